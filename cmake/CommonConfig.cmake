@@ -1,0 +1,38 @@
+# Compile settings every target of the project shares.
+add_library(kaopita_common INTERFACE)
+target_compile_features(kaopita_common INTERFACE cxx_std_20)
+target_compile_definitions(kaopita_common INTERFACE
+    QT_NO_CAST_FROM_ASCII
+    QT_NO_CAST_TO_ASCII
+    QT_NO_NARROWING_CONVERSIONS_IN_CONNECT
+    QT_USE_QSTRINGBUILDER)
+target_compile_options(kaopita_common INTERFACE -Wall -Wextra)
+if(KAOPITA_WERROR)
+    target_compile_options(kaopita_common INTERFACE -Werror)
+endif()
+if(KAOPITA_SANITIZE)
+    target_compile_options(kaopita_common INTERFACE
+        -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+    target_link_options(kaopita_common INTERFACE -fsanitize=address,undefined)
+endif()
+
+# One Qt Test executable per tst_*.cpp file in the calling folder.
+# GUI tests run on the offscreen platform with a private runtime folder.
+function(kaopita_add_tests)
+    cmake_parse_arguments(ARG "GUI" "" "LIBS" ${ARGN})
+    file(GLOB test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tst_*.cpp)
+    foreach(source IN LISTS test_sources)
+        get_filename_component(name ${source} NAME_WE)
+        add_executable(${name} ${source})
+        target_link_libraries(${name} PRIVATE kaopita_common Qt6::Test ${ARG_LIBS})
+        target_compile_definitions(${name} PRIVATE
+            KAOPITA_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data")
+        add_test(NAME ${name} COMMAND ${name})
+        set(env "XDG_RUNTIME_DIR=${CMAKE_BINARY_DIR}/test-runtime")
+        if(ARG_GUI)
+            list(APPEND env "QT_QPA_PLATFORM=offscreen")
+        endif()
+        set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 120)
+    endforeach()
+    file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/test-runtime)
+endfunction()

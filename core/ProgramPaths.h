@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+
+// Where the program's files are: everything lives in the program folder, the folder
+// of the executable. Holds the current user data file's name and path together, so the
+// two never disagree.
+class ProgramPaths
+{
+public:
+    explicit ProgramPaths(QString programFolder);
+
+    // The folder of the running executable.
+    static QString executableFolder();
+    // The folder, a separator unless the folder already ends with one, then the name.
+    static QString joinProgramFolder(const QString &folder, const QString &name);
+    // A directory look-up that finds a regular file (a symbolic link to one counts).
+    static bool fileExists(const QString &path);
+    // A name that stays inside the folder it is joined to: not empty, no "/" or NUL,
+    // not "." or "..".
+    static bool isBareFileName(QStringView name);
+
+    const QString &programFolder() const { return m_programFolder; }
+    QString join(const QString &name) const { return joinProgramFolder(m_programFolder, name); }
+
+    const QString &settingsPath() const { return m_settingsPath; }
+    const QString &userDataName() const { return m_userDataName; }
+    const QString &userDataPath() const { return m_userDataPath; }
+    void setUserDataName(const QString &name);
+
+private:
+    QString m_programFolder;
+    QString m_settingsPath;
+    QString m_userDataName;
+    QString m_userDataPath;
+};

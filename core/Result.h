@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+
+// The outcome of an operation that can fail: a code the UI words, and the system's
+// own reason (strerror text or Qt's errorString) to show beside it.
+class Result
+{
+public:
+    enum class Code {
+        Ok,
+        OpenFailed,      // the file or its folder could not be opened or created
+        ReadFailed,
+        WriteFailed,     // a short write, a failed flush or commit
+        Unencodable,     // the text holds characters code page 932 cannot store
+        ChangedOnDisk,   // the file no longer holds what the list shows
+        LaunchFailed,    // no program could be started
+    };
+
+    Result() = default;
+    static Result ok() { return {}; }
+    static Result failure(Code code, QString reason = {}) { return Result(code, std::move(reason)); }
+
+    bool isOk() const { return m_code == Code::Ok; }
+    explicit operator bool() const { return isOk(); }
+    Code code() const { return m_code; }
+    const QString &reason() const { return m_reason; }
+
+private:
+    Result(Code code, QString reason) : m_code(code), m_reason(std::move(reason)) {}
+
+    Code m_code = Code::Ok;
+    QString m_reason;
+};

@@ -1,0 +1,7 @@
+#pragma once
+
+#include <QString>
+
+// Replaces full-width characters by their half-width forms, as a Japanese locale's
+// half-width mapping does; voiced katakana become two characters.
+QString ToHalfWidth(QStringView text);

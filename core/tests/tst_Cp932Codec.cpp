@@ -1,0 +1,152 @@
+#include "Cp932Codec.h"
+
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+class tst_Cp932Codec : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void mapsBothWays_data();
+    void mapsBothWays();
+    void encode_refusesWhatCp932CannotHoldExactly_data();
+    void encode_refusesWhatCp932CannotHoldExactly();
+    void encode_escapesBecomeTheirBytesOnlyWhenAllowed();
+    void decode_keepsBytesItCannotMapExactly_data();
+    void decode_keepsBytesItCannotMapExactly();
+    void decodeThenEncode_keepsEveryOneAndTwoByteSequence();
+};
+
+static QString fromUcs4(char32_t c)
+{
+    return QString::fromUcs4(&c, 1);
+}
+
+void tst_Cp932Codec::mapsBothWays_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("bytes");
+
+    // Microsoft's table, where SHIFT_JIS differs.
+    QTest::newRow("waveDash_fullwidthTilde") << u"\uFF5E"_s << QByteArray("\x81\x60");
+    QTest::newRow("fullwidthReverseSolidus") << u"\uFF3C"_s << QByteArray("\x81\x5F");
+    QTest::newRow("fullwidthHyphenMinus") << u"\uFF0D"_s << QByteArray("\x81\x7C");
+    QTest::newRow("fullwidthNotSign") << u"\uFFE2"_s << QByteArray("\x81\xCA");
+
+    QTest::newRow("halfwidthKatakana") << u"\uFF69"_s << QByteArray("\xA9");
+    QTest::newRow("asciiBackslashAndTilde") << u"\\~(^_^)"_s << QByteArray("\\~(^_^)");
+    QTest::newRow("nul") << QString(QChar(u'\0')) << QByteArray(1, '\0');
+    QTest::newRow("kanji") << u"顔文字"_s << QByteArray("\x8A\xE7\x95\xB6\x8E\x9A");
+    QTest::newRow("necSpecialAndIbmKanji") << u"①髙"_s << QByteArray("\x87\x40\xFB\xFC");
+    // Of the NEC-selected and IBM duplicates, the IBM code is the one that comes back.
+    QTest::newRow("ibmExtension") << u"\u7E8A"_s << QByteArray("\xFA\x5C");
+    QTest::newRow("empty") << QString() << QByteArray();
+}
+
+void tst_Cp932Codec::mapsBothWays()
+{
+    QFETCH(QString, text);
+    QFETCH(QByteArray, bytes);
+    Cp932Codec codec;
+    QCOMPARE(codec.decode(bytes), text);
+    QCOMPARE(codec.encode(text), std::optional<QByteArray>(bytes));
+}
+
+void tst_Cp932Codec::encode_refusesWhatCp932CannotHoldExactly_data()
+{
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("emoji") << u"(^_^)\U0001F600"_s;
+    QTest::newRow("replacementCharacter") << u"\uFFFD"_s;
+    QTest::newRow("brokenBar") << u"\u00A6"_s;
+    // Characters glibc maps to CP932 but that do not come back as themselves.
+    QTest::newRow("centSign") << u"\u00A2"_s;
+    QTest::newRow("poundSign") << u"\u00A3"_s;
+    QTest::newRow("yenSign") << u"a\u00A5b"_s;
+    QTest::newRow("notSign") << u"\u00AC"_s;
+    QTest::newRow("emDash") << u"\u2014"_s;
+    QTest::newRow("doubleVerticalLine") << u"\u2016"_s;
+    QTest::newRow("overline") << u"\u203E"_s;
+    QTest::newRow("minusSign") << u"\u2212"_s;
+    QTest::newRow("waveDash") << u"\u301C"_s;
+    // Dropped by glibc without an error.
+    QTest::newRow("tagCharacterFirst") << (u"a"_s + fromUcs4(0xE0001) + u"b"_s);
+    QTest::newRow("tagCharacterLast") << (u"a"_s + fromUcs4(0xE007F));
+    QTest::newRow("loneHighSurrogate") << (u"a"_s + QChar(char16_t(0xD83D)) + u"b"_s);
+    QTest::newRow("loneLowSurrogateBelowEscapes") << QString(QChar(char16_t(0xDC7F)));
+    QTest::newRow("loneLowSurrogateFirst") << QString(QChar(char16_t(0xDC00)));
+}
+
+void tst_Cp932Codec::encode_refusesWhatCp932CannotHoldExactly()
+{
+    QFETCH(QString, text);
+    Cp932Codec codec;
+    QCOMPARE(codec.encode(text, Cp932Codec::Escapes::Refuse), std::nullopt);
+    QCOMPARE(codec.encode(text, Cp932Codec::Escapes::Allow), std::nullopt);
+}
+
+void tst_Cp932Codec::encode_escapesBecomeTheirBytesOnlyWhenAllowed()
+{
+    const QString text = QChar(char16_t(0xDC80)) + u"顔"_s + QChar(char16_t(0xDCFF));
+    Cp932Codec codec;
+    QCOMPARE(codec.encode(text, Cp932Codec::Escapes::Allow),
+             std::optional<QByteArray>("\x80\x8A\xE7\xFF"));
+    QCOMPARE(codec.encode(text, Cp932Codec::Escapes::Refuse), std::nullopt);
+    // A refused character elsewhere still refuses the whole text.
+    QCOMPARE(codec.encode(QString(text + u"\u00A5"_s), Cp932Codec::Escapes::Allow), std::nullopt);
+}
+
+void tst_Cp932Codec::decode_keepsBytesItCannotMapExactly_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text");
+
+    auto esc = [](uchar b) { return QString(QChar(char16_t(0xDC00 + b))); };
+    QTest::newRow("undefinedSingleBytes")
+        << QByteArray("\x80\xA0\xFD\xFE\xFF") << esc(0x80) + esc(0xA0) + esc(0xFD) + esc(0xFE) + esc(0xFF);
+    QTest::newRow("leadByteAtEnd") << QByteArray("a\x81") << u"a"_s + esc(0x81);
+    QTest::newRow("leadByteBeforeBlank") << QByteArray("\x81 x") << esc(0x81) + u" x"_s;
+    QTest::newRow("leadByteBeforeCharacter") << QByteArray("\x81\x81\x40") << esc(0x81) + u"\u3000"_s;
+    // Each encodes to another code of the same character, so rewriting would change them.
+    QTest::newRow("necSelectedIbmDuplicate") << QByteArray("\xED\x40") << esc(0xED) + u"@"_s;
+    QTest::newRow("necRow13Duplicate") << QByteArray("\x87\x90") << esc(0x87) + esc(0x90);
+    QTest::newRow("badByteInsideText")
+        << QByteArray("\x8A\xE7\xFF(^_^)") << u"顔"_s + esc(0xFF) + u"(^_^)"_s;
+}
+
+void tst_Cp932Codec::decode_keepsBytesItCannotMapExactly()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+    Cp932Codec codec;
+    const QString decoded = codec.decode(bytes);
+    QCOMPARE(decoded, text);
+    QVERIFY(Cp932Codec::containsEscape(decoded));
+    QCOMPARE(codec.encode(decoded, Cp932Codec::Escapes::Allow), std::optional<QByteArray>(bytes));
+}
+
+void tst_Cp932Codec::decodeThenEncode_keepsEveryOneAndTwoByteSequence()
+{
+    Cp932Codec codec;
+    auto check = [&](const QByteArray &bytes) {
+        const std::optional<QByteArray> back =
+            codec.encode(codec.decode(bytes), Cp932Codec::Escapes::Allow);
+        if (back != bytes)
+            qWarning("not kept: %s", bytes.toHex(' ').constData());
+        return back == bytes;
+    };
+    for (int first = 0; first < 256; ++first) {
+        QVERIFY(check(QByteArray(1, char(first))));
+        for (int second = 0; second < 256; ++second) {
+            const char pair[] = {char(first), char(second)};
+            QVERIFY(check(QByteArray(pair, 2)));
+            // Inside a line, where the fast whole-line path sees the pair.
+            QVERIFY(check("a" + QByteArray(pair, 2) + "\x8A\xE7"));
+        }
+    }
+}
+
+QTEST_APPLESS_MAIN(tst_Cp932Codec)
+#include "tst_Cp932Codec.moc"

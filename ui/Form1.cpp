@@ -1,0 +1,547 @@
+#include "Form1.h"
+
+#include "AppIcon.h"
+#include "Catalogue.h"
+#include "Cp932Codec.h"
+#include "Form2.h"
+#include "Form3.h"
+#include "MessageBox.h"
+#include "SettingsReader.h"
+#include "SettingsWriter.h"
+#include "TextFile.h"
+#include "ToHalfWidth.h"
+#include "Twips.h"
+#include "UserDataFile.h"
+#include "UserDataName.h"
+#include "frmAbout.h"
+
+#include <QAbstractItemView>
+#include <QActionGroup>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QStringListModel>
+#include <QStyle>
+
+#include <cstdio>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QColor WindowColour(0xFF, 0xC0, 0x80);
+const QColor ButtonColour(0xC0, 0xC0, 0xFF);
+
+struct GenreButton {
+    int number;
+    const char16_t *caption;
+    int left;
+    int top;
+};
+
+// By rows, left to right, in twips relative to the frame.
+constexpr GenreButton GenreButtons[] = {
+    {1, u"笑い", 120, 240},      {2, u"怒り", 840, 240},     {3, u"照れ", 1560, 240},
+    {4, u"無表情", 2280, 240},   {12, u"ゴメン", 3000, 240}, {14, u"ことば", 3720, 240},
+    {5, u"泣き", 120, 720},      {6, u"驚き", 840, 720},     {11, u"バイバイ", 1560, 720},
+    {13, u"ふぅ～", 2280, 720},  {8, u"海外", 3000, 720},    {7, u"その他", 3720, 720},
+    {15, u"寝る", 120, 1200},    {16, u"キャラ", 840, 1200}, {17, u"タグ", 1560, 1200},
+    {9, u"ユーザーデータ", 2280, 1200}, {10, u"終了", 3720, 1200},
+};
+
+const QString RegisterSuffix = u"への新規登録"_s;
+const QString EditDataSuffix = u"を直接編集する"_s;
+
+QFont listFont()
+{
+    QFont font;
+    font.setFamilies({u"ＭＳ ゴシック"_s, u"MS Gothic"_s, u"IPAGothic"_s,
+                      u"Noto Sans Mono CJK JP"_s, u"monospace"_s});
+    font.setStyleHint(QFont::Monospace);
+    font.setPointSize(pointSize(DisplaySize::Regular));
+    return font;
+}
+
+QFont smallButtonFont()
+{
+    QFont font;
+    font.setFamilies({u"ＭＳ Ｐゴシック"_s, u"MS PGothic"_s, u"IPAPGothic"_s,
+                      u"Noto Sans CJK JP"_s, u"sans-serif"_s});
+    font.setStyleHint(QFont::SansSerif);
+    font.setPointSizeF(8.25);
+    return font;
+}
+
+void fillBackground(QWidget *widget, const QColor &colour)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, colour);
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+
+QWidget *line(QWidget *parent, const QString &name, int top, QPalette::ColorRole role)
+{
+    auto *widget = new QWidget(parent);
+    widget->setObjectName(name);
+    widget->setGeometry(0, Twips::toPixels(top), Twips::toPixels(4695), 1);
+    fillBackground(widget, parent->palette().color(role));
+    return widget;
+}
+
+} // namespace
+
+Form1::Form1(ProgramPaths paths, EditorLauncher *launcher)
+    : m_paths(std::move(paths)), m_launcher(launcher ? launcher : &m_defaultLauncher)
+{
+    setObjectName(u"Form1"_s);
+    setWindowTitle(u"かおぴた"_s);
+    setWindowIcon(AppIcon::icon());
+    // A fixed single border: minimise and close, no maximise, no resizing.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                   | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                   | Qt::WindowCloseButtonHint);
+    buildClientArea();
+    buildMenus();
+}
+
+Form1::~Form1() = default;
+
+void Form1::buildClientArea()
+{
+    auto *client = new QWidget(this);
+    client->setObjectName(u"clientArea"_s);
+    client->setFixedSize(Twips::size(4605, 2550));
+    fillBackground(client, WindowColour);
+    setCentralWidget(client);
+
+    Combo1 = new QComboBox(client);
+    Combo1->setObjectName(u"Combo1"_s);
+    Combo1->setEditable(false);
+    Combo1->setFont(listFont());
+    m_entries = new QStringListModel(Combo1);
+    Combo1->setModel(m_entries);
+    // Rows of one height let the popup skip measuring every entry of a long list.
+    if (auto *view = qobject_cast<QListView *>(Combo1->view()))
+        view->setUniformItemSizes(true);
+    Combo1->setGeometry(Twips::rect(120, 120, 4455, 360));
+    Combo1->setFixedHeight(Combo1->sizeHint().height());
+    connect(Combo1, &QComboBox::activated, this, [this] { Combo1_Click(); });
+
+    Check1 = new QCheckBox(u"全角を半角に変換する"_s, client);
+    Check1->setObjectName(u"Check1"_s);
+    Check1->setGeometry(Twips::rect(2400, 600, 2055, 180));
+    fillBackground(Check1, WindowColour);
+
+    Frame1 = new QGroupBox(u"ジャンル選択"_s, client);
+    Frame1->setObjectName(u"Frame1"_s);
+    Frame1->setGeometry(Twips::rect(0, 840, 4575, 1695));
+    fillBackground(Frame1, WindowColour);
+
+    m_genreGroup = new QButtonGroup(this);
+    m_genreGroup->setExclusive(true);
+    for (const GenreButton &spec : GenreButtons) {
+        auto *button = new QPushButton(QString::fromUtf16(spec.caption), Frame1);
+        button->setObjectName(u"Option"_s + QString::number(spec.number));
+        button->setCheckable(true);
+        button->setGeometry(Twips::rect(spec.left, spec.top, spec.number == 9 ? 1455 : 735, 375));
+        // The colour must show whatever the desktop's style; a pressed genre stays sunken.
+        button->setStyleSheet(
+            u"QPushButton { background-color: #C0C0FF; color: black; border: 1px solid #7070A0;"
+            " border-radius: 0px; padding: 0px; }"
+            " QPushButton:checked { border: 2px inset #404070; background-color: #C0C0FF; }"
+            " QPushButton:focus { outline: 1px dotted black; }"_s);
+        m_genreGroup->addButton(button, spec.number);
+        m_options[spec.number - 1] = button;
+        const int number = spec.number;
+        connect(button, &QPushButton::clicked, this, [this, number] {
+            if (number == 9)
+                Option9_Click();
+            else if (number == 10)
+                Option10_Click();
+            else
+                builtInGenre_Click(number);
+        });
+    }
+    genreButton(11)->setFont(smallButtonFont());
+
+    // Lies below the visible client area: never seen, yet it can take the focus.
+    Text1 = new QLineEdit(u"https://kaopita.example.org/"_s, client);
+    Text1->setObjectName(u"Text1"_s);
+    Text1->setGeometry(Twips::rect(480, 3120, 3135, 270));
+
+    line(client, u"Line1"_s, 0, QPalette::Dark);
+    line(client, u"Line2"_s, 15, QPalette::Light);
+
+    QWidget *order[] = {Combo1,         genreButton(1),  genreButton(2),  genreButton(3),
+                        genreButton(4), genreButton(5),  genreButton(6),  genreButton(7),
+                        genreButton(8), genreButton(9),  genreButton(10), Text1,
+                        genreButton(11), genreButton(12), genreButton(13), Check1,
+                        genreButton(14), genreButton(15), genreButton(16), genreButton(17)};
+    for (size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
+    Combo1->setFocus();
+}
+
+void Form1::buildMenus()
+{
+    auto addItem = [this](QMenu *menu, const QString &name, const QString &caption, auto handler) {
+        QAction *action = menu->addAction(caption);
+        action->setObjectName(name);
+        connect(action, &QAction::triggered, this, handler);
+        return action;
+    };
+    auto addSeparator = [](QMenu *menu, const QString &name) {
+        menu->addSeparator()->setObjectName(name);
+    };
+
+    mnuFile = menuBar()->addMenu(u"ﾌｧｲﾙ"_s);
+    mnuFile->setObjectName(u"mnuFile"_s);
+    mnuNewDic = addItem(mnuFile, u"mnuNewDic"_s, u"新しいユーザーデータファイルを作る"_s,
+                        &Form1::mnuNewDic_Click);
+    mnuFileSelect = addItem(mnuFile, u"mnuFileSelect"_s, u"ユーザーデータファイルの選択"_s,
+                            &Form1::mnuFileSelect_Click);
+    mnuDisplay = mnuFile->addMenu(u"表示"_s);
+    mnuDisplay->setObjectName(u"mnuDisplay"_s);
+    mnuUp = addItem(mnuDisplay, u"mnuUp"_s, u"大きく"_s, [this] { mnuDisplay_Click(DisplaySize::Large); });
+    mnuNormal = addItem(mnuDisplay, u"mnuNormal"_s, u"ふつう"_s,
+                        [this] { mnuDisplay_Click(DisplaySize::Regular); });
+    mnuDown = addItem(mnuDisplay, u"mnuDown"_s, u"小さく"_s, [this] { mnuDisplay_Click(DisplaySize::Small); });
+    for (QAction *item : {mnuUp, mnuNormal, mnuDown})
+        item->setCheckable(true);
+    mnuNormal->setChecked(true);
+    addSeparator(mnuFile, u"mnuSeparator1"_s);
+    mnuExit = addItem(mnuFile, u"mnuExit"_s, u"終了"_s, &Form1::mnuExit_Click);
+
+    mnuEdit = menuBar()->addMenu(u"編集"_s);
+    mnuEdit->setObjectName(u"mnuEdit"_s);
+    mnuReg = addItem(mnuEdit, u"mnuReg"_s, u"ユーザーデータへの新規登録"_s, &Form1::mnuReg_Click);
+    mnuDel = addItem(mnuEdit, u"mnuDel"_s, u"選択されたユーザーデータの削除"_s, &Form1::mnuDel_Click);
+    mnuDel->setEnabled(false);
+    addSeparator(mnuEdit, u"mnuEditSeparator1"_s);
+    mnuEditData = addItem(mnuEdit, u"mnuEditData"_s, u"ユーザーデータを直接編集する"_s,
+                          &Form1::mnuEditData_Click);
+    mnuEditData->setEnabled(false);
+
+    mnuHelp = menuBar()->addMenu(u"ﾍﾙﾌﾟ"_s);
+    mnuHelp->setObjectName(u"mnuHelp"_s);
+    ShowHelp = addItem(mnuHelp, u"ShowHelp"_s, u"ﾍﾙﾌﾟ"_s, &Form1::ShowHelp_Click);
+    addSeparator(mnuHelp, u"mnuHelpSeparator1"_s);
+    ShowAbout = addItem(mnuHelp, u"ShowAbout"_s, u"ﾊﾞｰｼﾞｮﾝ情報"_s, &Form1::ShowAbout_Click);
+}
+
+void Form1::Form_Load()
+{
+    // The client area keeps its designed size whatever the title and menu bars take;
+    // the outer size follows from it.
+    move(0, 0);
+    adjustSize();
+    setFixedSize(sizeHint());
+    applySettings();
+}
+
+void Form1::applySettings()
+{
+    bool enableEditDataCheck = true;
+    if (ProgramPaths::fileExists(m_paths.settingsPath())) {
+        const TextFile::ReadResult file = TextFile::read(m_paths.settingsPath());
+        if (!file.result)
+            return; // start-up reports nothing it reads
+        const SettingsOutcome outcome = SettingsReader::read(
+            file.bytes, [](const QString &name) { return ProgramPaths::fileExists(name); });
+        if (outcome.top)
+            move(x(), qRound(*outcome.top / Twips::PerPixel));
+        if (outcome.left)
+            move(qRound(*outcome.left / Twips::PerPixel), y());
+        if (outcome.displaySize)
+            applyDisplaySize(*outcome.displaySize);
+        if (outcome.userDataName) {
+            m_paths.setUserDataName(*outcome.userDataName);
+            setUserDataCaptions();
+        }
+        enableEditDataCheck = outcome.enableEditDataCheck;
+    }
+    if (enableEditDataCheck && ProgramPaths::fileExists(m_paths.userDataPath()))
+        mnuEditData->setEnabled(true);
+}
+
+void Form1::Form_QueryUnload()
+{
+    if (m_settingsWritten)
+        return;
+    m_settingsWritten = true;
+    const QString name =
+        ProgramPaths::fileExists(m_paths.userDataPath()) ? m_paths.userDataName() : u"None"_s;
+    const Result written = SettingsWriter::write(
+        m_paths.settingsPath(), float(Twips::fromPixels(y())), float(Twips::fromPixels(x())),
+        checkedDisplaySize(), name);
+    if (written)
+        return;
+    const QString text = u"設定ファイルを保存できませんでした。"_s;
+    if (m_unattended) {
+        std::fprintf(stderr, "kaopita: %s %s: %s\n", qUtf8Printable(text),
+                     qUtf8Printable(m_paths.settingsPath()), qUtf8Printable(written.reason()));
+    } else {
+        MessageBox::inform(this, MessageBox::withReason(text, written.reason()),
+                           MessageBox::ProgramName, QMessageBox::Warning);
+    }
+}
+
+void Form1::closeUnattended()
+{
+    m_unattended = true;
+    close();
+}
+
+void Form1::closeEvent(QCloseEvent *event)
+{
+    Form_QueryUnload();
+    event->accept();
+}
+
+void Form1::builtInGenre_Click(int buttonNumber)
+{
+    m_entries->setStringList(Catalogue::genreList(buttonNumber));
+    Combo1->setCurrentIndex(-1);
+    mnuDel->setEnabled(false);
+    moveFocusToSink();
+}
+
+void Form1::Option9_Click()
+{
+    m_entries->setStringList({});
+    Combo1->setCurrentIndex(-1);
+    if (ProgramPaths::fileExists(m_paths.userDataPath())) {
+        UserDataFile::LoadResult loaded = UserDataFile::load(m_paths.userDataPath());
+        if (!loaded.result) {
+            MessageBox::inform(this,
+                               MessageBox::withReason(u"ユーザーデータを読み込めませんでした。"_s,
+                                                      loaded.result.reason()),
+                               u"エラー"_s, QMessageBox::Warning);
+            moveFocusToSink();
+            return;
+        }
+        if (!loaded.entries.isEmpty()) {
+            m_entries->setStringList(std::move(loaded.entries));
+            Combo1->setCurrentIndex(-1);
+            mnuDel->setEnabled(true);
+            moveFocusToSink();
+            return;
+        }
+    }
+    if (MessageBox::ask(this, u"まだ登録されていません。\n新規に登録しますか。"_s, u"新規作成"_s))
+        mnuReg_Click();
+    moveFocusToSink();
+}
+
+void Form1::Option10_Click()
+{
+    close();
+}
+
+void Form1::Combo1_Click()
+{
+    QString text = Combo1->currentText();
+    if (!text.isEmpty()) {
+        if (Check1->isChecked())
+            text = ToHalfWidth(text);
+        // One setText replaces every format the clipboard held.
+        QGuiApplication::clipboard()->setText(text, QClipboard::Clipboard);
+    }
+    moveFocusToSink();
+}
+
+void Form1::mnuNewDic_Click()
+{
+    Form3 dialog(*this);
+    dialog.exec();
+}
+
+void Form1::mnuFileSelect_Click()
+{
+    // The dialog opens in the program folder because that is the current folder.
+    QDir::setCurrent(m_paths.programFolder());
+    QFileDialog dialog;
+    dialog.setObjectName(u"CommonDialog1"_s);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    // The descriptions are shown as they stand; "*.*" has to mean every file, as it
+    // does where these descriptions come from, so that entry's pattern is "*".
+    dialog.setOption(QFileDialog::HideNameFilterDetails, true);
+    const QStringList filters = {u"Data Files(*.dat) (*.dat)"_s, u"Dic Files(*.dic) (*.dic)"_s,
+                                 u"Text FIles(*.txt) (*.txt)"_s, u"All Files(*.*) (*)"_s};
+    dialog.setNameFilters(filters);
+    dialog.selectNameFilter(filters.first());
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    const QString name = QFileInfo(dialog.selectedFiles().constFirst()).fileName();
+    if (name.isEmpty())
+        return;
+    if (!UserDataName::isAcceptable(name)) {
+        MessageBox::inform(this, u"ファイル名に使えない文字が含まれています。"_s,
+                           MessageBox::ProgramName);
+        return;
+    }
+    applyUserDataName(name);
+}
+
+void Form1::mnuDisplay_Click(DisplaySize size)
+{
+    mnuUp->setChecked(size == DisplaySize::Large);
+    mnuNormal->setChecked(size == DisplaySize::Regular);
+    mnuDown->setChecked(size == DisplaySize::Small);
+    QFont font = Combo1->font();
+    font.setPointSize(pointSize(size));
+    Combo1->setFont(font);
+    Combo1->setFixedHeight(Combo1->sizeHint().height());
+}
+
+void Form1::applyDisplaySize(DisplaySize size)
+{
+    // Restored the way the menu sets it: the font, then the three marks in order.
+    mnuDisplay_Click(size);
+}
+
+DisplaySize Form1::checkedDisplaySize() const
+{
+    if (mnuUp->isChecked())
+        return DisplaySize::Large;
+    if (mnuNormal->isChecked())
+        return DisplaySize::Regular;
+    return DisplaySize::Small;
+}
+
+void Form1::mnuExit_Click()
+{
+    Option10_Click();
+}
+
+void Form1::mnuReg_Click()
+{
+    Form2 dialog(*this);
+    dialog.exec();
+}
+
+void Form1::mnuDel_Click()
+{
+    if (!userDataShown())
+        return;
+    const int index = Combo1->currentIndex();
+    if (index < 0) {
+        MessageBox::inform(this, u"削除するデータが選択されていません。"_s, u"削除"_s,
+                           QMessageBox::Warning);
+        return;
+    }
+    const QString entry = Combo1->currentText();
+    if (!MessageBox::ask(this, u"ユーザーデータより、"_s + entry + u"を削除します。\nよろしいですか。"_s,
+                         u"削除"_s))
+        return;
+
+    const QStringList before = m_entries->stringList();
+    QStringList after = before;
+    after.removeAt(index);
+    const Result rewritten = UserDataFile::rewrite(m_paths.userDataPath(), before, after);
+    if (rewritten.code() == Result::Code::ChangedOnDisk) {
+        MessageBox::inform(this,
+                           u"ユーザーデータが他のプログラムで変更されています。削除せずに読み込み直します。"_s,
+                           u"削除"_s, QMessageBox::Warning);
+        Option9_Click();
+        return;
+    }
+    if (!rewritten) {
+        MessageBox::inform(this,
+                           MessageBox::withReason(u"ユーザーデータを保存できませんでした。"_s,
+                                                  rewritten.reason()),
+                           u"エラー"_s, QMessageBox::Warning);
+        return;
+    }
+    m_entries->removeRows(index, 1);
+    Combo1->setCurrentIndex(-1);
+    if (m_entries->rowCount() == 0)
+        mnuDel->setEnabled(false);
+}
+
+void Form1::mnuEditData_Click()
+{
+    if (!ProgramPaths::fileExists(m_paths.userDataPath())) {
+        MessageBox::inform(this, u"ユーザーデータが見つかりません。"_s, MessageBox::ProgramName);
+        return;
+    }
+    const Result opened = m_launcher->openAsText(m_paths.userDataPath());
+    if (!opened)
+        MessageBox::inform(this,
+                           MessageBox::withReason(u"テキストエディタを起動できませんでした。"_s,
+                                                  opened.reason()),
+                           MessageBox::ProgramName, QMessageBox::Warning);
+}
+
+void Form1::ShowHelp_Click()
+{
+    const QString path = m_paths.join(u"かおぴた.txt"_s);
+    if (!ProgramPaths::fileExists(path)) {
+        MessageBox::inform(this, u"ヘルプファイルが見つかりません。"_s, MessageBox::ProgramName);
+        return;
+    }
+    const Result opened = m_launcher->openAsText(path);
+    if (!opened)
+        MessageBox::inform(this,
+                           MessageBox::withReason(u"テキストエディタを起動できませんでした。"_s,
+                                                  opened.reason()),
+                           MessageBox::ProgramName, QMessageBox::Warning);
+}
+
+void Form1::ShowAbout_Click()
+{
+    frmAbout box;
+    box.exec();
+}
+
+bool Form1::userDataShown() const
+{
+    return genreButton(9)->isChecked();
+}
+
+void Form1::appendToList(const QString &entry)
+{
+    const int row = m_entries->rowCount();
+    m_entries->insertRows(row, 1);
+    m_entries->setData(m_entries->index(row), entry);
+}
+
+void Form1::setUserDataEntriesEditable()
+{
+    mnuDel->setEnabled(true);
+    mnuEditData->setEnabled(true);
+}
+
+void Form1::applyUserDataName(const QString &name)
+{
+    m_paths.setUserDataName(name);
+    setUserDataCaptions();
+    if (userDataShown())
+        Option9_Click();
+}
+
+void Form1::setUserDataCaptions()
+{
+    const QString &name = m_paths.userDataName();
+    genreButton(9)->setText(name);
+    mnuReg->setText(name + RegisterSuffix);
+    mnuEditData->setText(name + EditDataSuffix);
+}
+
+void Form1::moveFocusToSink()
+{
+    Text1->setFocus(Qt::OtherFocusReason);
+}

@@ -1,0 +1,21 @@
+#include "MessageBox.h"
+
+void MessageBox::inform(QWidget *parent, const QString &text, const QString &title,
+                        QMessageBox::Icon icon)
+{
+    QMessageBox box(icon, title, text, QMessageBox::Ok, parent);
+    box.setDefaultButton(QMessageBox::Ok);
+    box.exec();
+}
+
+bool MessageBox::ask(QWidget *parent, const QString &text, const QString &title)
+{
+    QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Yes | QMessageBox::No, parent);
+    box.setDefaultButton(QMessageBox::Yes);
+    return box.exec() == QMessageBox::Yes;
+}
+
+QString MessageBox::withReason(const QString &text, const QString &reason)
+{
+    return reason.isEmpty() ? text : text + u'\n' + reason;
+}

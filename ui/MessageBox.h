@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QMessageBox>
+#include <QString>
+
+class QWidget;
+
+// The program's message boxes: exact text, buttons, icon and title, modal.
+class MessageBox
+{
+public:
+    static inline const QString ProgramName = QStringLiteral("かおぴた");
+
+    // OK only.
+    static void inform(QWidget *parent, const QString &text, const QString &title,
+                       QMessageBox::Icon icon = QMessageBox::NoIcon);
+    // Yes and No, Yes the default, no icon. True on Yes.
+    static bool ask(QWidget *parent, const QString &text, const QString &title);
+    // A failure with the system's reason on a line of its own.
+    static QString withReason(const QString &text, const QString &reason);
+};

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+
+// Layout is given in twips (1/1440 inch); at 96 device-independent pixels per inch a
+// pixel is 15 twips, and Qt's high-DPI scaling takes it from there.
+namespace Twips {
+inline constexpr int PerPixel = 15;
+
+constexpr int toPixels(int twips) { return twips / PerPixel; }
+constexpr int fromPixels(int pixels) { return pixels * PerPixel; }
+
+constexpr QRect rect(int left, int top, int width, int height)
+{
+    return QRect(toPixels(left), toPixels(top), toPixels(width), toPixels(height));
+}
+constexpr QSize size(int width, int height) { return QSize(toPixels(width), toPixels(height)); }
+}

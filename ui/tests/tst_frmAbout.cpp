@@ -1,0 +1,376 @@
+#include "frmAbout.h"
+
+#include "AppIcon.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QFrame>
+#include <QImage>
+#include <QLabel>
+#include <QPushButton>
+#include <QStringList>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QTimer>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int TwipsPerPixel = 15;
+
+struct AboutParts
+{
+    explicit AboutParts(frmAbout &box)
+        : timer(box.findChild<QTimer *>(u"Timer1"_s))
+        , ok(box.findChild<QPushButton *>(u"cmdOK"_s))
+        , backdrop(box.findChild<QFrame *>(u"Picture1"_s))
+        , icon(box.findChild<QLabel *>(u"picIcon"_s))
+        , credits(box.findChild<QLabel *>(u"Picture2"_s))
+    {
+    }
+
+    bool complete() const { return timer && ok && backdrop && icon && credits; }
+
+    // A child's top edge in the backdrop's inner coordinates, in twips.
+    int innerTopTwips(const QWidget *child) const
+    {
+        return (child->y() - backdrop->contentsRect().top()) * TwipsPerPixel;
+    }
+
+    QTimer *timer;
+    QPushButton *ok;
+    QFrame *backdrop;
+    QLabel *icon;
+    QLabel *credits;
+};
+
+bool hasColour(const QImage &image, const QRect &area, QRgb colour)
+{
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (image.pixel(x, y) == colour)
+                return true;
+    return false;
+}
+
+} // namespace
+
+class tst_frmAbout : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void open_creditsWaitBelowBackdrop();
+    void tick_raisesCreditsTenTwipsWithIcon_data();
+    void tick_raisesCreditsTenTwipsWithIcon();
+    void tick_atTopEdge_movesOnceMoreThenStartsBelow_data();
+    void tick_atTopEdge_movesOnceMoreThenStartsBelow();
+    void pauseThenResume_goesOnFromSamePlace_data();
+    void pauseThenResume_goesOnFromSamePlace();
+    void mouseClick_togglesOnlyOnCreditsAndBackdrop_data();
+    void mouseClick_togglesOnlyOnCreditsAndBackdrop();
+    void key_closesBox_data();
+    void key_closesBox();
+    void okButton_closesBox();
+    void secondBox_startsFromBelowAgain();
+    void credits_nameVersionAndMakerLines();
+    void credits_drawnOnceWithEveryLineVisible();
+    void icon_showsCompiledInAppIcon();
+    void colours_holdUnderEveryStyle_data();
+    void colours_holdUnderEveryStyle();
+};
+
+void tst_frmAbout::open_creditsWaitBelowBackdrop()
+{
+    frmAbout box;
+    AboutParts parts(box);
+    QVERIFY(parts.complete());
+
+    QCOMPARE(box.picture2TopTwips(), box.picture1InnerHeightTwips());
+    QCOMPARE(parts.innerTopTwips(parts.credits), box.picture1InnerHeightTwips());
+    QVERIFY(!parts.credits->isHidden());
+    QVERIFY(!parts.backdrop->contentsRect().intersects(parts.credits->geometry()));
+
+    // Centred in the backdrop, the icon still at its designed place.
+    const QRect inner = parts.backdrop->contentsRect();
+    QCOMPARE(parts.credits->x() - inner.left(), (inner.width() - parts.credits->width()) / 2);
+    QCOMPARE(box.picIconTopTwips(), 240);
+    QCOMPARE(parts.innerTopTwips(parts.icon), 240);
+
+    QVERIFY(parts.timer->isActive());
+    QCOMPARE(parts.timer->interval(), 10);
+    QCOMPARE(box.size(), QSize(5520 / TwipsPerPixel, 1935 / TwipsPerPixel));
+    QCOMPARE(box.windowTitle(), u"ﾊﾞｰｼﾞｮﾝ情報"_s);
+    QVERIFY(!box.windowIcon().isNull());
+}
+
+void tst_frmAbout::tick_raisesCreditsTenTwipsWithIcon_data()
+{
+    QTest::addColumn<int>("ticks");
+    QTest::newRow("oneTick") << 1;
+    QTest::newRow("threeTicks_notOnPixelGrid") << 3;
+    QTest::newRow("hundredTicks") << 100;
+}
+
+void tst_frmAbout::tick_raisesCreditsTenTwipsWithIcon()
+{
+    QFETCH(int, ticks);
+    frmAbout box;
+    AboutParts parts(box);
+    QVERIFY(parts.complete());
+    const int iconLeft = parts.icon->x();
+
+    for (int i = 0; i < ticks; ++i)
+        box.Timer1_Timer();
+
+    const int expected = box.picture1InnerHeightTwips() - 10 * ticks;
+    QCOMPARE(box.picture2TopTwips(), expected);
+    QCOMPARE(box.picIconTopTwips(), expected);
+    // The widgets follow to the nearest pixel.
+    QVERIFY(qAbs(parts.innerTopTwips(parts.credits) - expected) <= TwipsPerPixel / 2);
+    QCOMPARE(parts.icon->y(), parts.credits->y());
+    QCOMPARE(parts.icon->x(), iconLeft);
+}
+
+void tst_frmAbout::tick_atTopEdge_movesOnceMoreThenStartsBelow_data()
+{
+    QTest::addColumn<int>("ticksPastTopEdge");
+    QTest::addColumn<bool>("startsBelow");
+    QTest::newRow("exactlyMinusHeight_movesOnceMore") << 1 << false;
+    QTest::newRow("pastMinusHeight_startsBelowAgain") << 2 << true;
+}
+
+void tst_frmAbout::tick_atTopEdge_movesOnceMoreThenStartsBelow()
+{
+    QFETCH(int, ticksPastTopEdge);
+    QFETCH(bool, startsBelow);
+    frmAbout box;
+    const int height = box.picture2HeightTwips();
+    const int travel = box.picture1InnerHeightTwips() + height;
+    QCOMPARE(travel % 10, 0); // so the credits do land on minus their height
+
+    for (int i = 0; i < travel / 10; ++i)
+        box.Timer1_Timer();
+    QCOMPARE(box.picture2TopTwips(), -height);
+
+    for (int i = 0; i < ticksPastTopEdge; ++i)
+        box.Timer1_Timer();
+
+    const int expected = startsBelow ? box.picture1InnerHeightTwips() : -height - 10;
+    QCOMPARE(box.picture2TopTwips(), expected);
+    QCOMPARE(box.picIconTopTwips(), expected);
+}
+
+void tst_frmAbout::pauseThenResume_goesOnFromSamePlace_data()
+{
+    QTest::addColumn<bool>("onCredits");
+    QTest::newRow("clickOnCredits") << true;
+    QTest::newRow("clickOnBackdrop") << false;
+}
+
+void tst_frmAbout::pauseThenResume_goesOnFromSamePlace()
+{
+    QFETCH(bool, onCredits);
+    frmAbout box;
+    AboutParts parts(box);
+    QVERIFY(parts.complete());
+    auto click = [&] { onCredits ? box.Picture2_Click() : box.Picture1_Click(); };
+
+    for (int i = 0; i < 7; ++i)
+        box.Timer1_Timer();
+    const int pausedAt = box.picture2TopTwips();
+
+    click();
+    QVERIFY(!parts.timer->isActive());
+    QCOMPARE(box.picture2TopTwips(), pausedAt);
+
+    click();
+    QVERIFY(parts.timer->isActive());
+    QCOMPARE(box.picture2TopTwips(), pausedAt);
+    box.Timer1_Timer();
+    QCOMPARE(box.picture2TopTwips(), pausedAt - 10);
+}
+
+void tst_frmAbout::mouseClick_togglesOnlyOnCreditsAndBackdrop_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<bool>("toggles");
+    QTest::newRow("credits_toggle") << u"Picture2"_s << true;
+    QTest::newRow("backdrop_toggles") << u"Picture1"_s << true;
+    QTest::newRow("icon_doesNothing") << u"picIcon"_s << false;
+}
+
+void tst_frmAbout::mouseClick_togglesOnlyOnCreditsAndBackdrop()
+{
+    QFETCH(QString, target);
+    QFETCH(bool, toggles);
+    frmAbout box;
+    AboutParts parts(box);
+    QVERIFY(parts.complete());
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    auto *widget = box.findChild<QWidget *>(target);
+    QVERIFY(widget);
+
+    // A corner of the backdrop that neither inner box nor the button covers.
+    const QPoint where = widget == parts.backdrop ? QPoint(6, 6) : widget->rect().center();
+    QTest::mouseClick(widget, Qt::LeftButton, {}, where);
+    QCOMPARE(parts.timer->isActive(), !toggles);
+
+    QTest::mouseClick(widget, Qt::LeftButton, {}, where);
+    QVERIFY(parts.timer->isActive());
+
+    // A right click is no click.
+    QTest::mouseClick(widget, Qt::RightButton, {}, where);
+    QVERIFY(parts.timer->isActive());
+}
+
+void tst_frmAbout::key_closesBox_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("result");
+    QTest::newRow("return") << int(Qt::Key_Return) << int(QDialog::Accepted);
+    QTest::newRow("keypadEnter") << int(Qt::Key_Enter) << int(QDialog::Accepted);
+    QTest::newRow("escape") << int(Qt::Key_Escape) << int(QDialog::Rejected);
+}
+
+void tst_frmAbout::key_closesBox()
+{
+    QFETCH(int, key);
+    QFETCH(int, result);
+    frmAbout box;
+    AboutParts parts(box);
+    QVERIFY(parts.complete());
+    box.setResult(-1);
+    box.open();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    QCOMPARE(box.focusWidget(), parts.ok);
+
+    QTest::keyClick(parts.ok, Qt::Key(key));
+
+    QTRY_VERIFY(!box.isVisible());
+    QCOMPARE(box.result(), result);
+}
+
+void tst_frmAbout::okButton_closesBox()
+{
+    frmAbout box;
+    AboutParts parts(box);
+    QVERIFY(parts.complete());
+    box.open();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+
+    QTest::mouseClick(parts.ok, Qt::LeftButton);
+
+    QTRY_VERIFY(!box.isVisible());
+    QCOMPARE(box.result(), int(QDialog::Accepted));
+}
+
+void tst_frmAbout::secondBox_startsFromBelowAgain()
+{
+    {
+        frmAbout first;
+        for (int i = 0; i < 50; ++i)
+            first.Timer1_Timer();
+        first.cmdOK_Click();
+        QVERIFY(!first.isVisible());
+    }
+    frmAbout second;
+    QCOMPARE(second.picture2TopTwips(), second.picture1InnerHeightTwips());
+    QCOMPARE(second.picIconTopTwips(), 240);
+}
+
+void tst_frmAbout::credits_nameVersionAndMakerLines()
+{
+    frmAbout box;
+    const QStringList lines = box.credits().split(u'\r');
+    QCOMPARE(lines.size(), 5);
+    QCOMPARE(lines[0], QString(19, u' ') + u"かおぴた Ver3.0"_s);
+    QVERIFY(lines[1].startsWith(QString(17, u' ')));
+    QVERIFY(lines[2].startsWith(QString(20, u' ')));
+    QVERIFY(lines[3].startsWith(u"E-Mail: "_s));
+    QVERIFY(lines[4].startsWith(u"URL: "_s));
+    for (const QString &line : lines)
+        QVERIFY2(!line.trimmed().isEmpty() && !line.contains(u'\n'), qPrintable(line));
+}
+
+void tst_frmAbout::credits_drawnOnceWithEveryLineVisible()
+{
+    frmAbout box;
+    AboutParts parts(box);
+    QVERIFY(parts.complete());
+    const QPixmap drawn = parts.credits->pixmap();
+    QVERIFY(!drawn.isNull());
+
+    for (int i = 0; i < 40; ++i)
+        box.Timer1_Timer();
+    QCOMPARE(parts.credits->pixmap().cacheKey(), drawn.cacheKey());
+
+    // Bold, green on black, and no line cut off at the bottom.
+    QVERIFY(parts.credits->font().bold());
+    QCOMPARE(parts.credits->font().pointSize(), 12);
+    const QImage image = drawn.toImage().convertToFormat(QImage::Format_RGB32);
+    const int lineHeight = QFontMetrics(parts.credits->font()).lineSpacing()
+                           * image.devicePixelRatio();
+    const int lineCount = int(box.credits().split(u'\r').size());
+    QVERIFY(image.height() >= lineHeight * lineCount);
+    for (int i = 0; i < lineCount; ++i) {
+        const QRect band(0, i * lineHeight, image.width(), lineHeight);
+        QVERIFY2(hasColour(image, band, qRgb(0x00, 0xFF, 0x00)), qPrintable(QString::number(i)));
+    }
+    QCOMPARE(image.pixel(image.width() - 1, image.height() - 1), qRgb(0, 0, 0));
+}
+
+void tst_frmAbout::icon_showsCompiledInAppIcon()
+{
+    const QList<QSize> sizes = AppIcon::icon().availableSizes();
+    for (const int size : {16, 32, 48, 256})
+        QVERIFY2(sizes.contains(QSize(size, size)), qPrintable(QString::number(size)));
+
+    frmAbout box;
+    AboutParts parts(box);
+    QVERIFY(parts.complete());
+    QCOMPARE(parts.icon->size(), QSize(32, 32));
+    const QImage icon = parts.icon->pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
+    QVERIFY(!icon.isNull());
+    // The face's yellow at its middle, between the eyes and the mouth.
+    const QColor middle = icon.pixelColor(icon.width() / 2, icon.height() / 2);
+    QVERIFY2(middle.red() > 200 && middle.green() > 180 && middle.blue() < 100,
+             qPrintable(middle.name()));
+    QCOMPARE(icon.pixelColor(0, 0).alpha(), 0);
+}
+
+void tst_frmAbout::colours_holdUnderEveryStyle_data()
+{
+    QTest::addColumn<QString>("style");
+    for (const QString &key : QStyleFactory::keys())
+        QTest::newRow(qPrintable(key)) << key;
+}
+
+void tst_frmAbout::colours_holdUnderEveryStyle()
+{
+    QFETCH(QString, style);
+    const QString before = QApplication::style()->name();
+    QApplication::setStyle(style);
+    auto restore = qScopeGuard([&] { QApplication::setStyle(before); });
+
+    frmAbout box;
+    AboutParts parts(box);
+    QVERIFY(parts.complete());
+    parts.timer->stop();
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+
+    const QImage button = parts.ok->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QPoint inside(button.width() / 8, button.height() / 2);
+    QCOMPARE(QColor(button.pixel(inside)), QColor(0xC0, 0xC0, 0xFF));
+
+    const QImage backdrop = parts.backdrop->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const qreal ratio = backdrop.devicePixelRatio();
+    QCOMPARE(QColor(backdrop.pixel(QPoint(6, 6) * ratio)), QColor(0, 0, 0));
+}
+
+QTEST_MAIN(tst_frmAbout)
+#include "tst_frmAbout.moc"

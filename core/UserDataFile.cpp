@@ -28,13 +28,15 @@ constexpr qsizetype linesPerRun = 64;
 // bytes, not even after a broken lead byte), so the text splits where the bytes did.
 void splitDecodedRun(QStringView text, QList<QStringView> &pieces)
 {
+    const char16_t *const units = text.utf16();
+    const qsizetype size = text.size();
     qsizetype start = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t c = units[i];
         if (c != u'\r' && c != u'\n')
             continue;
         pieces.append(text.sliced(start, i - start));
-        if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+        if (c == u'\r' && i + 1 < size && units[i + 1] == u'\n')
             ++i;
         start = i + 1;
     }

@@ -108,7 +108,7 @@ void tst_Cp932Codec::decode_keepsBytesItCannotMapExactly_data()
         << QByteArray("\x80\xA0\xFD\xFE\xFF") << esc(0x80) + esc(0xA0) + esc(0xFD) + esc(0xFE) + esc(0xFF);
     QTest::newRow("leadByteAtEnd") << QByteArray("a\x81") << u"a"_s + esc(0x81);
     QTest::newRow("leadByteBeforeBlank") << QByteArray("\x81 x") << esc(0x81) + u" x"_s;
-    QTest::newRow("leadByteBeforeCharacter") << QByteArray("\x81\x81\x40") << esc(0x81) + u"\u3000"_s;
+    QTest::newRow("unassignedLeadBeforeCharacter") << QByteArray("\x85\x81\x40") << esc(0x85) + u"\u3000"_s;
     // Each encodes to another code of the same character, so rewriting would change them.
     QTest::newRow("necSelectedIbmDuplicate") << QByteArray("\xED\x40") << esc(0xED) + u"@"_s;
     QTest::newRow("necRow13Duplicate") << QByteArray("\x87\x90") << esc(0x87) + esc(0x90);

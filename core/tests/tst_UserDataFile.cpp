@@ -1,5 +1,8 @@
 #include "UserDataFile.h"
 
+#include "Cp932Codec.h"
+#include "LineSplitter.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -48,6 +51,7 @@ class tst_UserDataFile : public QObject
 private slots:
     void load_data();
     void load();
+    void load_longMixedFile_sameAsLineByLine();
     void load_manyEntries_isFast();
     void load_unreadableFile_fails();
 
@@ -111,6 +115,35 @@ void tst_UserDataFile::load()
     const UserDataFile::LoadResult loaded = UserDataFile::load(path);
     QVERIFY2(loaded.result.isOk(), qPrintable(loaded.result.reason()));
     QCOMPARE(loaded.entries, entries);
+}
+
+void tst_UserDataFile::load_longMixedFile_sameAsLineByLine()
+{
+    // Long enough that lines are decoded in several runs; broken lead bytes stand right
+    // before line ends and at run borders.
+    const QList<QByteArray> texts{"(^_^)"_ba, ""_ba, "\x82"_ba, "\x8a\xe7\x81\x60"_ba,
+                                  "\x81\xff"_ba, " "_ba, "\xb1\x80"_ba};
+    const QList<QByteArray> ends{"\r\n"_ba, "\r"_ba, "\n"_ba, "\n\r"_ba};
+    QByteArray bytes;
+    for (int i = 0; i < 1000; ++i)
+        bytes += texts[i % texts.size()] + (i % 2 ? QByteArray::number(i) : QByteArray())
+            + ends[(i / 7) % ends.size()];
+    bytes += "\x82"_ba;
+
+    QStringList expected;
+    Cp932Codec codec;
+    for (const QByteArrayView line : LineSplitter::split(bytes)) {
+        if (!line.isEmpty())
+            expected.append(codec.decode(line));
+    }
+    QVERIFY(expected.size() > 500);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"user.dat"_s);
+    writeBytes(path, bytes);
+    const UserDataFile::LoadResult loaded = UserDataFile::load(path);
+    QVERIFY(loaded.result.isOk());
+    QCOMPARE(loaded.entries, expected);
 }
 
 void tst_UserDataFile::load_manyEntries_isFast()

@@ -1,0 +1,241 @@
+#include "Cp932Codec.h"
+#include "Form1.h"
+#include "ModalDriver.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+#include <sys/resource.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QByteArray readBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QByteArray cp932(const QString &text)
+{
+    Cp932Codec codec;
+    return codec.encode(text).value_or(QByteArray());
+}
+
+// Files may not grow past one byte while it lives: every write of the settings fails.
+class FullDisk
+{
+public:
+    FullDisk()
+    {
+        std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &m_saved);
+        rlimit limit = m_saved;
+        limit.rlim_cur = 1;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FullDisk() { setrlimit(RLIMIT_FSIZE, &m_saved); }
+
+private:
+    rlimit m_saved{};
+};
+
+} // namespace
+
+// Start-up and shutdown of the main window with its settings file.
+class tst_Form1Settings : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> m_folder;
+    QString m_savedCurrent;
+
+    QString path(const QString &name) const { return m_folder->filePath(name); }
+
+    std::unique_ptr<Form1> start()
+    {
+        auto form = std::make_unique<Form1>(ProgramPaths(m_folder->path()));
+        form->Form_Load();
+        return form;
+    }
+    static QAction *action(Form1 &form, const QString &name) { return form.findChild<QAction *>(name); }
+    static QStringList captions(Form1 &form)
+    {
+        return {form.findChild<QPushButton *>(u"Option9"_s)->text(), action(form, u"mnuReg"_s)->text(),
+                action(form, u"mnuEditData"_s)->text()};
+    }
+    static QStringList checkedSizes(Form1 &form)
+    {
+        QStringList checked;
+        for (const QString &name : {u"mnuUp"_s, u"mnuNormal"_s, u"mnuDown"_s})
+            if (action(form, name)->isChecked())
+                checked << name;
+        return checked;
+    }
+
+private slots:
+    void init()
+    {
+        m_savedCurrent = QDir::currentPath();
+        m_folder = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_folder->isValid());
+        QDir::setCurrent(m_folder->path());
+    }
+    void cleanup() { QDir::setCurrent(m_savedCurrent); }
+
+    void firstRun_opensInTheDesignedState_data()
+    {
+        QTest::addColumn<bool>("userDataExists");
+        QTest::newRow("no user data") << false;
+        QTest::newRow("user.dat beside the program") << true;
+    }
+    void firstRun_opensInTheDesignedState()
+    {
+        QFETCH(bool, userDataExists);
+        if (userDataExists)
+            writeBytes(path(u"user.dat"_s), "(^^)\r\n");
+        auto form = start();
+        QCOMPARE(form->pos(), QPoint(0, 0));
+        QCOMPARE(checkedSizes(*form), QStringList{u"mnuNormal"_s});
+        QCOMPARE(form->findChild<QComboBox *>(u"Combo1"_s)->font().pointSize(), 12);
+        QCOMPARE(captions(*form), (QStringList{u"ユーザーデータ"_s, u"ユーザーデータへの新規登録"_s,
+                                               u"ユーザーデータを直接編集する"_s}));
+        QCOMPARE(form->paths().userDataPath(), path(u"user.dat"_s));
+        QCOMPARE(action(*form, u"mnuEditData"_s)->isEnabled(), userDataExists);
+        QVERIFY(!action(*form, u"mnuDel"_s)->isEnabled());
+    }
+
+    void startUp_restoresPositionSizeAndUserDataFile()
+    {
+        const QString name = u"顔文字帳.dat"_s;
+        writeBytes(path(name), "(^^)\r\n");
+        writeBytes(path(u"kaopita.ini"_s), "[Top],[Left]\r\n1500,-75\r\n[Display]\r\nLarge\r\n[UserDataFile]\r\n"
+                                               + cp932(name) + "\r\n");
+        auto form = start();
+        QCOMPARE(form->pos(), QPoint(-5, 100));
+        QCOMPARE(checkedSizes(*form), QStringList{u"mnuUp"_s});
+        QCOMPARE(form->findChild<QComboBox *>(u"Combo1"_s)->font().pointSize(), 14);
+        QCOMPARE(captions(*form), (QStringList{name, name + u"への新規登録"_s, name + u"を直接編集する"_s}));
+        QCOMPARE(form->paths().userDataName(), name);
+        QCOMPARE(form->paths().userDataPath(), path(name));
+        QVERIFY(action(*form, u"mnuEditData"_s)->isEnabled());
+    }
+
+    void startUp_looksTheStoredNameUpInTheCurrentFolder()
+    {
+        QTemporaryDir elsewhere;
+        writeBytes(path(u"mine.dat"_s), "(^^)\r\n");
+        writeBytes(path(u"kaopita.ini"_s),
+                   "[Top],[Left]\r\n0,0\r\n[Display]\r\nRegular\r\n[UserDataFile]\r\nmine.dat\r\n");
+        QDir::setCurrent(elsewhere.path());
+        auto form = start();
+        QCOMPARE(form->paths().userDataName(), u"user.dat"_s);
+        QCOMPARE(captions(*form).first(), u"ユーザーデータ"_s);
+        QVERIFY(!action(*form, u"mnuEditData"_s)->isEnabled());
+    }
+
+    void startUp_cutShortAfterTheHeader_movesToTheCornerAndSkipsTheEditCheck()
+    {
+        writeBytes(path(u"user.dat"_s), "(^^)\r\n");
+        writeBytes(path(u"kaopita.ini"_s), "[Top],[Left]\r\n");
+        auto form = std::make_unique<Form1>(ProgramPaths(m_folder->path()));
+        form->move(40, 40);
+        form->Form_Load();
+        QCOMPARE(form->pos(), QPoint(0, 0));
+        QVERIFY(!action(*form, u"mnuEditData"_s)->isEnabled());
+    }
+
+    void shutdown_writesTheSixLines_data()
+    {
+        QTest::addColumn<bool>("userDataExists");
+        QTest::addColumn<QByteArray>("lastLine");
+        QTest::newRow("file present") << true << QByteArray("user.dat");
+        QTest::newRow("no file") << false << QByteArray("None");
+    }
+    void shutdown_writesTheSixLines()
+    {
+        QFETCH(bool, userDataExists);
+        QFETCH(QByteArray, lastLine);
+        if (userDataExists)
+            writeBytes(path(u"user.dat"_s), "(^^)\r\n");
+        auto form = start();
+        form->move(-5, 20);
+        action(*form, u"mnuDown"_s)->trigger();
+        form->close();
+        QCOMPARE(readBytes(path(u"kaopita.ini"_s)),
+                 "[Top],[Left]\r\n300,-75\r\n[Display]\r\nSmall\r\n[UserDataFile]\r\n" + lastLine + "\r\n");
+    }
+
+    void shutdownThenStart_comesBackAsLeft()
+    {
+        const QString name = u"ｶﾅ名前.txt"_s;
+        writeBytes(path(name), "(^^)\r\n");
+        {
+            auto form = start();
+            form->applyUserDataName(name);
+            form->move(33, 44);
+            action(*form, u"mnuUp"_s)->trigger();
+            form->close();
+        }
+        QVERIFY(readBytes(path(u"kaopita.ini"_s)).endsWith(QByteArray("\r\n" + cp932(name) + "\r\n")));
+        auto form = start();
+        QCOMPARE(form->pos(), QPoint(33, 44));
+        QCOMPARE(checkedSizes(*form), QStringList{u"mnuUp"_s});
+        QCOMPARE(form->paths().userDataName(), name);
+    }
+
+    void shutdownWriteFails_keepsTheOldFile_data()
+    {
+        QTest::addColumn<bool>("unattended");
+        QTest::newRow("closed by the user: a message") << false;
+        QTest::newRow("closed by a signal: no message") << true;
+    }
+    void shutdownWriteFails_keepsTheOldFile()
+    {
+        QFETCH(bool, unattended);
+        const QByteArray old = "[Top],[Left]\r\n15,15\r\n[Display]\r\nLarge\r\n[UserDataFile]\r\nNone\r\n";
+        writeBytes(path(u"kaopita.ini"_s), old);
+        auto form = start();
+        form->show();
+        action(*form, u"mnuDown"_s)->trigger();
+        ModalDriver driver(unattended ? 300 : 5000);
+        driver.expectMessage(QMessageBox::Ok);
+        {
+            FullDisk full;
+            if (unattended)
+                form->closeUnattended();
+            else
+                form->close();
+        }
+        QVERIFY(!form->isVisible());
+        QCOMPARE(readBytes(path(u"kaopita.ini"_s)), old);
+        if (unattended) {
+            QTRY_VERIFY(!driver.done());
+            QVERIFY(driver.messages.isEmpty());
+        } else {
+            QVERIFY(driver.done());
+            QVERIFY(driver.messages.first().startsWith(u"設定ファイルを保存できませんでした。\n"_s));
+            QVERIFY(driver.messages.first().size() > u"設定ファイルを保存できませんでした。\n"_s.size());
+            QCOMPARE(driver.titles.first(), u"かおぴた"_s);
+            QCOMPARE(driver.icons.first(), QMessageBox::Warning);
+        }
+    }
+};
+
+QTEST_MAIN(tst_Form1Settings)
+#include "tst_Form1Settings.moc"

@@ -156,9 +156,10 @@ void frmAbout::drawCredits()
     const int lineHeight = metrics.lineSpacing();
 
     // Fonts of this system can be taller than the one the box was laid out
-    // for; the surface then grows so that no line is cut off. It grows in
-    // whole steps so that each pass still lands exactly on minus its height
-    // before it starts again from below, as with the designed size.
+    // for; the surface then grows so that no line is cut off. It grows by
+    // whole pixels until a pass from the bottom, 10 twips at a time, still
+    // lands exactly on minus its height before it starts again, as it does
+    // at the laid-out size.
     int height = Picture2->height();
     const int needed = lineHeight * int(lines.size());
     if (needed > height) {

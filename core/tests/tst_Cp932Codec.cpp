@@ -39,7 +39,7 @@ void tst_Cp932Codec::mapsBothWays_data()
     QTest::newRow("asciiBackslashAndTilde") << u"\\~(^_^)"_s << QByteArray("\\~(^_^)");
     QTest::newRow("nul") << QString(QChar(u'\0')) << QByteArray(1, '\0');
     QTest::newRow("kanji") << u"顔文字"_s << QByteArray("\x8A\xE7\x95\xB6\x8E\x9A");
-    QTest::newRow("necSpecialAndIbmKanji") << u"①髙"_s << QByteArray("\x87\x40\xFB\xFC");
+    QTest::newRow("necCircledDigitAndIbmKanji") << u"①髙"_s << QByteArray("\x87\x40\xFB\xFC");
     // Of the NEC-selected and IBM duplicates, the IBM code is the one that comes back.
     QTest::newRow("ibmExtension") << u"\u7E8A"_s << QByteArray("\xFA\x5C");
     QTest::newRow("empty") << QString() << QByteArray();

@@ -75,8 +75,10 @@ e2e_start_app() {
         LANG=C.UTF-8
         QT_QPA_PLATFORM=xcb
     )
-    [[ -n "${ASAN_OPTIONS:-}" ]] && environment+=(ASAN_OPTIONS="$ASAN_OPTIONS")
-    [[ -n "${UBSAN_OPTIONS:-}" ]] && environment+=(UBSAN_OPTIONS="$UBSAN_OPTIONS")
+    local name
+    for name in ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS; do
+        [[ -n "${!name:-}" ]] && environment+=("$name=${!name}")
+    done
     (
         cd "$E2E_WORK/program" || exit 1
         exec env -i "${environment[@]}" ./kaopita

@@ -93,7 +93,7 @@ void tst_frmAbout::open_creditsWaitBelowBackdrop()
     QVERIFY(!parts.credits->isHidden());
     QVERIFY(!parts.backdrop->contentsRect().intersects(parts.credits->geometry()));
 
-    // Centred in the backdrop, the icon still at its designed place.
+    // Centred in the backdrop; the icon waits at its first place until a tick.
     const QRect inner = parts.backdrop->contentsRect();
     QCOMPARE(parts.credits->x() - inner.left(), (inner.width() - parts.credits->width()) / 2);
     QCOMPARE(box.picIconTopTwips(), 240);

@@ -11,7 +11,7 @@ KAOPITA_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 KAOPITA_PACKAGES=(
     build-essential cmake ninja-build
     qt6-base-dev qt6-base-dev-tools libgl-dev
-    xvfb xauth xdotool xclip x11-utils imagemagick
+    xvfb xdotool xclip x11-utils imagemagick
     fonts-ipafont-gothic fonts-noto-cjk
     libglib2.0-bin xdg-utils desktop-file-utils appstream
     clang-14 libclang-rt-14-dev

@@ -41,7 +41,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QColor WindowColour(0xFF, 0xC0, 0x80);
-const QColor ButtonColour(0xC0, 0xC0, 0xFF);
 
 struct GenreButton {
     int number;

@@ -61,7 +61,7 @@ void tst_EditorLauncher::addProgram(const QString &name, const QByteArray &body)
     const QByteArray record = QFile::encodeName(m_dir.filePath(name + u".args"_s));
     // Written aside and renamed, so a half-written record is never read.
     file.write("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + record
-               + ".tmp' && mv '" + record + ".tmp' '" + record + "'\n" + body);
+               + ".tmp' && /bin/mv '" + record + ".tmp' '" + record + "'\n" + body);
     file.close();
     QVERIFY(file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner
                                 | QFileDevice::ExeOwner));

@@ -34,5 +34,7 @@ function(kaopita_add_tests)
         endif()
         set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 120)
     endforeach()
+    # Qt only takes a runtime folder that is private to its user.
     file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/test-runtime)
+    file(CHMOD ${CMAKE_BINARY_DIR}/test-runtime DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
 endfunction()

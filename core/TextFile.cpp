@@ -4,6 +4,26 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+namespace {
+
+// A short write (the disk filled up part way) is retried, so that the second attempt
+// fails and the device's errorString() carries the system's reason.
+bool writeAll(QFileDevice &file, QByteArrayView bytes)
+{
+    const char *data = bytes.data();
+    qint64 left = bytes.size();
+    while (left > 0) {
+        const qint64 written = file.write(data, left);
+        if (written <= 0)
+            return false;
+        data += written;
+        left -= written;
+    }
+    return true;
+}
+
+} // namespace
+
 TextFile::ReadResult TextFile::read(const QString &path)
 {
     ReadResult read;
@@ -26,10 +46,11 @@ Result TextFile::replace(const QString &path, QByteArrayView bytes)
     // Writing in place when no temporary file can be made beside the target would put
     // the old contents at risk, which is what this function exists to avoid.
     file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly))
+    // Unbuffered, so a full disk fails the write itself and errorString() carries the
+    // system's reason; the flush is still checked before the commit.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return Result::failure(Result::Code::OpenFailed, file.errorString());
-    // The write only fills Qt's buffer; a full disk shows up at the flush.
-    if (file.write(bytes.data(), bytes.size()) != bytes.size() || !file.flush()) {
+    if (!writeAll(file, bytes) || !file.flush()) {
         const QString reason = file.errorString();
         file.cancelWriting();
         return Result::failure(Result::Code::WriteFailed, reason);
@@ -58,18 +79,7 @@ Result TextFile::append(const QString &path, QByteArrayView bytes)
         return Result::failure(Result::Code::WriteFailed, reason);
     };
 
-    const char *data = bytes.data();
-    qint64 left = bytes.size();
-    while (left > 0) {
-        // A short write (the disk filled up part way) is retried, so the second attempt
-        // reports the system's reason.
-        const qint64 written = file.write(data, left);
-        if (written <= 0)
-            return fail(file.errorString());
-        data += written;
-        left -= written;
-    }
-    if (!file.flush())
+    if (!writeAll(file, bytes) || !file.flush())
         return fail(file.errorString());
     return Result::ok();
 }

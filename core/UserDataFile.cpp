@@ -78,9 +78,15 @@ UserDataFile::LoadResult UserDataFile::load(const QString &path)
         loaded.result = read.result;
         return loaded;
     }
+    loaded.entries = parse(read.bytes);
+    return loaded;
+}
 
-    const QList<QByteArrayView> lines = LineSplitter::split(read.bytes);
-    loaded.entries.reserve(lines.size());
+QStringList UserDataFile::parse(QByteArrayView bytes)
+{
+    QStringList entries;
+    const QList<QByteArrayView> lines = LineSplitter::split(bytes);
+    entries.reserve(lines.size());
     Cp932Codec codec;
     QList<QStringView> pieces;
     for (qsizetype first = 0; first < lines.size(); first += linesPerRun) {
@@ -94,17 +100,17 @@ UserDataFile::LoadResult UserDataFile::load(const QString &path)
         if (pieces.size() == count) {
             for (const QStringView piece : std::as_const(pieces)) {
                 if (!piece.isEmpty())
-                    loaded.entries.append(piece.toString());
+                    entries.append(piece.toString());
             }
             continue;
         }
         // Not expected to happen; line by line is always right, only slower.
         for (qsizetype i = first; i < first + count; ++i) {
             if (!lines[i].isEmpty())
-                loaded.entries.append(codec.decode(lines[i]));
+                entries.append(codec.decode(lines[i]));
         }
     }
-    return loaded;
+    return entries;
 }
 
 bool UserDataFile::canStore(QStringView entry)
@@ -151,19 +157,27 @@ Result UserDataFile::rewrite(const QString &path, const QStringList &expected,
     if (current.entries != expected)
         return Result::failure(Result::Code::ChangedOnDisk);
 
+    const std::optional<QByteArray> bytes = format(entries);
+    if (!bytes)
+        return Result::failure(Result::Code::Unencodable);
+    return TextFile::replace(path, *bytes);
+}
+
+std::optional<QByteArray> UserDataFile::format(const QStringList &entries)
+{
     QByteArray bytes;
     Cp932Codec codec;
     for (const QString &entry : entries) {
         if (!isOneLine(entry))
-            return Result::failure(Result::Code::Unencodable);
+            return std::nullopt;
         // Escapes allowed: a line that could not be decoded goes back as the bytes it was.
         const std::optional<QByteArray> encoded = codec.encode(entry, Cp932Codec::Escapes::Allow);
         if (!encoded)
-            return Result::failure(Result::Code::Unencodable);
+            return std::nullopt;
         bytes.append(*encoded);
         bytes.append(lineEnd);
     }
     if (entries.isEmpty())
         bytes.append(lineEnd);
-    return TextFile::replace(path, bytes);
+    return bytes;
 }

@@ -2,7 +2,9 @@
 
 #include "Result.h"
 
+#include <QByteArray>
 #include <QStringList>
+#include <optional>
 
 // The user's own emoticons: one entry per non-empty line of a CP932 text file.
 class UserDataFile
@@ -15,6 +17,11 @@ public:
 
     // A missing file holds no entries and is no failure.
     static LoadResult load(const QString &path);
+    // The entries of a file holding these bytes, as load() lists them.
+    static QStringList parse(QByteArrayView bytes);
+    // The bytes a rewrite puts in the file for the entries; nullopt when one of them
+    // cannot be written back as the line it came from.
+    static std::optional<QByteArray> format(const QStringList &entries);
     // Whether the text can be registered: no CR or LF, and CP932 can hold it.
     static bool canStore(QStringView entry);
     // Appends one line. If the file's last line has no line end, ends it first.

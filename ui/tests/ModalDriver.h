@@ -38,8 +38,7 @@ public:
         expect([this, button](QWidget *widget) {
             auto *box = qobject_cast<QMessageBox *>(widget);
             if (!box) {
-                m_unexpected << QString::fromLatin1(widget->metaObject()->className());
-                widget->close();
+                refuse(widget);
                 return;
             }
             messages << box->text();
@@ -55,6 +54,30 @@ public:
         });
     }
 
+    // A dialog of the given object name, handed to the answer. Anything else is recorded
+    // as unexpected and closed.
+    void expectDialog(const QString &objectName, Answer answer)
+    {
+        expect([this, objectName, answer = std::move(answer)](QWidget *widget) {
+            if (widget->objectName() != objectName) {
+                refuse(widget);
+                return;
+            }
+            answer(widget);
+        });
+    }
+
+    // From now on a modal window that shows up while no answer is queued is recorded as
+    // unexpected and closed, so a stray box fails the test instead of hanging it.
+    void closeUnexpected()
+    {
+        m_closeUnexpected = true;
+        if (!m_timer.isActive()) {
+            m_deadline = QDeadlineTimer(m_deadlineMs);
+            m_timer.start();
+        }
+    }
+
     bool done() const { return m_answers.empty() && m_unexpected.isEmpty() && !m_timedOut; }
     QStringList unexpected() const { return m_unexpected; }
 
@@ -65,13 +88,35 @@ public:
     QList<QMessageBox::StandardButton> defaults;
 
 private:
+    void refuse(QWidget *widget)
+    {
+        QString seen = QString::fromLatin1(widget->metaObject()->className()) + u' '
+            + widget->objectName();
+        if (auto *box = qobject_cast<QMessageBox *>(widget))
+            seen += QStringLiteral(": ") + box->text();
+        m_unexpected << seen;
+        if (auto *dialog = qobject_cast<QDialog *>(widget))
+            dialog->reject();
+        else
+            widget->close();
+    }
+
     void poll()
     {
+        QWidget *modal = QApplication::activeModalWidget();
         if (m_answers.empty()) {
-            m_timer.stop();
+            if (!m_closeUnexpected) {
+                m_timer.stop();
+                return;
+            }
+            if (modal && modal != m_lastAnswered && modal->isVisible()) {
+                m_lastAnswered = modal;
+                refuse(modal);
+            } else if (modal != m_lastAnswered) {
+                m_lastAnswered = nullptr;
+            }
             return;
         }
-        QWidget *modal = QApplication::activeModalWidget();
         if (modal && modal != m_lastAnswered && modal->isVisible()) {
             m_lastAnswered = modal;
             Answer answer = std::move(m_answers.front());
@@ -85,7 +130,8 @@ private:
         if (m_deadline.hasExpired()) {
             m_timedOut = true;
             m_answers.clear();
-            m_timer.stop();
+            if (!m_closeUnexpected)
+                m_timer.stop();
         }
     }
 
@@ -96,4 +142,5 @@ private:
     QPointer<QWidget> m_lastAnswered;
     QStringList m_unexpected;
     bool m_timedOut = false;
+    bool m_closeUnexpected = false;
 };

@@ -1,0 +1,745 @@
+#include "Catalogue.h"
+#include "EditorLauncher.h"
+#include "Form1.h"
+#include "Form2.h"
+#include "ModalDriver.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QInputMethodEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <sys/resource.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A missing file in the tables, as opposed to one of 0 bytes.
+const QByteArray noFile = QByteArrayLiteral("<no file>");
+
+const QString askToRegister = u"まだ登録されていません。\n新規に登録しますか。"_s;
+
+// Records what it is asked to open instead of starting an editor.
+class FakeLauncher : public EditorLauncher
+{
+public:
+    Result openAsText(const QString &path) override
+    {
+        opened << path;
+        return result;
+    }
+
+    QStringList opened;
+    Result result;
+};
+
+// While it lives, a write that would take any file past its first byte fails with
+// EFBIG, as on a full disk; the tests run as root, so permissions cannot make one fail.
+class WritesFail
+{
+public:
+    WritesFail()
+    {
+        m_savedHandler = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &m_saved);
+        rlimit limit = m_saved;
+        limit.rlim_cur = 1;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~WritesFail()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_saved);
+        std::signal(SIGXFSZ, m_savedHandler);
+    }
+    WritesFail(const WritesFail &) = delete;
+    WritesFail &operator=(const WritesFail &) = delete;
+
+private:
+    rlimit m_saved{};
+    void (*m_savedHandler)(int) = SIG_DFL;
+};
+
+QString fileTooLarge()
+{
+    return QString::fromLocal8Bit(std::strerror(EFBIG));
+}
+
+// How text gets into the register dialog's box.
+enum class Input { Typed, Pasted };
+
+// ASCII characters come as key strokes; anything else is committed by an input method, the
+// way Japanese text reaches a text box.
+void type(QLineEdit *box, const QString &text)
+{
+    QString composed;
+    auto commit = [&] {
+        if (composed.isEmpty())
+            return;
+        QInputMethodEvent event;
+        event.setCommitString(composed);
+        QApplication::sendEvent(box, &event);
+        composed.clear();
+    };
+    for (const QChar c : text) {
+        if (c.unicode() < 0x80) {
+            commit();
+            QTest::keyClick(box, char(c.unicode()));
+        } else {
+            composed += c;
+        }
+    }
+    commit();
+}
+
+void enter(QLineEdit *box, const QString &text, Input input)
+{
+    if (input == Input::Typed) {
+        type(box, text);
+        return;
+    }
+    QGuiApplication::clipboard()->setText(text);
+    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+}
+
+// Answers the register dialog: enters the text and clicks the button. The click is
+// queued, so a message box it opens is answered by the driver's next answer. What the
+// box held when the dialog came up goes to `seen`.
+void expectRegisterDialog(ModalDriver &driver, const QString &text, const QString &button,
+                          QStringList *seen = nullptr, Input input = Input::Typed)
+{
+    driver.expectDialog(u"Form2"_s, [=](QWidget *dialog) {
+        auto *box = dialog->findChild<QLineEdit *>(u"Text1"_s);
+        auto *target = dialog->findChild<QPushButton *>(button);
+        if (seen)
+            *seen << box->text();
+        enter(box, text, input);
+        QTimer::singleShot(0, target, [target] { QTest::mouseClick(target, Qt::LeftButton); });
+    });
+}
+
+} // namespace
+
+#define VERIFY_ANSWERED(driver)                                                                    \
+    QVERIFY2((driver).done(), qPrintable(u"unexpected: "_s + (driver).unexpected().join(u" | "_s)))
+
+// The user's own emoticons through the main window's real widgets and handlers, each case
+// in a program folder of its own.
+class tst_UserDataList : public QObject
+{
+    Q_OBJECT
+
+private:
+    struct Window {
+        QTemporaryDir folder;
+        FakeLauncher launcher;
+        std::unique_ptr<Form1> form;
+
+        explicit Window(const QByteArray &bytes = noFile)
+        {
+            write(bytes);
+            form = std::make_unique<Form1>(ProgramPaths(folder.path()), &launcher);
+            form->Form_Load();
+            form->show();
+            QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        }
+        QString path() const { return folder.filePath(u"user.dat"_s); }
+        void write(const QByteArray &bytes) const
+        {
+            QFile::remove(path());
+            if (bytes == noFile)
+                return;
+            QFile file(path());
+            QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(file.errorString()));
+            QCOMPARE(file.write(bytes), bytes.size());
+        }
+        QByteArray bytes() const
+        {
+            QFile file(path());
+            if (!file.exists())
+                return noFile;
+            if (!file.open(QIODevice::ReadOnly))
+                return QByteArrayLiteral("<unreadable>");
+            return file.readAll();
+        }
+        QComboBox *list() const { return form->findChild<QComboBox *>(u"Combo1"_s); }
+        QPushButton *button(int n) const
+        {
+            return form->findChild<QPushButton *>(u"Option"_s + QString::number(n));
+        }
+        QAction *action(const QString &name) const { return form->findChild<QAction *>(name); }
+        void showGenre(int n) const { QTest::mouseClick(button(n), Qt::LeftButton); }
+        void showUserData() const { showGenre(9); }
+        void select(int row) const { list()->setCurrentIndex(row); }
+        void registerEntry() const { action(u"mnuReg"_s)->trigger(); }
+        void deleteEntry() const { action(u"mnuDel"_s)->trigger(); }
+        bool canDelete() const { return action(u"mnuDel"_s)->isEnabled(); }
+        bool canEdit() const { return action(u"mnuEditData"_s)->isEnabled(); }
+        QStringList entries() const
+        {
+            QStringList items;
+            for (int i = 0; i < list()->count(); ++i)
+                items << list()->itemText(i);
+            return items;
+        }
+        // The offscreen platform does not hand the activation back when a modal box
+        // closes; a window manager does, and the focus then goes where the window left it.
+        bool focusInSink() const
+        {
+            if (!form->isActiveWindow()) {
+                form->activateWindow();
+                if (!QTest::qWaitForWindowActive(form.get()))
+                    return false;
+            }
+            return QApplication::focusWidget() == form->findChild<QLineEdit *>(u"Text1"_s);
+        }
+    };
+
+    static void compareBox(const ModalDriver &driver, int i, const QString &text,
+                           const QString &title, QMessageBox::StandardButtons buttons,
+                           QMessageBox::Icon icon)
+    {
+        QVERIFY(driver.messages.size() > i);
+        QCOMPARE(driver.messages.at(i), text);
+        QCOMPARE(driver.titles.at(i), title);
+        QCOMPARE(driver.buttons.at(i), buttons);
+        QCOMPARE(driver.defaults.at(i), buttons.testFlag(QMessageBox::Yes) ? QMessageBox::Yes
+                                                                            : QMessageBox::Ok);
+        QCOMPARE(driver.icons.at(i), icon);
+    }
+
+private slots:
+    void load_fileWithoutEntries_asks_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("missing file") << noFile;
+        QTest::newRow("0 bytes") << QByteArray();
+        QTest::newRow("empty lines only") << QByteArray("\r\n\r\n\r\n");
+        QTest::newRow("empty lines with bare line feeds") << QByteArray("\n\r\n\n");
+    }
+    void load_fileWithoutEntries_asks()
+    {
+        QFETCH(QByteArray, bytes);
+        Window w("seed\r\n");
+        w.showUserData();
+        QVERIFY(w.canDelete());
+        w.write(bytes);
+
+        ModalDriver driver;
+        driver.closeUnexpected();
+        driver.expectMessage(QMessageBox::No);
+        w.showUserData();
+        VERIFY_ANSWERED(driver);
+        compareBox(driver, 0, askToRegister, u"新規作成"_s, QMessageBox::Yes | QMessageBox::No,
+                   QMessageBox::NoIcon);
+        QCOMPARE(driver.messages.size(), 1);
+        QCOMPARE(w.entries(), QStringList());
+        QVERIFY(w.focusInSink());
+        // The question leaves the delete command as the earlier load set it.
+        QVERIFY(w.canDelete());
+        QCOMPARE(w.bytes(), bytes);
+    }
+
+    void load_listsEntriesAsWritten_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QStringList>("entries");
+        QTest::newRow("first line empty")
+            << QByteArray("\r\n(^^)\r\n(;_;)\r\n") << QStringList{u"(^^)"_s, u"(;_;)"_s};
+        QTest::newRow("empty lines between skipped")
+            << QByteArray("a\r\n\r\n\r\nb\r\n") << QStringList{u"a"_s, u"b"_s};
+        QTest::newRow("commas and quotes are ordinary")
+            << QByteArray("(*^,^*)\r\n\"(^^)\",\"x\"\r\n")
+            << QStringList{u"(*^,^*)"_s, u"\"(^^)\",\"x\""_s};
+        QTest::newRow("edge spaces kept")
+            << QByteArray(" (\x81\xdco\x81\xdc)\r\n(^_^) \r\n")
+            << QStringList{u" (⌒o⌒)"_s, u"(^_^) "_s};
+        QTest::newRow("blanks only is an entry") << QByteArray("   \r\n") << QStringList{u"   "_s};
+        QTest::newRow("equal entries all listed")
+            << QByteArray("a\r\na\r\n") << QStringList{u"a"_s, u"a"_s};
+        QTest::newRow("last line without line end")
+            << QByteArray("a\r\nb") << QStringList{u"a"_s, u"b"_s};
+        QTest::newRow("bare line feeds end lines")
+            << QByteArray("a\nb\n") << QStringList{u"a"_s, u"b"_s};
+        QTest::newRow("code page 932 wave dash") << QByteArray("(^_^)\x81\x60\r\n")
+                                                 << QStringList{u"(^_^)～"_s};
+    }
+    void load_listsEntriesAsWritten()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QStringList, entries);
+        Window w(bytes);
+        ModalDriver driver;
+        driver.closeUnexpected();
+        w.showUserData();
+        VERIFY_ANSWERED(driver);
+        QCOMPARE(w.entries(), entries);
+        QCOMPARE(w.list()->currentIndex(), -1);
+        QVERIFY(w.canDelete());
+        QVERIFY(w.focusInSink());
+        QCOMPARE(w.bytes(), bytes);
+    }
+
+    void load_askedYes_registeringCreatesTheFile()
+    {
+        Window w;
+        ModalDriver driver;
+        driver.closeUnexpected();
+        driver.expectMessage(QMessageBox::Yes);
+        expectRegisterDialog(driver, u"(^_^)～"_s, u"Command1"_s);
+        w.showUserData();
+        VERIFY_ANSWERED(driver);
+        QCOMPARE(driver.messages, QStringList{askToRegister});
+        QCOMPARE(w.bytes(), QByteArray("(^_^)\x81\x60\r\n"));
+        QCOMPARE(w.entries(), QStringList{u"(^_^)～"_s});
+        // Added, not chosen: the list shows no entry until the user picks one.
+        QCOMPARE(w.list()->currentIndex(), -1);
+        QVERIFY(w.list()->currentText().isEmpty());
+        QVERIFY(w.canDelete());
+        QVERIFY(w.canEdit());
+        QVERIFY(w.focusInSink());
+    }
+
+    void load_askedYes_cancelLeavesListEmpty()
+    {
+        Window w;
+        ModalDriver driver;
+        driver.closeUnexpected();
+        driver.expectMessage(QMessageBox::Yes);
+        expectRegisterDialog(driver, u"(^_^)"_s, u"Command2"_s);
+        w.showUserData();
+        VERIFY_ANSWERED(driver);
+        QCOMPARE(w.bytes(), noFile);
+        QCOMPARE(w.entries(), QStringList());
+        QVERIFY(!w.canDelete());
+        QVERIFY(!w.canEdit());
+        QVERIFY(w.focusInSink());
+    }
+
+    void register_appendsTheLineAsTyped_data()
+    {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("after");
+        QTest::addColumn<QStringList>("entries");
+        QTest::newRow("equal entry appended again")
+            << QByteArray("a\r\n") << u"a"_s << QByteArray("a\r\na\r\n") << QStringList{u"a"_s, u"a"_s};
+        QTest::newRow("blanks only")
+            << QByteArray("a\r\n") << u"   "_s << QByteArray("a\r\n   \r\n")
+            << QStringList{u"a"_s, u"   "_s};
+        QTest::newRow("edge spaces not trimmed")
+            << QByteArray("a\r\n") << u" (⌒o⌒) "_s << QByteArray("a\r\n (\x81\xdco\x81\xdc) \r\n")
+            << QStringList{u"a"_s, u" (⌒o⌒) "_s};
+        QTest::newRow("commas and quotes not quoted")
+            << QByteArray("a\r\n") << u"\"(*^,^*)\""_s << QByteArray("a\r\n\"(*^,^*)\"\r\n")
+            << QStringList{u"a"_s, u"\"(*^,^*)\""_s};
+        QTest::newRow("open last line ended first")
+            << QByteArray("a") << u"b"_s << QByteArray("a\r\nb\r\n") << QStringList{u"a"_s, u"b"_s};
+    }
+    void register_appendsTheLineAsTyped()
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(QString, text);
+        QFETCH(QByteArray, after);
+        QFETCH(QStringList, entries);
+        Window w(before);
+        w.showUserData();
+        ModalDriver driver;
+        driver.closeUnexpected();
+        expectRegisterDialog(driver, text, u"Command1"_s);
+        w.registerEntry();
+        VERIFY_ANSWERED(driver);
+        QCOMPARE(w.bytes(), after);
+        QCOMPARE(w.entries(), entries);
+        QVERIFY(w.canDelete());
+        QVERIFY(w.canEdit());
+    }
+
+    void register_emptyText_warnsAndDialogStaysOpen()
+    {
+        Window w("a\r\n");
+        w.showUserData();
+        ModalDriver driver;
+        driver.closeUnexpected();
+        QStringList seen;
+        expectRegisterDialog(driver, QString(), u"Command1"_s, &seen);
+        driver.expectMessage(QMessageBox::Ok);
+        // Still the same dialog: registering from it now works.
+        expectRegisterDialog(driver, u"b"_s, u"Command1"_s, &seen);
+        w.registerEntry();
+        VERIFY_ANSWERED(driver);
+        compareBox(driver, 0, u"登録する顔文字が入力されていません。"_s, u"エラー"_s,
+                   QMessageBox::Ok, QMessageBox::Warning);
+        QCOMPARE(seen, (QStringList{QString(), QString()}));
+        QCOMPARE(w.bytes(), QByteArray("a\r\nb\r\n"));
+        QCOMPARE(w.entries(), (QStringList{u"a"_s, u"b"_s}));
+    }
+
+    void register_unstorableText_refusedAndNothingWritten_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("emoji") << u"(^_^)\U0001F600"_s;
+        QTest::newRow("character outside code page 932") << u"(^_^)\u00E9"_s;
+        // A single line box still takes one in by pasting; it must never split the entry.
+        QTest::newRow("pasted line break") << u"(^_^)\n(;_;)"_s;
+        QTest::newRow("pasted carriage return") << u"(^_^)\r"_s;
+    }
+    void register_unstorableText_refusedAndNothingWritten()
+    {
+        QFETCH(QString, text);
+        Window w("a\r\n");
+        w.showUserData();
+        ModalDriver driver;
+        driver.closeUnexpected();
+        QStringList seen;
+        expectRegisterDialog(driver, text, u"Command1"_s, &seen, Input::Pasted);
+        driver.expectMessage(QMessageBox::Ok);
+        expectRegisterDialog(driver, QString(), u"Command2"_s, &seen);
+        w.registerEntry();
+        VERIFY_ANSWERED(driver);
+        compareBox(driver, 0, u"この顔文字は保存できない文字を含んでいます。"_s, u"エラー"_s,
+                   QMessageBox::Ok, QMessageBox::Warning);
+        QCOMPARE(seen, (QStringList{QString(), text}));
+        QCOMPARE(w.bytes(), QByteArray("a\r\n"));
+        QCOMPARE(w.entries(), QStringList{u"a"_s});
+    }
+
+    void register_whileBuiltInGenreShown_appendsToTheFileOnly()
+    {
+        Window w("a\r\n");
+        w.showGenre(1);
+        ModalDriver driver;
+        driver.closeUnexpected();
+        expectRegisterDialog(driver, u"b"_s, u"Command1"_s);
+        w.registerEntry();
+        VERIFY_ANSWERED(driver);
+        QCOMPARE(w.bytes(), QByteArray("a\r\nb\r\n"));
+        QCOMPARE(w.entries(), Catalogue::genreList(1));
+        QVERIFY(w.canDelete());
+
+        // Enabled, yet it does nothing while a built-in genre is shown.
+        w.select(0);
+        w.deleteEntry();
+        VERIFY_ANSWERED(driver);
+        QCOMPARE(w.bytes(), QByteArray("a\r\nb\r\n"));
+        QCOMPARE(w.entries(), Catalogue::genreList(1));
+
+        w.showUserData();
+        VERIFY_ANSWERED(driver);
+        QCOMPARE(w.entries(), (QStringList{u"a"_s, u"b"_s}));
+    }
+
+    void register_appendFails_changesNothing_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("genre");
+        QTest::newRow("no file yet, nothing shown") << noFile << 0;
+        QTest::newRow("own entries shown") << QByteArray("a\r\n") << 9;
+        QTest::newRow("built-in genre shown") << QByteArray("a\r\n") << 1;
+    }
+    void register_appendFails_changesNothing()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, genre);
+        Window w(bytes);
+        if (genre)
+            w.showGenre(genre);
+        const QStringList entries = w.entries();
+        const bool canDelete = w.canDelete();
+        const bool canEdit = w.canEdit();
+
+        ModalDriver driver;
+        driver.closeUnexpected();
+        expectRegisterDialog(driver, u"(^_^)"_s, u"Command1"_s);
+        driver.expectMessage(QMessageBox::Ok);
+        expectRegisterDialog(driver, QString(), u"Command2"_s);
+        {
+            WritesFail full;
+            w.registerEntry();
+        }
+        VERIFY_ANSWERED(driver);
+        QCOMPARE(driver.messages.size(), 1);
+        QVERIFY2(driver.messages.first().contains(fileTooLarge()), qPrintable(driver.messages.first()));
+        QCOMPARE(driver.titles.first(), u"エラー"_s);
+        QCOMPARE(driver.icons.first(), QMessageBox::Warning);
+        QCOMPARE(w.bytes(), bytes);
+        QCOMPARE(w.entries(), entries);
+        QCOMPARE(w.canDelete(), canDelete);
+        QCOMPARE(w.canEdit(), canEdit);
+    }
+
+    void delete_asksForTheSelectedEntry_noKeepsEverything()
+    {
+        const QByteArray bytes("a\r\n(*^,^*)\r\n");
+        Window w(bytes);
+        w.showUserData();
+        w.select(1);
+        ModalDriver driver;
+        driver.closeUnexpected();
+        driver.expectMessage(QMessageBox::No);
+        w.deleteEntry();
+        VERIFY_ANSWERED(driver);
+        compareBox(driver, 0, u"ユーザーデータより、(*^,^*)を削除します。\nよろしいですか。"_s,
+                   u"削除"_s, QMessageBox::Yes | QMessageBox::No, QMessageBox::NoIcon);
+        QCOMPARE(w.entries(), (QStringList{u"a"_s, u"(*^,^*)"_s}));
+        QCOMPARE(w.bytes(), bytes);
+        QVERIFY(w.canDelete());
+    }
+
+    void delete_rewritesTheFileFromTheList_data()
+    {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QStringList>("entries");
+        QTest::addColumn<QByteArray>("after");
+        QTest::newRow("only entry leaves one empty line")
+            << QByteArray("a\r\n") << 0 << QStringList() << QByteArray("\r\n");
+        QTest::newRow("selected one of equal entries")
+            << QByteArray("x\r\ny\r\nx\r\n") << 2 << QStringList{u"x"_s, u"y"_s}
+            << QByteArray("x\r\ny\r\n");
+        QTest::newRow("empty lines and bare line feeds rewritten")
+            << QByteArray("\r\na\nb\r\n\r\nc") << 1 << QStringList{u"a"_s, u"c"_s}
+            << QByteArray("a\r\nc\r\n");
+        QTest::newRow("undecodable byte kept")
+            << QByteArray("x\x81\r\nok\r\n") << 1 << QStringList{u"x"_s + QChar(0xDC81)}
+            << QByteArray("x\x81\r\n");
+    }
+    void delete_rewritesTheFileFromTheList()
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(int, row);
+        QFETCH(QStringList, entries);
+        QFETCH(QByteArray, after);
+        Window w(before);
+        w.showUserData();
+        w.select(row);
+        ModalDriver driver;
+        driver.closeUnexpected();
+        driver.expectMessage(QMessageBox::Yes);
+        w.deleteEntry();
+        VERIFY_ANSWERED(driver);
+        QCOMPARE(driver.messages.size(), 1);
+        QCOMPARE(w.entries(), entries);
+        QCOMPARE(w.list()->currentIndex(), -1);
+        QCOMPARE(w.bytes(), after);
+        QCOMPARE(w.canDelete(), !entries.isEmpty());
+    }
+
+    void delete_lastEntry_nextLoadAsks_thenRegisterFollowsTheEmptyLine()
+    {
+        Window w("a\r\n");
+        w.showUserData();
+        w.select(0);
+        ModalDriver driver;
+        driver.closeUnexpected();
+        driver.expectMessage(QMessageBox::Yes);
+        w.deleteEntry();
+        VERIFY_ANSWERED(driver);
+        QCOMPARE(w.bytes(), QByteArray("\r\n"));
+
+        driver.expectMessage(QMessageBox::Yes);
+        expectRegisterDialog(driver, u"b"_s, u"Command1"_s);
+        w.showUserData();
+        VERIFY_ANSWERED(driver);
+        QCOMPARE(driver.messages.last(), askToRegister);
+        QCOMPARE(w.bytes(), QByteArray("\r\nb\r\n"));
+
+        w.showGenre(1);
+        w.showUserData();
+        VERIFY_ANSWERED(driver);
+        QCOMPARE(w.entries(), QStringList{u"b"_s});
+    }
+
+    void delete_nothingSelected_warns()
+    {
+        Window w("a\r\n");
+        w.showUserData();
+        QCOMPARE(w.list()->currentIndex(), -1);
+        ModalDriver driver;
+        driver.closeUnexpected();
+        driver.expectMessage(QMessageBox::Ok);
+        w.deleteEntry();
+        VERIFY_ANSWERED(driver);
+        compareBox(driver, 0, u"削除するデータが選択されていません。"_s, u"削除"_s,
+                   QMessageBox::Ok, QMessageBox::Warning);
+        QCOMPARE(w.entries(), QStringList{u"a"_s});
+        QCOMPARE(w.bytes(), QByteArray("a\r\n"));
+    }
+
+    void delete_fileChangedOnDisk_reloadsAndWritesNothing_data()
+    {
+        QTest::addColumn<QByteArray>("changed");
+        QTest::addColumn<QStringList>("reloaded");
+        QTest::newRow("line added by hand")
+            << QByteArray("a\r\nb\r\nc\r\n") << QStringList{u"a"_s, u"b"_s, u"c"_s};
+        QTest::newRow("file removed, reload asks") << noFile << QStringList();
+    }
+    void delete_fileChangedOnDisk_reloadsAndWritesNothing()
+    {
+        QFETCH(QByteArray, changed);
+        QFETCH(QStringList, reloaded);
+        Window w("a\r\nb\r\n");
+        w.showUserData();
+        w.select(0);
+        w.write(changed);
+        ModalDriver driver;
+        driver.closeUnexpected();
+        driver.expectMessage(QMessageBox::Yes);
+        driver.expectMessage(QMessageBox::Ok);
+        if (reloaded.isEmpty())
+            driver.expectMessage(QMessageBox::No);
+        w.deleteEntry();
+        VERIFY_ANSWERED(driver);
+        QCOMPARE(driver.titles.at(1), u"削除"_s);
+        QCOMPARE(driver.icons.at(1), QMessageBox::Warning);
+        if (reloaded.isEmpty())
+            QCOMPARE(driver.messages.at(2), askToRegister);
+        QCOMPARE(w.entries(), reloaded);
+        QCOMPARE(w.bytes(), changed);
+    }
+
+    void delete_rewriteFails_keepsEntryAndFile()
+    {
+        const QByteArray bytes("a\r\nb\r\n");
+        Window w(bytes);
+        w.showUserData();
+        w.select(0);
+        ModalDriver driver;
+        driver.closeUnexpected();
+        driver.expectMessage(QMessageBox::Yes);
+        driver.expectMessage(QMessageBox::Ok);
+        {
+            WritesFail full;
+            w.deleteEntry();
+        }
+        VERIFY_ANSWERED(driver);
+        QVERIFY2(driver.messages.at(1).contains(fileTooLarge()), qPrintable(driver.messages.at(1)));
+        QCOMPARE(driver.titles.at(1), u"エラー"_s);
+        QCOMPARE(driver.icons.at(1), QMessageBox::Warning);
+        QCOMPARE(w.entries(), (QStringList{u"a"_s, u"b"_s}));
+        QCOMPARE(w.bytes(), bytes);
+        QVERIFY(w.canDelete());
+        QCOMPARE(QDir(w.folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"user.dat"_s});
+    }
+
+    void editDirectly_data()
+    {
+        QTest::addColumn<bool>("fileThere");
+        QTest::addColumn<bool>("launcherFails");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("launches");
+        QTest::newRow("file gone: a message, no editor") << false << false
+                                                        << u"ユーザーデータが見つかりません。"_s << 0;
+        QTest::newRow("file there: the editor gets its path") << true << false << QString() << 1;
+        QTest::newRow("no editor starts: a message with the reason")
+            << true << true << u"no editor here"_s << 1;
+    }
+    void editDirectly()
+    {
+        QFETCH(bool, fileThere);
+        QFETCH(bool, launcherFails);
+        QFETCH(QString, message);
+        QFETCH(int, launches);
+        // Enabled at start because the file is there; it may be gone by the time it is used.
+        Window w("a\r\n");
+        QVERIFY(w.canEdit());
+        if (!fileThere)
+            w.write(noFile);
+        if (launcherFails)
+            w.launcher.result = Result::failure(Result::Code::LaunchFailed, u"no editor here"_s);
+        ModalDriver driver;
+        driver.closeUnexpected();
+        if (!message.isEmpty())
+            driver.expectMessage(QMessageBox::Ok);
+        w.action(u"mnuEditData"_s)->trigger();
+        VERIFY_ANSWERED(driver);
+        QCOMPARE(w.launcher.opened, QStringList(launches, w.path()));
+        if (message.isEmpty()) {
+            QVERIFY(driver.messages.isEmpty());
+        } else if (fileThere) {
+            QVERIFY2(driver.messages.first().contains(message), qPrintable(driver.messages.first()));
+            QCOMPARE(driver.titles.first(), u"かおぴた"_s);
+        } else {
+            compareBox(driver, 0, message, u"かおぴた"_s, QMessageBox::Ok, QMessageBox::NoIcon);
+        }
+    }
+
+    void registerDialog_looksAsDesigned()
+    {
+        Window w;
+        Form2 dialog(*w.form);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        QCOMPARE(dialog.windowTitle(), u"かおぴた - 新規登録"_s);
+        QCOMPARE(dialog.size(), QSize(224, 103));
+        QCOMPARE(dialog.minimumSize(), dialog.maximumSize());
+        QVERIFY(!(dialog.windowFlags() & Qt::WindowCloseButtonHint));
+        QVERIFY(!(dialog.windowFlags() & Qt::WindowSystemMenuHint));
+        auto *box = dialog.findChild<QLineEdit *>(u"Text1"_s);
+        QCOMPARE(QApplication::focusWidget(), box);
+        QVERIFY(box->text().isEmpty());
+    }
+
+    void registerDialog_enterRegisters_escapeDoesNothing()
+    {
+        Window w("a\r\n");
+        w.showUserData();
+        Form2 dialog(*w.form);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        auto *box = dialog.findChild<QLineEdit *>(u"Text1"_s);
+        type(box, u"b"_s);
+        QTest::keyClick(box, Qt::Key_Escape);
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(box->text(), u"b"_s);
+        QTest::keyClick(box, Qt::Key_Return);
+        QVERIFY(!dialog.isVisible());
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(w.bytes(), QByteArray("a\r\nb\r\n"));
+        QCOMPARE(w.entries(), (QStringList{u"a"_s, u"b"_s}));
+    }
+
+    void registerDialog_closedByTheWindowManager_cancels()
+    {
+        Window w;
+        Form2 dialog(*w.form);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        type(dialog.findChild<QLineEdit *>(u"Text1"_s), u"b"_s);
+        dialog.close();
+        QVERIFY(!dialog.isVisible());
+        QCOMPARE(dialog.result(), int(QDialog::Rejected));
+        QCOMPARE(w.bytes(), noFile);
+        QVERIFY(!w.canDelete());
+    }
+
+    void registerDialog_eachOpeningStartsEmpty()
+    {
+        Window w;
+        ModalDriver driver;
+        driver.closeUnexpected();
+        QStringList seen;
+        expectRegisterDialog(driver, u"typed"_s, u"Command2"_s, &seen);
+        w.registerEntry();
+        expectRegisterDialog(driver, u"b"_s, u"Command1"_s, &seen);
+        w.registerEntry();
+        expectRegisterDialog(driver, u"c"_s, u"Command2"_s, &seen);
+        w.registerEntry();
+        VERIFY_ANSWERED(driver);
+        QCOMPARE(seen, (QStringList{QString(), QString(), QString()}));
+        QCOMPARE(w.bytes(), QByteArray("b\r\n"));
+    }
+};
+
+QTEST_MAIN(tst_UserDataList)
+#include "tst_UserDataList.moc"

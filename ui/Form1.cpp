@@ -369,10 +369,12 @@ void Form1::mnuNewDic_Click()
 
 void Form1::mnuFileSelect_Click()
 {
-    // The dialog opens in the program folder because that is the current folder.
     QDir::setCurrent(m_paths.programFolder());
     QFileDialog dialog;
     dialog.setObjectName(u"CommonDialog1"_s);
+    // Qt's dialog would reopen in the folder last visited (kept for the whole run and in
+    // its own settings) rather than the current one; the program folder must win.
+    dialog.setDirectory(m_paths.programFolder());
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     // The descriptions are shown as they stand; "*.*" has to mean every file, as it
@@ -513,9 +515,13 @@ bool Form1::userDataShown() const
 
 void Form1::appendToList(const QString &entry)
 {
+    // An empty combo box chooses the first row added to it by itself; a registered
+    // entry is only added, and the list still shows no choice.
+    const int current = Combo1->currentIndex();
     const int row = m_entries->rowCount();
     m_entries->insertRows(row, 1);
     m_entries->setData(m_entries->index(row), entry);
+    Combo1->setCurrentIndex(current);
 }
 
 void Form1::setUserDataEntriesEditable()

@@ -1,0 +1,623 @@
+#include "Catalogue.h"
+#include "Form1.h"
+#include "ModalDriver.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+// Switching the user data file with the file-open dialog and the new-file dialog, on the
+// real main window in a program folder of its own.
+class tst_UserDataFiles : public QObject
+{
+    Q_OBJECT
+
+public:
+    static void initMain()
+    {
+        // Qt's own file dialog, which a test can drive, and no writes to the user's
+        // configuration when a dialog remembers where it was.
+        QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+        QStandardPaths::setTestModeEnabled(true);
+    }
+
+private:
+    using Answer = ModalDriver::Answer;
+
+    static void writeFile(const QString &path, const QByteArray &bytes)
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(bytes), bytes.size());
+    }
+    // A null array when there is no such file.
+    static QByteArray readFile(const QString &path)
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        QByteArray bytes = file.readAll();
+        return bytes.isNull() ? QByteArray("") : bytes;
+    }
+    static QStringList filesIn(const QString &folder)
+    {
+        return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    }
+
+    struct Window {
+        QTemporaryDir folder;
+        QTemporaryDir other; // a folder that is not the program's
+        std::unique_ptr<Form1> form;
+
+        // files: what the program folder holds before start-up.
+        explicit Window(const QList<std::pair<QString, QByteArray>> &files = {})
+        {
+            for (const auto &[name, bytes] : files)
+                writeFile(path(name), bytes);
+            form = std::make_unique<Form1>(ProgramPaths(folder.path()));
+            form->Form_Load();
+            form->show();
+            QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        }
+        QString path(const QString &name) const { return folder.filePath(name); }
+        template<class T> T *find(const QString &name) const { return form->findChild<T *>(name); }
+        QPushButton *button(int n) const { return find<QPushButton>(u"Option"_s + QString::number(n)); }
+        QAction *action(const QString &name) const { return find<QAction>(name); }
+        QStringList entries() const
+        {
+            auto *list = find<QComboBox>(u"Combo1"_s);
+            QStringList items;
+            for (int i = 0; i < list->count(); ++i)
+                items << list->itemText(i);
+            return items;
+        }
+        QStringList captions() const
+        {
+            return {button(9)->text(), action(u"mnuReg"_s)->text(), action(u"mnuEditData"_s)->text()};
+        }
+        // Everything a switch of file may touch, in one comparable value.
+        QStringList state() const
+        {
+            return QStringList{u"name="_s + form->paths().userDataName(),
+                               u"path="_s + form->paths().userDataPath()}
+                + captions() + QStringList{u"entries="_s + entries().join(u'|'),
+                                           u"mnuDel="_s + QString::number(action(u"mnuDel"_s)->isEnabled()),
+                                           u"mnuEditData="_s + QString::number(action(u"mnuEditData"_s)->isEnabled())};
+        }
+        // Shows the user's genre; when the current file holds nothing, the question is
+        // answered No.
+        void showUserData()
+        {
+            ModalDriver driver(300);
+            if (!ProgramPaths::fileExists(form->paths().userDataPath()))
+                driver.expectMessage(QMessageBox::No);
+            button(9)->click();
+            QVERIFY(driver.done());
+        }
+    };
+
+    static QStringList captionsFor(const QString &name)
+    {
+        return {name, name + u"への新規登録"_s, name + u"を直接編集する"_s};
+    }
+
+    struct FileDialogSeen {
+        bool opened = false;
+        QStringList filters; // as the user reads them
+        int filterIndex = -1;
+        QString fileName;
+        QString directory;
+    };
+
+    // Notes how the file-open dialog opened, lets meddle play with it, then chooses the
+    // file at path, or cancels when path is empty.
+    static Answer fileDialog(FileDialogSeen &seen, const QString &path,
+                             std::function<void(QFileDialog *)> meddle = {})
+    {
+        return [&seen, path, meddle](QWidget *widget) {
+            auto *dialog = qobject_cast<QFileDialog *>(widget);
+            if (!dialog) {
+                widget->close();
+                return;
+            }
+            seen.opened = true;
+            auto *types = dialog->findChild<QComboBox *>(u"fileTypeCombo"_s);
+            for (int i = 0; i < types->count(); ++i)
+                seen.filters << types->itemText(i);
+            seen.filterIndex = types->currentIndex();
+            seen.fileName = dialog->findChild<QLineEdit *>(u"fileNameEdit"_s)->text();
+            seen.directory = dialog->directory().absolutePath();
+            if (meddle)
+                meddle(dialog);
+            if (path.isEmpty()) {
+                dialog->reject();
+            } else {
+                dialog->selectFile(path);
+                static_cast<QDialog *>(dialog)->accept(); // QFileDialog hides it; it still checks the file
+            }
+        };
+    }
+
+    // Types into a dialog's text box and presses its OK; the press is queued because it
+    // may open a window of its own, which the driver must be free to answer.
+    static Answer typeAndPress(const QString &dialogName, const QString &text)
+    {
+        return [dialogName, text](QWidget *widget) {
+            auto *edit = widget->findChild<QLineEdit *>(u"Text1"_s);
+            auto *ok = widget->findChild<QPushButton *>(u"Command1"_s);
+            if (widget->objectName() != dialogName || !edit || !ok) {
+                qWarning("expected %s, got %s", qPrintable(dialogName),
+                         qPrintable(widget->objectName()));
+                widget->close();
+                return;
+            }
+            edit->setText(text);
+            QMetaObject::invokeMethod(ok, &QPushButton::click, Qt::QueuedConnection);
+        };
+    }
+    static Answer nameFile(const QString &name) { return typeAndPress(u"Form3"_s, name); }
+    static Answer registerEntry(const QString &text) { return typeAndPress(u"Form2"_s, text); }
+
+    static void cancelForm3(QWidget *widget)
+    {
+        if (auto *cancel = widget->findChild<QPushButton *>(u"Command2"_s))
+            cancel->click();
+        else
+            widget->close();
+    }
+
+    static bool listed(QFileDialog *dialog, const QString &name)
+    {
+        auto *view = dialog->findChild<QListView *>(u"listView"_s);
+        const QModelIndex root = view->rootIndex();
+        for (int row = 0; row < view->model()->rowCount(root); ++row) {
+            if (view->model()->index(row, 0, root).data().toString() == name)
+                return true;
+        }
+        return false;
+    }
+
+private slots:
+    // --- Choosing a file ---------------------------------------------------------------
+
+    void fileDialog_opensInProgramFolderWithFirstFilterEachTime()
+    {
+        Window w;
+        writeFile(w.other.filePath(u"x.dat"_s), "x\r\n");
+        FileDialogSeen seen[3];
+        ModalDriver driver;
+        driver.closeUnexpected();
+        // The first opening chooses elsewhere; the second leaves another filter and a
+        // typed name behind when it is cancelled.
+        driver.expect(fileDialog(seen[0], w.other.filePath(u"x.dat"_s)));
+        w.form->mnuFileSelect_Click();
+        driver.expect(fileDialog(seen[1], {}, [](QFileDialog *dialog) {
+            QTest::keyClick(dialog->findChild<QComboBox *>(u"fileTypeCombo"_s), Qt::Key_End);
+            dialog->findChild<QLineEdit *>(u"fileNameEdit"_s)->setText(u"typed.dat"_s);
+        }));
+        w.form->mnuFileSelect_Click();
+        driver.expect(fileDialog(seen[2], {}));
+        w.form->mnuFileSelect_Click();
+        QVERIFY2(driver.done(), qPrintable(driver.unexpected().join(u'\n')));
+
+        const QString filters = u"Data Files(*.dat)|Dic Files(*.dic)|Text FIles(*.txt)|All Files(*.*)"_s;
+        const QString folder = QDir(w.folder.path()).absolutePath();
+        QStringList shown, expected;
+        for (int i = 0; i < 3; ++i) {
+            const QString opening = u"opening "_s + QString::number(i + 1) + u": "_s;
+            shown << opening + (seen[i].opened ? u"open"_s : u"not seen"_s)
+                  << opening + seen[i].filters.join(u'|')
+                  << opening + u"filter "_s + QString::number(seen[i].filterIndex + 1)
+                  << opening + u"name \""_s + seen[i].fileName + u'"'
+                  << opening + u"in "_s + seen[i].directory;
+            expected << opening + u"open"_s << opening + filters << opening + u"filter 1"_s
+                     << opening + u"name \"\""_s << opening + u"in "_s + folder;
+        }
+        QCOMPARE(shown, expected);
+    }
+
+    void allFilesFilter_listsNamesWithoutDot()
+    {
+        Window w({{u"a.dat"_s, "a\r\n"}, {u"nodot"_s, "n\r\n"}});
+        bool datOnlyFirst = false;
+        bool everyFileAfter = false;
+        FileDialogSeen seen;
+        ModalDriver driver;
+        driver.closeUnexpected();
+        driver.expect(fileDialog(seen, {}, [&](QFileDialog *dialog) {
+            datOnlyFirst = QTest::qWaitFor([&] { return listed(dialog, u"a.dat"_s); })
+                && !listed(dialog, u"nodot"_s);
+            QTest::keyClick(dialog->findChild<QComboBox *>(u"fileTypeCombo"_s), Qt::Key_End);
+            everyFileAfter = QTest::qWaitFor([&] { return listed(dialog, u"nodot"_s); })
+                && listed(dialog, u"a.dat"_s);
+        }));
+        w.form->mnuFileSelect_Click();
+        QVERIFY2(driver.done(), qPrintable(driver.unexpected().join(u'\n')));
+        QVERIFY(seen.opened);
+        QVERIFY(datOnlyFirst);
+        QVERIFY(everyFileAfter);
+    }
+
+    void chooseInOtherFolder_takesOnlyTheName_data()
+    {
+        QTest::addColumn<bool>("userDataShown");
+        QTest::addColumn<QByteArray>("inProgramFolder"); // null: no file of that name there
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<QStringList>("entries");
+        QTest::addColumn<QByteArray>("programFileAfter");
+        QTest::addColumn<bool>("mnuDel");
+        QTest::addColumn<bool>("mnuEditData");
+
+        QTest::newRow("built-in genre shown: its list stays")
+            << false << QByteArray() << false << Catalogue::genreList(1) << QByteArray() << false << false;
+        QTest::newRow("user data shown, none here: asks, registering creates it here")
+            << true << QByteArray() << true << QStringList{u"(^o^)"_s} << QByteArray("(^o^)\r\n")
+            << true << true;
+        QTest::newRow("user data shown, one here: lists it, edit stays off")
+            << true << QByteArray("here\r\n") << false << QStringList{u"here"_s}
+            << QByteArray("here\r\n") << true << false;
+    }
+    void chooseInOtherFolder_takesOnlyTheName()
+    {
+        QFETCH(bool, userDataShown);
+        QFETCH(QByteArray, inProgramFolder);
+        QFETCH(bool, asked);
+        QFETCH(QStringList, entries);
+        QFETCH(QByteArray, programFileAfter);
+        QFETCH(bool, mnuDel);
+        QFETCH(bool, mnuEditData);
+
+        const QString name = u"mine.dat"_s;
+        Window w;
+        if (!inProgramFolder.isNull())
+            writeFile(w.path(name), inProgramFolder);
+        const QByteArray elsewhere = "elsewhere\r\n";
+        writeFile(w.other.filePath(name), elsewhere);
+        if (userDataShown)
+            w.showUserData();
+        else
+            w.button(1)->click();
+
+        FileDialogSeen seen;
+        ModalDriver driver;
+        driver.closeUnexpected();
+        driver.expect(fileDialog(seen, w.other.filePath(name)));
+        if (asked) {
+            driver.expectMessage(QMessageBox::Yes);
+            driver.expect(registerEntry(u"(^o^)"_s));
+        }
+        w.form->mnuFileSelect_Click();
+        QVERIFY2(driver.done(), qPrintable(driver.unexpected().join(u'\n')));
+
+        QCOMPARE(w.form->paths().userDataName(), name);
+        QCOMPARE(w.form->paths().userDataPath(), w.folder.path() + u'/' + name);
+        QCOMPARE(w.captions(), captionsFor(name));
+        QCOMPARE(driver.titles, asked ? QStringList{u"新規作成"_s} : QStringList());
+        QCOMPARE(w.entries(), entries);
+        QCOMPARE(w.button(9)->isChecked(), userDataShown);
+        QCOMPARE(readFile(w.path(name)), programFileAfter);
+        QCOMPARE(readFile(w.other.filePath(name)), elsewhere);
+        QCOMPARE(filesIn(w.other.path()), QStringList{name});
+        QCOMPARE(w.action(u"mnuDel"_s)->isEnabled(), mnuDel);
+        QCOMPARE(w.action(u"mnuEditData"_s)->isEnabled(), mnuEditData);
+    }
+
+    void chooseNameCodePage932CannotHold_isRefused()
+    {
+        Window w({{u"user.dat"_s, "(^_^)\r\n"}});
+        w.showUserData();
+        const QStringList before = w.state();
+        const QString name = u"😀.dat"_s;
+        writeFile(w.other.filePath(name), "x\r\n");
+
+        FileDialogSeen seen;
+        ModalDriver driver;
+        driver.closeUnexpected();
+        driver.expect(fileDialog(seen, w.other.filePath(name)));
+        driver.expectMessage(QMessageBox::Ok);
+        w.form->mnuFileSelect_Click();
+        QVERIFY2(driver.done(), qPrintable(driver.unexpected().join(u'\n')));
+
+        QCOMPARE(driver.messages, QStringList{u"ファイル名に使えない文字が含まれています。"_s});
+        QCOMPARE(driver.titles, QStringList{u"かおぴた"_s});
+        QCOMPARE(driver.icons, QList{QMessageBox::NoIcon});
+        QCOMPARE(driver.buttons, QList<QMessageBox::StandardButtons>{QMessageBox::Ok});
+        QCOMPARE(w.state(), before);
+    }
+
+    // --- Both commands -----------------------------------------------------------------
+
+    void cancel_changesNothing_data()
+    {
+        QTest::addColumn<bool>("fileOpen");
+        QTest::newRow("file-open dialog") << true;
+        QTest::newRow("new-file dialog with a name typed") << false;
+    }
+    void cancel_changesNothing()
+    {
+        QFETCH(bool, fileOpen);
+        Window w({{u"user.dat"_s, "(^_^)\r\n"}, {u"x.dat"_s, "x\r\n"}});
+        w.showUserData();
+        const QStringList before = w.state();
+        // A reload would now show the second entry.
+        writeFile(w.path(u"user.dat"_s), "(^_^)\r\n(;_;)\r\n");
+
+        FileDialogSeen seen;
+        bool named = false;
+        ModalDriver driver;
+        driver.closeUnexpected();
+        if (fileOpen) {
+            driver.expect(fileDialog(seen, {}, [&](QFileDialog *dialog) {
+                dialog->selectFile(w.path(u"x.dat"_s));
+            }));
+            w.form->mnuFileSelect_Click();
+            QVERIFY(seen.opened);
+        } else {
+            driver.expect([&](QWidget *widget) {
+                auto *edit = widget->findChild<QLineEdit *>(u"Text1"_s);
+                named = widget->objectName() == u"Form3"_s && edit;
+                if (edit)
+                    edit->setText(u"x.dat"_s);
+                cancelForm3(widget);
+            });
+            w.form->mnuNewDic_Click();
+            QVERIFY(named);
+        }
+        QVERIFY2(driver.done(), qPrintable(driver.unexpected().join(u'\n')));
+        QCOMPARE(w.state(), before);
+    }
+
+    // --- Naming a new file -------------------------------------------------------------
+
+    void newFileDialog_opensAsDesigned()
+    {
+        Window w;
+        struct Opening {
+            QString title;
+            QSize size;
+            bool fixedSize = false;
+            bool noControlBox = false;
+            bool owned = true;
+            QString focus;
+            QString text = u"(not seen)"_s;
+        } openings[2];
+        ModalDriver driver;
+        driver.closeUnexpected();
+        for (Opening &seen : openings) {
+            driver.expect([&seen](QWidget *widget) {
+                seen.title = widget->windowTitle();
+                seen.size = widget->size();
+                seen.fixedSize = widget->minimumSize() == widget->maximumSize();
+                seen.noControlBox = !(widget->windowFlags()
+                                      & (Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
+                                         | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+                seen.owned = widget->parentWidget() != nullptr;
+                seen.focus = widget->focusWidget() ? widget->focusWidget()->objectName() : QString();
+                auto *edit = widget->findChild<QLineEdit *>(u"Text1"_s);
+                seen.text = edit ? edit->text() : u"(no Text1)"_s;
+                // Left behind for the next opening, which must not show it.
+                if (edit)
+                    edit->setText(u"left.dat"_s);
+                cancelForm3(widget);
+            });
+            w.form->mnuNewDic_Click();
+        }
+        QVERIFY2(driver.done(), qPrintable(driver.unexpected().join(u'\n')));
+        for (const Opening &seen : openings) {
+            QCOMPARE(seen.title, u"かおぴた - 新しいユーザー辞書ファイルの作成"_s);
+            QCOMPARE(seen.size, QSize(229, 106));
+            QVERIFY(seen.fixedSize);
+            QVERIFY(seen.noControlBox);
+            QVERIFY(!seen.owned);
+            QCOMPARE(seen.focus, u"Text1"_s);
+            QCOMPARE(seen.text, QString());
+        }
+    }
+
+    void newFileOk_refusesName_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("message");
+        const QString badName = u"ファイル名に使えない文字が含まれています。"_s;
+        QTest::newRow("empty") << QString() << u"作成したいファイル名を入力してください。"_s;
+        QTest::newRow("folder separator") << u"a/b"_s << badName;
+        QTest::newRow("dot") << u"."_s << badName;
+        QTest::newRow("dot dot") << u".."_s << badName;
+        QTest::newRow("path to the parent folder") << u"../x.dat"_s << badName;
+        QTest::newRow("code page 932 cannot hold it") << u"😀.dat"_s << badName;
+        QTest::newRow("NUL") << u"a\0b.dat"_s << badName;
+    }
+    void newFileOk_refusesName()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, message);
+        Window w({{u"user.dat"_s, "(^_^)\r\n"}});
+        w.showUserData();
+        const QStringList before = w.state();
+
+        bool stillOpen = false;
+        QString textAfter = u"(not seen)"_s;
+        ModalDriver driver;
+        driver.closeUnexpected();
+        driver.expect(nameFile(name));
+        driver.expectMessage(QMessageBox::Ok);
+        driver.expect([&](QWidget *widget) {
+            stillOpen = widget->objectName() == u"Form3"_s && widget->isVisible();
+            if (auto *edit = widget->findChild<QLineEdit *>(u"Text1"_s))
+                textAfter = edit->text();
+            cancelForm3(widget);
+        });
+        w.form->mnuNewDic_Click();
+        QVERIFY2(driver.done(), qPrintable(driver.unexpected().join(u'\n')));
+
+        QCOMPARE(driver.messages, QStringList{message});
+        QCOMPARE(driver.titles, QStringList{u"かおぴた"_s});
+        QCOMPARE(driver.icons, QList{QMessageBox::NoIcon});
+        QCOMPARE(driver.buttons, QList<QMessageBox::StandardButtons>{QMessageBox::Ok});
+        QVERIFY(stillOpen);
+        QCOMPARE(textAfter, name);
+        QCOMPARE(w.state(), before);
+        QCOMPARE(filesIn(w.folder.path()), QStringList{u"user.dat"_s});
+    }
+
+    void newFileKeys_pressNothing_data()
+    {
+        QTest::addColumn<Qt::Key>("key");
+        QTest::newRow("Enter") << Qt::Key_Return;
+        QTest::newRow("keypad Enter") << Qt::Key_Enter;
+        QTest::newRow("Esc") << Qt::Key_Escape;
+    }
+    void newFileKeys_pressNothing()
+    {
+        QFETCH(Qt::Key, key);
+        Window w;
+        const QStringList before = w.state();
+        bool stillOpen = false;
+        ModalDriver driver;
+        driver.closeUnexpected();
+        driver.expect([&](QWidget *widget) {
+            auto *edit = widget->findChild<QLineEdit *>(u"Text1"_s);
+            if (!edit) {
+                widget->close();
+                return;
+            }
+            edit->setText(u"x.dat"_s);
+            QTest::keyClick(edit, key);
+            stillOpen = widget->isVisible();
+            if (stillOpen)
+                cancelForm3(widget);
+        });
+        w.form->mnuNewDic_Click();
+        QVERIFY2(driver.done(), qPrintable(driver.unexpected().join(u'\n')));
+        QVERIFY(stillOpen);
+        QCOMPARE(w.state(), before);
+    }
+
+    void newName_isUsedAsTyped_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("no extension") << u"mydic"_s;
+        QTest::newRow("spaces kept") << u" my dic.dat "_s;
+    }
+    void newName_isUsedAsTyped()
+    {
+        QFETCH(QString, name);
+        Window w({{u"user.dat"_s, "(^_^)\r\n"}});
+        w.button(1)->click();
+        QVERIFY(w.action(u"mnuEditData"_s)->isEnabled());
+
+        ModalDriver driver;
+        driver.closeUnexpected();
+        driver.expect(nameFile(name));
+        w.form->mnuNewDic_Click();
+        QVERIFY2(driver.done(), qPrintable(driver.unexpected().join(u'\n')));
+
+        QCOMPARE(w.form->paths().userDataName(), name);
+        QCOMPARE(w.form->paths().userDataPath(), w.folder.path() + u'/' + name);
+        QCOMPARE(w.captions(), captionsFor(name));
+        QCOMPARE(w.entries(), Catalogue::genreList(1));
+        // Naming creates no file and leaves the menu states alone.
+        QCOMPARE(filesIn(w.folder.path()), QStringList{u"user.dat"_s});
+        QVERIFY(w.action(u"mnuEditData"_s)->isEnabled());
+        QVERIFY(!w.action(u"mnuDel"_s)->isEnabled());
+    }
+
+    void newNameWhileUserDataShown_emptiesListAndAsks_data()
+    {
+        QTest::addColumn<bool>("yes");
+        QTest::addColumn<QStringList>("entries");
+        QTest::addColumn<QByteArray>("newFile"); // null: not created
+        QTest::newRow("No leaves the list empty") << false << QStringList() << QByteArray();
+        QTest::newRow("Yes and registering creates the file with that entry")
+            << true << QStringList{u"(^o^)"_s} << QByteArray("(^o^)\r\n");
+    }
+    void newNameWhileUserDataShown_emptiesListAndAsks()
+    {
+        QFETCH(bool, yes);
+        QFETCH(QStringList, entries);
+        QFETCH(QByteArray, newFile);
+        const QByteArray old = "(^_^)\r\n";
+        Window w({{u"user.dat"_s, old}});
+        w.showUserData();
+
+        ModalDriver driver;
+        driver.closeUnexpected();
+        driver.expect(nameFile(u"new.dat"_s));
+        driver.expectMessage(yes ? QMessageBox::Yes : QMessageBox::No);
+        if (yes)
+            driver.expect(registerEntry(u"(^o^)"_s));
+        w.form->mnuNewDic_Click();
+        QVERIFY2(driver.done(), qPrintable(driver.unexpected().join(u'\n')));
+
+        QCOMPARE(driver.messages, QStringList{u"まだ登録されていません。\n新規に登録しますか。"_s});
+        QCOMPARE(driver.titles, QStringList{u"新規作成"_s});
+        QCOMPARE(w.captions(), captionsFor(u"new.dat"_s));
+        QVERIFY(w.button(9)->isChecked());
+        QCOMPARE(w.entries(), entries);
+        QCOMPARE(readFile(w.path(u"new.dat"_s)), newFile);
+        QCOMPARE(readFile(w.path(u"user.dat"_s)), old);
+    }
+
+    void namingExistingFile_makesItCurrentUntouched()
+    {
+        // An empty first line and no line end at the close: any rewrite would show.
+        const QByteArray content = "\r\nfirst\r\nlast";
+        Window w({{u"old.dat"_s, content}});
+        w.button(1)->click();
+
+        ModalDriver driver;
+        driver.closeUnexpected();
+        driver.expect(nameFile(u"old.dat"_s));
+        w.form->mnuNewDic_Click();
+        QVERIFY2(driver.done(), qPrintable(driver.unexpected().join(u'\n')));
+        QCOMPARE(w.captions(), captionsFor(u"old.dat"_s));
+        QCOMPARE(w.entries(), Catalogue::genreList(1));
+        QCOMPARE(readFile(w.path(u"old.dat"_s)), content);
+
+        w.button(9)->click();
+        QVERIFY2(driver.done(), qPrintable(driver.unexpected().join(u'\n')));
+        QCOMPARE(w.entries(), (QStringList{u"first"_s, u"last"_s}));
+        QCOMPARE(readFile(w.path(u"old.dat"_s)), content);
+    }
+
+    void shutdown_keepsNamedFileOnlyOnceItExists_data()
+    {
+        QTest::addColumn<bool>("registered");
+        QTest::addColumn<QByteArray>("line6");
+        QTest::newRow("never got an entry") << false << QByteArray("None");
+        QTest::newRow("got an entry") << true << QByteArray("new.dat");
+    }
+    void shutdown_keepsNamedFileOnlyOnceItExists()
+    {
+        QFETCH(bool, registered);
+        QFETCH(QByteArray, line6);
+        Window w({{u"user.dat"_s, "(^_^)\r\n"}});
+        ModalDriver driver;
+        driver.closeUnexpected();
+        driver.expect(nameFile(u"new.dat"_s));
+        w.form->mnuNewDic_Click();
+        if (registered) {
+            driver.expect(registerEntry(u"(^o^)"_s));
+            w.form->mnuReg_Click();
+        }
+        w.form->close();
+        QVERIFY2(driver.done(), qPrintable(driver.unexpected().join(u'\n')));
+
+        const QList<QByteArray> lines = readFile(w.path(u"kaopita.ini"_s)).split('\n');
+        QCOMPARE(lines.size(), 7); // six lines, each ending in CR LF
+        QCOMPARE(lines.at(5), line6 + '\r');
+    }
+};
+
+QTEST_MAIN(tst_UserDataFiles)
+#include "tst_UserDataFiles.moc"

@@ -14,6 +14,9 @@ KAOPITA_PACKAGES=(
     xvfb xdotool xclip x11-utils imagemagick
     fonts-ipafont-gothic fonts-noto-cjk
     libglib2.0-bin xdg-utils desktop-file-utils appstream
+    # The end-to-end tests' clipboard manager (xfsettingsd), its settings store and
+    # session bus, and Python to ask X who owns a selection.
+    xfce4-settings xfconf dbus-daemon dbus-bin python3
     clang-14 libclang-rt-14-dev
 )
 
@@ -111,7 +114,7 @@ kaopita_wait_window() {
     local deadline=$((SECONDS + timeout))
     while ((SECONDS < deadline)); do
         kill -0 "$pid" 2>/dev/null || return 2
-        id="$(xdotool search --onlyvisible --pid "$pid" --name '^かおぴた$' 2>/dev/null | head -n 1)"
+        id="$(xdotool search --all --onlyvisible --pid "$pid" --name '^かおぴた$' 2>/dev/null | head -n 1)"
         if [[ -n "$id" ]]; then
             printf '%s\n' "$id"
             return 0

@@ -5,6 +5,8 @@
 
 #include <QApplication>
 
+using namespace Qt::StringLiterals;
+
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
@@ -15,13 +17,20 @@ int main(int argc, char *argv[])
     if (!instance.tryAcquire())
         return 0;
 
+    QGuiApplication::setDesktopFileName(u"org.example.Kaopita"_s);
+
     Form1 window{ProgramPaths(folder)};
+    // A signal or the end of the desktop session closes the window the regular way,
+    // which writes the settings. A dialog open at the time runs an event loop of its
+    // own that would keep the program alive, so every loop is left as well.
+    auto closeForGood = [&window] {
+        window.closeUnattended();
+        QCoreApplication::exit(0);
+    };
     UnixSignalWatcher signalWatcher;
-    QObject::connect(&signalWatcher, &UnixSignalWatcher::received, &window,
-                     [&window] { window.closeUnattended(); });
-    // The end of the desktop session closes the window like a signal does.
-    QObject::connect(&app, &QGuiApplication::commitDataRequest, &window,
-                     [&window] { window.closeUnattended(); }, Qt::DirectConnection);
+    QObject::connect(&signalWatcher, &UnixSignalWatcher::received, &window, closeForGood);
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &window, closeForGood,
+                     Qt::DirectConnection);
 
     window.Form_Load();
     window.show();

@@ -42,6 +42,7 @@ e2e_cleanup() {
         wait "$E2E_APP_PID" 2>/dev/null || true
         E2E_APP_PID=""
     fi
+    e2e_stop_clipboard_manager
     kaopita_stop_xvfb
     [[ -n "$E2E_WORK" ]] && rm -rf "$E2E_WORK"
 }
@@ -64,10 +65,10 @@ e2e_setup() {
     unset WAYLAND_DISPLAY
 }
 
-# Starts the program from its copied folder in a clean environment (no desktop
-# session, theme or bus of the caller) and waits for its main window.
-e2e_start_app() {
-    local -a environment=(
+# Sets E2E_APP_ENVIRONMENT: what the program runs with, none of the caller's
+# desktop session, theme or bus.
+e2e_app_environment() {
+    E2E_APP_ENVIRONMENT=(
         PATH=/usr/local/bin:/usr/bin:/bin
         HOME="$E2E_WORK/home"
         DISPLAY="$DISPLAY"
@@ -77,12 +78,25 @@ e2e_start_app() {
     )
     local name
     for name in ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS; do
-        [[ -n "${!name:-}" ]] && environment+=("$name=${!name}")
+        [[ -n "${!name:-}" ]] && E2E_APP_ENVIRONMENT+=("$name=${!name}")
     done
+    return 0
+}
+
+# e2e_spawn_app LOG: starts the program of the copied folder, from that folder, in
+# the background ($! is its process id).
+e2e_spawn_app() {
+    e2e_app_environment
     (
         cd "$E2E_WORK/program" || exit 1
-        exec env -i "${environment[@]}" ./kaopita
-    ) >"$E2E_WORK/kaopita.log" 2>&1 &
+        exec env -i "${E2E_APP_ENVIRONMENT[@]}" ./kaopita
+    ) >"$1" 2>&1 &
+}
+
+# Starts the program from its copied folder in a clean environment (no desktop
+# session, theme or bus of the caller) and waits for its main window.
+e2e_start_app() {
+    e2e_spawn_app "$E2E_WORK/kaopita.log"
     E2E_APP_PID=$!
     E2E_WINDOW="$(kaopita_wait_window "$E2E_APP_PID" 60)" || e2e_fail "the main window did not appear"
 
@@ -190,14 +204,291 @@ e2e_highlighted_row() {
 # Ends the program the way the desktop does on logout (SIGTERM closes the main
 # window normally) and checks that it exits cleanly.
 e2e_stop_app() {
-    kill -TERM "$E2E_APP_PID"
+    e2e_signal_app TERM
+}
+
+# e2e_signal_app SIGNAL: ends the program by SIGNAL (TERM, INT or HUP), each of which
+# closes the main window the regular way, and checks that it exits cleanly.
+e2e_signal_app() {
+    kill -"$1" "$E2E_APP_PID"
+    e2e_wait_app_exit "SIG$1"
+}
+
+# e2e_wait_app_exit WHAT: waits for the program to end after WHAT and checks that
+# it exited with status 0.
+e2e_wait_app_exit() {
+    local what="$1"
     local deadline=$((SECONDS + 20))
     while kill -0 "$E2E_APP_PID" 2>/dev/null && ((SECONDS < deadline)); do
         sleep 0.1
     done
-    kill -0 "$E2E_APP_PID" 2>/dev/null && e2e_fail "the program did not end within 20s of SIGTERM"
+    kill -0 "$E2E_APP_PID" 2>/dev/null && e2e_fail "the program did not end within 20s of $what"
     local status=0
     wait "$E2E_APP_PID" || status=$?
     E2E_APP_PID=""
-    ((status == 0)) || e2e_fail "the program exited with status $status after SIGTERM"
+    ((status == 0)) || e2e_fail "the program exited with status $status after $what"
+}
+
+# --- Windows, menus and dialogs ----------------------------------------------------
+
+# e2e_window_named TITLE: prints the visible windows of the program titled exactly
+# TITLE. (--all: without it xdotool ignores --name next to --pid.)
+e2e_window_named() {
+    xdotool search --all --onlyvisible --pid "$E2E_APP_PID" --name "^$1\$" 2>/dev/null || true
+}
+
+# e2e_wait_window_named TITLE: waits for that window, sets E2E_DIALOG to its id and
+# gives it the keyboard focus. With no window manager, a new window's focus would
+# otherwise depend on when Qt gets round to taking it, and a closed one leaves the
+# focus nowhere, so keys typed next could go astray.
+e2e_wait_window_named() {
+    local title="$1" deadline=$((SECONDS + 20))
+    E2E_DIALOG=""
+    while ((SECONDS < deadline)); do
+        E2E_DIALOG="$(e2e_window_named "$title" | head -n 1)"
+        if [[ -n "$E2E_DIALOG" ]]; then
+            xdotool windowfocus --sync "$E2E_DIALOG" 2>/dev/null || e2e_fail "could not focus the window '$title'"
+            return 0
+        fi
+        kill -0 "$E2E_APP_PID" 2>/dev/null || e2e_fail "the program ended unexpectedly"
+        sleep 0.05
+    done
+    e2e_fail "no window '$title' appeared"
+}
+
+e2e_wait_window_gone() {
+    local title="$1" deadline=$((SECONDS + 20))
+    while ((SECONDS < deadline)); do
+        [[ -z "$(e2e_window_named "$title")" ]] && return 0
+        sleep 0.05
+    done
+    e2e_fail "the window '$title' did not close"
+}
+
+# e2e_click_in_window ID X Y: a left click at a point of a dialog (which has no menu
+# bar, so its window is its client area), given in twips.
+e2e_click_in_window() {
+    local x y
+    x="$(e2e_round "$2 / 15 * $E2E_SCALE")"
+    y="$(e2e_round "$3 / 15 * $E2E_SCALE")"
+    xdotool mousemove --window "$1" "$x" "$y" click 1
+}
+
+# e2e_open_menu N: opens menu N of the menu bar (0 "ﾌｧｲﾙ", 1 "編集", 2 "ﾍﾙﾌﾟ") and
+# waits for it; its first enabled item is then current, so the caller goes on with
+# Down and Return. Sets E2E_POPUP to the menu's window.
+e2e_open_menu() {
+    local n="$1"
+    # Keys that come before the menu has grabbed the keyboard go to the window with
+    # the focus, which Qt passes on to the menu; after a dialog has closed, no window
+    # has the focus unless it is given back here.
+    xdotool windowfocus --sync "$E2E_WINDOW" 2>/dev/null || e2e_fail "could not focus the main window"
+    # The first title starts at the left end of the menu bar; the others are
+    # reached from it with the arrow keys, so their widths do not matter.
+    xdotool mousemove --window "$E2E_WINDOW" "$(e2e_round "12 * $E2E_SCALE")" $((E2E_CLIENT_TOP / 2)) click 1
+    e2e_wait_popup_open
+    e2e_park_pointer
+    local previous i deadline
+    for ((i = 0; i < n; i++)); do
+        previous="$E2E_POPUP"
+        xdotool key Right
+        deadline=$((SECONDS + 20))
+        while ((SECONDS < deadline)); do
+            E2E_POPUP="$(e2e_other_windows | head -n 1)"
+            [[ -n "$E2E_POPUP" && "$E2E_POPUP" != "$previous" ]] && break
+            sleep 0.05
+        done
+        [[ -n "$E2E_POPUP" && "$E2E_POPUP" != "$previous" ]] || e2e_fail "menu $((i + 1)) of the menu bar did not open"
+    done
+    # Clicked open, the first menu has no current item yet; Down makes it the first.
+    ((n == 0)) && xdotool key Down
+    return 0
+}
+
+# e2e_type_text TEXT: types TEXT into the text box that has the focus and checks,
+# through the clipboard, that the box holds exactly TEXT. xdotool types a character
+# missing from the keyboard map by mapping it to a spare key for a moment; a program
+# that reads the key after the map changed back sees nothing, so a busy machine can
+# lose characters. A mismatch clears the box and types again, slower.
+e2e_type_text() {
+    local text="$1" delay deadline
+    printf '%s' "$text" >"$E2E_WORK/typed-expected"
+    for delay in 60 150 400; do
+        xdotool key ctrl+a BackSpace
+        xdotool type --delay "$delay" "$text"
+        # A marker first, so that the old clipboard cannot pass for the box's text.
+        printf 'kaopita-marker-%s' "$delay" | xclip -i -selection clipboard
+        xdotool key ctrl+a ctrl+c
+        deadline=$((SECONDS + 5))
+        while ((SECONDS < deadline)); do
+            xclip -o -selection clipboard -t UTF8_STRING >"$E2E_WORK/typed" 2>/dev/null || true
+            if cmp -s "$E2E_WORK/typed-expected" "$E2E_WORK/typed"; then
+                return 0
+            fi
+            [[ -s "$E2E_WORK/typed" && "$(cat "$E2E_WORK/typed")" != kaopita-marker-* ]] && break
+            sleep 0.05
+        done
+        e2e_log "typed '$text' with ${delay}ms between keys, the box holds '$(cat "$E2E_WORK/typed")'; again"
+    done
+    e2e_fail "could not type '$text' into the text box"
+}
+
+# e2e_wait_position ID X Y: waits until window ID stands at X, Y on the screen.
+e2e_wait_position() {
+    local id="$1" x="$2" y="$3" deadline=$((SECONDS + 20)) position=""
+    while ((SECONDS < deadline)); do
+        position="$(e2e_window_position "$id")"
+        [[ "$position" == "$x $y" ]] && return 0
+        sleep 0.05
+    done
+    e2e_fail "window $id stands at ${position:-nowhere}, expected $x $y"
+}
+
+# Prints "X Y", the position of window ID on the screen.
+e2e_window_position() {
+    xdotool getwindowgeometry --shell "$1" 2>/dev/null |
+        awk -F= '$1 == "X" { x = $2 } $1 == "Y" { y = $2 } END { if (x != "") print x, y }'
+}
+
+# e2e_move_window X Y: moves the main window and waits until it stands there. With
+# no window manager on the private Xvfb the outer frame is the window itself.
+e2e_move_window() {
+    xdotool windowmove -- "$E2E_WINDOW" "$1" "$2"
+    e2e_wait_position "$E2E_WINDOW" "$1" "$2"
+}
+
+# --- Files -----------------------------------------------------------------------
+
+# e2e_cp932 TEXT: prints TEXT in code page 932.
+e2e_cp932() {
+    printf '%s' "$1" | iconv -f UTF-8 -t CP932
+}
+
+# e2e_expect_file FILE EXPECTED_FILE WHAT: FILE holds exactly the bytes of EXPECTED_FILE.
+e2e_expect_file() {
+    local file="$1" expected="$2" what="$3"
+    [[ -f "$file" ]] || e2e_fail "$what: there is no $file"
+    if ! cmp -s "$expected" "$file"; then
+        {
+            printf 'expected bytes:\n'
+            od -An -c "$expected"
+            printf 'bytes of %s:\n' "$file"
+            od -An -c "$file"
+        } >&2
+        e2e_fail "$what: $(basename "$file") differs"
+    fi
+    e2e_log "ok: $what"
+}
+
+# e2e_expect_settings TOP LEFT SIZE USERDATA WHAT: the settings file holds exactly
+# the six lines the program writes, in code page 932 with CR LF.
+e2e_expect_settings() {
+    printf '[Top],[Left]\r\n%s,%s\r\n[Display]\r\n%s\r\n[UserDataFile]\r\n%s\r\n' "$1" "$2" "$3" "$4" |
+        iconv -f UTF-8 -t CP932 >"$E2E_WORK/expected-settings"
+    e2e_expect_file "$E2E_WORK/program/kaopita.ini" "$E2E_WORK/expected-settings" "$5"
+}
+
+# Prints a fingerprint of every file in the program folder: name, size, content
+# and modification time to the nanosecond.
+e2e_folder_state() {
+    (cd "$E2E_WORK/program" && find . -type f -printf '%p %s %T@\n' | sort && find . -type f -exec md5sum {} + | sort)
+}
+
+# --- Clipboard manager -----------------------------------------------------------
+
+E2E_BUS_PID=""
+E2E_XFCONFD_PID=""
+E2E_MANAGER_PID=""
+
+# Starts a clipboard manager on the private display: xfsettingsd (xfce4-settings),
+# which owns the CLIPBOARD_MANAGER selection: Qt hands it the clipboard's text when
+# the program ends. It cannot start without a session bus and reads its settings
+# through xfconfd; both run privately here and keep their files in the test's home.
+e2e_start_clipboard_manager() {
+    local tool
+    for tool in xfsettingsd dbus-daemon dbus-send python3; do
+        command -v "$tool" >/dev/null || e2e_fail "$tool is missing (scripts/test installs it)"
+    done
+    local bus="$E2E_WORK/bus"
+    local -a environment=(
+        PATH=/usr/local/bin:/usr/bin:/bin
+        HOME="$E2E_WORK/home"
+        XDG_CONFIG_HOME="$E2E_WORK/home/.config"
+        XDG_CACHE_HOME="$E2E_WORK/home/.cache"
+        XDG_DATA_HOME="$E2E_WORK/home/.local/share"
+        XDG_RUNTIME_DIR="$E2E_WORK/runtime"
+        DISPLAY="$DISPLAY"
+        DBUS_SESSION_BUS_ADDRESS="unix:path=$bus"
+        LANG=C.UTF-8
+        # No accessibility bus: nothing else is started.
+        NO_AT_BRIDGE=1
+        GTK_A11Y=none
+    )
+    env -i "${environment[@]}" dbus-daemon --session --nofork --nopidfile --address="unix:path=$bus" \
+        >"$E2E_WORK/dbus.log" 2>&1 &
+    E2E_BUS_PID=$!
+    local deadline=$((SECONDS + 20))
+    until [[ -S "$bus" ]]; do
+        kill -0 "$E2E_BUS_PID" 2>/dev/null || e2e_fail "the session bus did not start: $(cat "$E2E_WORK/dbus.log")"
+        ((SECONDS < deadline)) || e2e_fail "the session bus did not start within 20s"
+        sleep 0.05
+    done
+    # The bus would start xfconfd on demand, but detached, so that nothing would reap
+    # it here once it ends; started as a child of this script, it is ours to end.
+    local xfconfd
+    xfconfd="$(sed -n 's/^Exec=//p' /usr/share/dbus-1/services/org.xfce.Xfconf.service 2>/dev/null | head -n 1)"
+    [[ -x "$xfconfd" ]] || e2e_fail "xfconfd is missing (the package xfconf)"
+    env -i "${environment[@]}" "$xfconfd" >"$E2E_WORK/xfconfd.log" 2>&1 &
+    E2E_XFCONFD_PID=$!
+    until env -i "${environment[@]}" dbus-send --session --print-reply --dest=org.freedesktop.DBus \
+        /org/freedesktop/DBus org.freedesktop.DBus.NameHasOwner string:org.xfce.Xfconf 2>/dev/null |
+        grep -q 'boolean true'; do
+        kill -0 "$E2E_XFCONFD_PID" 2>/dev/null || e2e_fail "xfconfd ended: $(cat "$E2E_WORK/xfconfd.log")"
+        ((SECONDS < deadline)) || e2e_fail "xfconfd did not take its name on the bus within 20s"
+        sleep 0.05
+    done
+    # -D: there is no window manager to wait for.
+    env -i "${environment[@]}" xfsettingsd -D --replace >"$E2E_WORK/xfsettingsd.log" 2>&1 &
+    E2E_MANAGER_PID=$!
+
+    # Ready once it owns the CLIPBOARD_MANAGER selection: from then on Qt hands it the
+    # clipboard when the program ends.
+    deadline=$((SECONDS + 30))
+    until [[ "$(e2e_selection_owner CLIPBOARD_MANAGER)" =~ ^[1-9][0-9]*$ ]]; do
+        kill -0 "$E2E_MANAGER_PID" 2>/dev/null ||
+            e2e_fail "xfsettingsd ended: $(cat "$E2E_WORK/xfsettingsd.log")"
+        ((SECONDS < deadline)) || e2e_fail "xfsettingsd did not take the CLIPBOARD_MANAGER selection within 30s"
+        sleep 0.05
+    done
+    e2e_log "clipboard manager xfsettingsd is ready"
+}
+
+# e2e_selection_owner NAME: prints the window that owns the selection NAME, 0 when
+# none does. No command-line tool of X tells the owner of an arbitrary selection,
+# so Python asks Xlib.
+e2e_selection_owner() {
+    python3 - "$1" <<'PYTHON'
+import ctypes, sys
+x11 = ctypes.CDLL("libX11.so.6")
+x11.XOpenDisplay.restype = ctypes.c_void_p
+x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+x11.XInternAtom.restype = ctypes.c_ulong
+x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+x11.XGetSelectionOwner.restype = ctypes.c_ulong
+x11.XGetSelectionOwner.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+display = x11.XOpenDisplay(None)
+if not display:
+    sys.exit("cannot open the display")
+print(x11.XGetSelectionOwner(display, x11.XInternAtom(display, sys.argv[1].encode(), 0)))
+PYTHON
+}
+
+e2e_stop_clipboard_manager() {
+    local pid
+    for pid in "$E2E_MANAGER_PID" "$E2E_XFCONFD_PID" "$E2E_BUS_PID"; do
+        [[ -n "$pid" ]] || continue
+        kill "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+    done
+    E2E_MANAGER_PID="" E2E_XFCONFD_PID="" E2E_BUS_PID=""
 }

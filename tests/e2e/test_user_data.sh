@@ -1,0 +1,111 @@
+#!/usr/bin/env bash
+# The user's own emoticons through the real dialogs: two registered by typing into
+# the register dialog (one with spaces at both ends), one deleted from the list after
+# the confirmation, and what the file holds after each step (code page 932, CR LF).
+# An emoticon that code page 932 cannot hold is refused and the file stays as it was.
+# Usage: test_user_data.sh PROGRAM_DIR
+set -euo pipefail
+# shellcheck source=tests/e2e/lib.sh
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+
+(($# == 1)) || e2e_fail "usage: $0 PROGRAM_DIR"
+e2e_setup "$1"
+e2e_start_app
+
+USER_DATA="$E2E_WORK/program/user.dat"
+REGISTER_TITLE='かおぴた - 新規登録'
+# Command2 "キャンセル" of the register dialog at (1920, 1080), 1215 x 375.
+CANCEL_X=$((1920 + 1215 / 2))
+CANCEL_Y=$((1080 + 375 / 2))
+# ユーザーデータ (Option9) at (2280, 1200) in Frame1, 1455 x 375; 終了 (Option10) at (3720, 1200).
+USER_GENRE_X=$((2280 + 1455 / 2))
+USER_GENRE_Y=$((840 + 1200 + 375 / 2))
+EXIT_X=$((3720 + 735 / 2))
+EXIT_Y=$((840 + 1200 + 375 / 2))
+LIST_X=$((120 + 4455 / 2))
+LIST_Y=$((120 + 360 / 2))
+
+# Spaces at both ends, kept as typed.
+SPACED=' (⌒o⌒) '
+# Full-width forms whose code page 932 bytes differ from those of Shift_JIS:
+# "－" is 0x817C and "～" is 0x8160 only in Microsoft's table.
+FULL_WIDTH='（＾－＾）～'
+EMOJI='(^_^)😀'
+
+# 編集 > ユーザーデータへの新規登録 (the menu's first item), then waits for the dialog.
+open_register_dialog() {
+    e2e_open_menu 1
+    xdotool key Return
+    e2e_wait_window_named "$REGISTER_TITLE"
+}
+
+# Types TEXT into the register dialog's text box, which has the focus, and presses
+# Return for its default button 登録.
+register() {
+    open_register_dialog
+    e2e_type_text "$1"
+    xdotool key Return
+    e2e_wait_window_gone "$REGISTER_TITLE"
+}
+
+# Drops the list down and chooses an entry with the keyboard: KEYS lead to it.
+choose() {
+    e2e_click_twips "$LIST_X" "$LIST_Y"
+    e2e_wait_popup_open
+    e2e_park_pointer
+    xdotool key --delay 10 "$@" Return
+    e2e_wait_popup_closed
+}
+
+# Registered while no genre is shown: straight into the file, which comes into being.
+register "$SPACED"
+{ e2e_cp932 "$SPACED" && printf '\r\n'; } >"$E2E_WORK/expected"
+e2e_expect_file "$USER_DATA" "$E2E_WORK/expected" "the first registration creates user.dat with its line"
+register "$FULL_WIDTH"
+{ e2e_cp932 "$SPACED" && printf '\r\n' && e2e_cp932 "$FULL_WIDTH" && printf '\r\n'; } >"$E2E_WORK/expected"
+printf '\x20\x28\x81\xdc\x6f\x81\xdc\x29\x20\r\n\x81\x69\x81\x4f\x81\x7c\x81\x4f\x81\x6a\x81\x60\r\n' >"$E2E_WORK/expected-literal"
+cmp -s "$E2E_WORK/expected" "$E2E_WORK/expected-literal" || e2e_fail "iconv's CP932 is not Microsoft's table"
+e2e_expect_file "$USER_DATA" "$E2E_WORK/expected" "the second registration appends its line"
+cp "$USER_DATA" "$E2E_WORK/user.dat.before-emoji"
+
+# The emoji is refused with a message, and the dialog stays open with the text.
+open_register_dialog
+dialog="$E2E_DIALOG"
+e2e_type_text "$EMOJI"
+xdotool key Return
+e2e_wait_window_named 'エラー'
+e2e_log "ok: a message box 'エラー' refuses the emoji"
+xdotool key Return
+e2e_wait_window_gone 'エラー'
+[[ -n "$(e2e_window_named "$REGISTER_TITLE")" ]] || e2e_fail "the register dialog closed after the refusal"
+# What the text box holds, read through the clipboard: the refusal was for exactly it.
+# With no window manager nothing gives the dialog back the focus the box took.
+xdotool windowfocus --sync "$dialog"
+xdotool key ctrl+a ctrl+c
+e2e_expect_clipboard "$EMOJI" "the refused text is still in the text box, as typed"
+e2e_click_in_window "$dialog" "$CANCEL_X" "$CANCEL_Y"
+e2e_wait_window_gone "$REGISTER_TITLE"
+e2e_expect_file "$USER_DATA" "$E2E_WORK/user.dat.before-emoji" "the refused emoji left user.dat as it was"
+
+# The list of the user's genre holds both, spaces and all; delete the second.
+e2e_click_twips "$USER_GENRE_X" "$USER_GENRE_Y"
+choose Home
+e2e_expect_clipboard "$SPACED" "the user's genre lists the first entry with its spaces"
+choose Home Down
+e2e_expect_clipboard "$FULL_WIDTH" "the user's genre lists the second entry"
+# 編集 > 選択されたユーザーデータの削除, the second item, asks first; Return answers Yes.
+e2e_open_menu 1
+xdotool key Down Return
+e2e_wait_window_named '削除'
+xdotool key Return
+e2e_wait_window_gone '削除'
+{ e2e_cp932 "$SPACED" && printf '\r\n'; } >"$E2E_WORK/expected"
+e2e_expect_file "$USER_DATA" "$E2E_WORK/expected" "deleting the second entry rewrites user.dat with the first alone"
+choose End
+e2e_expect_clipboard "$SPACED" "the list's last entry is now the first one"
+
+e2e_click_twips "$EXIT_X" "$EXIT_Y"
+e2e_wait_app_exit "a click on 終了"
+e2e_expect_settings 0 0 Regular user.dat "the settings name user.dat, which exists now"
+
+e2e_log "passed"

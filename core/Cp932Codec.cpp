@@ -113,10 +113,43 @@ QString Cp932Codec::decode(QByteArrayView bytes)
     QString text;
     if (bytes.isEmpty() || m_state->decodeExactly(bytes, text))
         return text;
-
-    // Character by character, so only the bytes that would not come back become escapes.
     text.clear();
     text.reserve(bytes.size());
+    decodeInParts(bytes, text);
+    return text;
+}
+
+void Cp932Codec::decodeInParts(QByteArrayView bytes, QString &text)
+{
+    // Character by character costs two conversions per character, too slow for a long
+    // line with one bad byte in it. So a long piece is cut in two, and a half that
+    // decodes exactly is taken whole. A byte below 0x40 is never the second byte of a
+    // character, so a cut before one reads both sides as the whole would be read.
+    constexpr qsizetype shortPiece = 64;
+    if (bytes.size() > shortPiece) {
+        const qsizetype middle = bytes.size() / 2;
+        qsizetype cut = -1;
+        for (qsizetype i = middle; i < bytes.size() && cut < 0; ++i) {
+            if (uchar(bytes[i]) < 0x40)
+                cut = i;
+        }
+        for (qsizetype i = middle - 1; i > 0 && cut < 0; --i) {
+            if (uchar(bytes[i]) < 0x40)
+                cut = i;
+        }
+        if (cut > 0) {
+            QString part;
+            for (const QByteArrayView half : {bytes.first(cut), bytes.sliced(cut)}) {
+                if (m_state->decodeExactly(half, part))
+                    text += part;
+                else
+                    decodeInParts(half, text);
+            }
+            return;
+        }
+    }
+
+    // Character by character, so only the bytes that would not come back become escapes.
     QString one;
     qsizetype i = 0;
     while (i < bytes.size()) {
@@ -131,7 +164,6 @@ QString Cp932Codec::decode(QByteArrayView bytes)
         text += b >= 0x80 ? QChar(char16_t(0xDC00 + b)) : QChar(char16_t(b));
         ++i;
     }
-    return text;
 }
 
 std::optional<QByteArray> Cp932Codec::encode(QStringView text, Escapes escapes)

@@ -30,6 +30,8 @@ public:
     static bool containsEscape(QStringView text);
 
 private:
+    void decodeInParts(QByteArrayView bytes, QString &text);
+
     struct State;
     State *m_state;
 };

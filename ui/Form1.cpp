@@ -3,8 +3,10 @@
 #include "AppIcon.h"
 #include "Catalogue.h"
 #include "Cp932Codec.h"
+#include "EmoticonList.h"
 #include "Form2.h"
 #include "Form3.h"
+#include "InstalledFont.h"
 #include "MessageBox.h"
 #include "SettingsReader.h"
 #include "SettingsWriter.h"
@@ -34,6 +36,7 @@
 #include <QStringListModel>
 #include <QStyle>
 
+#include <cmath>
 #include <cstdio>
 
 using namespace Qt::StringLiterals;
@@ -125,10 +128,10 @@ void Form1::buildClientArea()
     fillBackground(client, WindowColour);
     setCentralWidget(client);
 
-    Combo1 = new QComboBox(client);
+    Combo1 = new EmoticonList(client);
     Combo1->setObjectName(u"Combo1"_s);
     Combo1->setEditable(false);
-    Combo1->setFont(listFont());
+    Combo1->setFont(InstalledFont::narrowed(listFont()));
     m_entries = new QStringListModel(Combo1);
     Combo1->setModel(m_entries);
     // Rows of one height let the popup skip measuring every entry of a long list.
@@ -173,7 +176,7 @@ void Form1::buildClientArea()
                 builtInGenre_Click(number);
         });
     }
-    genreButton(11)->setFont(smallButtonFont());
+    genreButton(11)->setFont(InstalledFont::narrowed(smallButtonFont()));
 
     // Lies below the visible client area: never seen, yet it can take the focus.
     Text1 = new QLineEdit(u"https://kaopita.example.org/"_s, client);
@@ -259,10 +262,20 @@ void Form1::applySettings()
             return; // start-up reports nothing it reads
         const SettingsOutcome outcome = SettingsReader::read(
             file.bytes, [](const QString &name) { return ProgramPaths::fileExists(name); });
-        if (outcome.top)
+        // A position the window cannot take ends the reading, as any other failure does.
+        const auto acceptable = [](float twips) {
+            return std::abs(twips / Twips::PerPixel) < float(QWIDGETSIZE_MAX);
+        };
+        if (outcome.top) {
+            if (!acceptable(*outcome.top))
+                return;
             move(x(), qRound(*outcome.top / Twips::PerPixel));
-        if (outcome.left)
+        }
+        if (outcome.left) {
+            if (!acceptable(*outcome.left))
+                return;
             move(qRound(*outcome.left / Twips::PerPixel), y());
+        }
         if (outcome.displaySize)
             applyDisplaySize(*outcome.displaySize);
         if (outcome.userDataName) {
@@ -444,7 +457,14 @@ void Form1::mnuDel_Click()
                            QMessageBox::Warning);
         return;
     }
-    const QString entry = Combo1->currentText();
+    // A question box lays its whole text out; an entry of megabytes (a file that was
+    // never meant to be a list) would freeze it, so such an entry is shown cut short.
+    constexpr qsizetype LongestShown = 200;
+    QString entry = Combo1->currentText();
+    if (entry.size() > LongestShown) {
+        const qsizetype cut = entry.at(LongestShown - 1).isHighSurrogate() ? LongestShown - 1 : LongestShown;
+        entry = entry.left(cut) + u'…';
+    }
     if (!MessageBox::ask(this, u"ユーザーデータより、"_s + entry + u"を削除します。\nよろしいですか。"_s,
                          u"削除"_s))
         return;

@@ -1,5 +1,6 @@
 #include "Cp932Codec.h"
 
+#include <QElapsedTimer>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -17,6 +18,7 @@ private slots:
     void decode_keepsBytesItCannotMapExactly_data();
     void decode_keepsBytesItCannotMapExactly();
     void decodeThenEncode_keepsEveryOneAndTwoByteSequence();
+    void decode_longLineWithOneBadByte_isFast();
 };
 
 static QString fromUcs4(char32_t c)
@@ -114,6 +116,18 @@ void tst_Cp932Codec::decode_keepsBytesItCannotMapExactly_data()
     QTest::newRow("necRow13Duplicate") << QByteArray("\x87\x90") << esc(0x87) + esc(0x90);
     QTest::newRow("badByteInsideText")
         << QByteArray("\x8A\xE7\xFF(^_^)") << u"顔"_s + esc(0xFF) + u"(^_^)"_s;
+
+    // Long enough to be decoded in parts, cut before a byte below 0x40.
+    const QByteArray kanji = QByteArray("\x8A\xE7").repeated(40);
+    const QString kanjiText = u"顔"_s.repeated(40);
+    QTest::newRow("longLine_badByteAtEnd")
+        << QByteArray("(^_^) ").repeated(30) + "\xFF" << u"(^_^) "_s.repeated(30) + esc(0xFF);
+    QTest::newRow("longLine_leadByteRightBeforeTheCut")
+        << kanji + "\x81 " + kanji << kanjiText + esc(0x81) + u" "_s + kanjiText;
+    QTest::newRow("longLine_badBytesAtBothEnds")
+        << "\xFF" + kanji + "(" + kanji + ")\x81" << esc(0xFF) + kanjiText + u"("_s + kanjiText + u")"_s + esc(0x81);
+    QTest::newRow("longLine_noByteBelow0x40")
+        << kanji + "\x81\x40" + kanji + "\xFF" << kanjiText + u"\u3000"_s + kanjiText + esc(0xFF);
 }
 
 void tst_Cp932Codec::decode_keepsBytesItCannotMapExactly()
@@ -146,6 +160,25 @@ void tst_Cp932Codec::decodeThenEncode_keepsEveryOneAndTwoByteSequence()
             QVERIFY(check("a" + QByteArray(pair, 2) + "\x8A\xE7"));
         }
     }
+}
+
+void tst_Cp932Codec::decode_longLineWithOneBadByte_isFast()
+{
+    // 10 MB in one line, one bad byte at its end; decoded a character at a time it took
+    // seconds, in a debug build, for the list to load.
+    QByteArray bytes;
+    bytes.reserve(10 * 1024 * 1024 + 1);
+    while (bytes.size() < 10 * 1024 * 1024)
+        bytes += " (\x81\xDCo\x81\xDC)\x8A\xE7";
+    bytes += "\x82";
+    Cp932Codec codec;
+    QElapsedTimer timer;
+    timer.start();
+    const QString text = codec.decode(bytes);
+    const qint64 elapsed = timer.elapsed();
+    QCOMPARE(text.size(), bytes.size() / 10 * 7 + 1);
+    QVERIFY(text.endsWith(u"顔"_s + QChar(char16_t(0xDC82))));
+    QVERIFY2(elapsed < 2000, qPrintable(u"%1 ms"_s.arg(elapsed)));
 }
 
 QTEST_APPLESS_MAIN(tst_Cp932Codec)

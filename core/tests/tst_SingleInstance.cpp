@@ -71,6 +71,8 @@ private slots:
     void lockName_followsCanonicalFolder();
     void lockOfRunningCopy_keptHoweverOld();
     void lockOfDeadCopy_takenOver();
+    void emptyLock_keptWhileFreshTakenOverOnceOld_data();
+    void emptyLock_keptWhileFreshTakenOverOnceOld();
 };
 
 void tst_SingleInstance::secondCopy_sameFolder_refusedUntilFirstEnds()
@@ -148,6 +150,35 @@ void tst_SingleInstance::lockOfDeadCopy_takenOver()
     QVERIFY(instance.tryAcquire());
     // Now held by this process: another copy is refused.
     QVERIFY(!SingleInstance(programFolder.path()).tryAcquire());
+}
+
+void tst_SingleInstance::emptyLock_keptWhileFreshTakenOverOnceOld_data()
+{
+    QTest::addColumn<int>("ageSeconds");
+    QTest::addColumn<bool>("takenOver");
+
+    // A copy starting at the same moment has made its file, not yet locked or written it.
+    QTest::newRow("just made: another copy is starting") << 0 << false;
+    // Its owner ended before it could write into it.
+    QTest::newRow("a minute old: left behind") << 60 << true;
+}
+
+void tst_SingleInstance::emptyLock_keptWhileFreshTakenOverOnceOld()
+{
+    QFETCH(int, ageSeconds);
+    QFETCH(bool, takenOver);
+    QTemporaryDir programFolder;
+    SingleInstance instance(programFolder.path());
+    QFile file(instance.lockPath());
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-ageSeconds),
+                             QFileDevice::FileModificationTime));
+    file.close();
+
+    QCOMPARE(instance.tryAcquire(), takenOver);
+    QVERIFY(QFileInfo::exists(instance.lockPath()));
+    if (!takenOver)
+        QCOMPARE(QFileInfo(instance.lockPath()).size(), 0);
 }
 
 QTEST_GUILESS_MAIN(tst_SingleInstance)

@@ -160,6 +160,17 @@ private slots:
         QVERIFY(!action(*form, u"mnuEditData"_s)->isEnabled());
     }
 
+    void startUp_positionTheWindowCannotTake_endsTheReading()
+    {
+        writeBytes(path(u"user.dat"_s), "(^^)\r\n");
+        writeBytes(path(u"kaopita.ini"_s),
+                   "[Top],[Left]\r\n1e30,150\r\n[Display]\r\nLarge\r\n[UserDataFile]\r\nuser.dat\r\n");
+        auto form = start();
+        QCOMPARE(form->pos(), QPoint(0, 0));
+        QCOMPARE(checkedSizes(*form), QStringList{u"mnuNormal"_s});
+        QVERIFY(!action(*form, u"mnuEditData"_s)->isEnabled());
+    }
+
     void shutdown_writesTheSixLines_data()
     {
         QTest::addColumn<bool>("userDataExists");

@@ -1,0 +1,176 @@
+#include "EmoticonList.h"
+
+#include "DropDownListStyle.h"
+
+#include <QAbstractItemView>
+#include <QEvent>
+#include <QFontMetricsF>
+#include <QScrollBar>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// Unknown, as opposed to an advance or to "needs shaping" (any negative number).
+constexpr float NotMeasured = std::numeric_limits<float>::quiet_NaN();
+constexpr float NeedsShaping = -1.0f;
+
+// Whether the width of the character can change with what stands beside it: combining
+// marks, joining scripts, conjoining jamo, format and control characters and anything
+// outside the BMP (or a lone escape). Everything else is as wide alone as in a line.
+bool dependsOnNeighbours(QChar c)
+{
+    if (c.isSurrogate())
+        return true;
+    switch (c.category()) {
+    case QChar::Mark_NonSpacing:
+    case QChar::Mark_SpacingCombining:
+    case QChar::Mark_Enclosing:
+    case QChar::Other_Format:
+    case QChar::Other_Control:
+        return true;
+    default:
+        break;
+    }
+    if (c.joiningType() != QChar::Joining_None && c.joiningType() != QChar::Joining_Transparent)
+        return true;
+    const char16_t u = c.unicode();
+    return (u >= 0x1100 && u <= 0x11FF) || (u >= 0xA960 && u <= 0xA97F)
+        || (u >= 0xD7B0 && u <= 0xD7FF);
+}
+
+// Estimates pick the candidates; these are measured as a line would be laid out.
+constexpr qsizetype ExactlyMeasured = 32;
+
+} // namespace
+
+EmoticonList::EmoticonList(QWidget *parent)
+    : QComboBox(parent)
+{
+    // Before the popup exists, so it is built as a drop-down list from the start.
+    setStyle(DropDownListStyle::instance());
+    // QComboBox would otherwise measure every entry whenever its size hint is asked for
+    // after a change of font. The box has a fixed width, so it only needs the height,
+    // which this policy computes as before once the icon room is nothing.
+    setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    setIconSize(QSize(0, 0));
+    watchModel();
+}
+
+void EmoticonList::setModel(QAbstractItemModel *newModel)
+{
+    QComboBox::setModel(newModel);
+    watchModel();
+}
+
+void EmoticonList::watchModel()
+{
+    for (const QMetaObject::Connection &connection : std::as_const(m_modelConnections))
+        disconnect(connection);
+    m_modelConnections.clear();
+    QAbstractItemModel *entries = model();
+    auto changed = [this] { entriesChanged(); };
+    m_modelConnections << connect(entries, &QAbstractItemModel::modelReset, this, changed)
+                       << connect(entries, &QAbstractItemModel::rowsInserted, this, changed)
+                       << connect(entries, &QAbstractItemModel::rowsRemoved, this, changed)
+                       << connect(entries, &QAbstractItemModel::rowsMoved, this, changed)
+                       << connect(entries, &QAbstractItemModel::dataChanged, this, changed)
+                       << connect(entries, &QAbstractItemModel::layoutChanged, this, changed);
+    entriesChanged();
+}
+
+void EmoticonList::entriesChanged()
+{
+    m_popupWidthValid = false;
+}
+
+void EmoticonList::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+        m_advances.clear();
+        m_popupWidthValid = false;
+    }
+    QComboBox::changeEvent(event);
+}
+
+void EmoticonList::showPopup()
+{
+    updatePopupWidth();
+    QComboBox::showPopup();
+}
+
+void EmoticonList::updatePopupWidth()
+{
+    if (m_popupWidthValid)
+        return;
+    m_popupWidthValid = true;
+    QAbstractItemView *list = view();
+    int width = 0;
+    const int row = widestRow();
+    if (row >= 0) {
+        // The row as the view itself sizes it: text, margins and all.
+        width = list->sizeHintForIndex(model()->index(row, modelColumn(), rootModelIndex())).width();
+        if (count() > maxVisibleItems())
+            width += list->verticalScrollBar()->sizeHint().width();
+        width += 2 * list->frameWidth();
+    }
+    // QComboBox widens the popup from the box's width to its minimum size.
+    list->setMinimumWidth(width);
+}
+
+double EmoticonList::estimatedWidth(const QFontMetricsF &metrics, QStringView text) const
+{
+    double width = 0;
+    for (const QChar c : text) {
+        float &advance = m_advances[c.unicode()];
+        if (std::isnan(advance))
+            advance = dependsOnNeighbours(c) ? NeedsShaping : float(metrics.horizontalAdvance(c));
+        if (advance < 0)
+            return metrics.horizontalAdvance(text.toString());
+        width += advance;
+    }
+    return width;
+}
+
+int EmoticonList::widestRow() const
+{
+    const QAbstractItemModel *entries = model();
+    const QModelIndex root = rootModelIndex();
+    const int rows = entries->rowCount(root);
+    if (rows == 0)
+        return -1;
+
+    // Measuring a line costs about a hundred times what adding up cached advances does.
+    // Sums are right for most text, so they choose a few candidates, which are then
+    // measured the way the view lays them out.
+    struct Candidate {
+        double width;
+        int row;
+    };
+    const QFontMetricsF metrics(view()->font());
+    if (m_advances.empty())
+        m_advances.assign(0x10000, NotMeasured);
+    std::vector<Candidate> candidates;
+    candidates.reserve(size_t(rows));
+    for (int row = 0; row < rows; ++row) {
+        const QString text = entries->index(row, modelColumn(), root).data(Qt::DisplayRole).toString();
+        candidates.push_back({estimatedWidth(metrics, text), row});
+    }
+    const auto wider = [](const Candidate &a, const Candidate &b) {
+        return a.width > b.width || (a.width == b.width && a.row < b.row);
+    };
+    const qsizetype exact = std::min<qsizetype>(ExactlyMeasured, qsizetype(candidates.size()));
+    std::partial_sort(candidates.begin(), candidates.begin() + exact, candidates.end(), wider);
+
+    Candidate widest{-1, -1};
+    for (qsizetype i = 0; i < exact; ++i) {
+        const int row = candidates[size_t(i)].row;
+        const double width = metrics.horizontalAdvance(
+            entries->index(row, modelColumn(), root).data(Qt::DisplayRole).toString());
+        if (wider({width, row}, widest))
+            widest = {width, row};
+    }
+    return widest.row;
+}

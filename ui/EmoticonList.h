@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QComboBox>
+#include <QList>
+#include <QMetaObject>
+#include <vector>
+
+class QFontMetricsF;
+
+// The emoticon list: a drop-down list that only lets the user choose. It opens as fast
+// for a hundred thousand entries as for five: the list drops below the box (see
+// DropDownListStyle), and the width the widest entry needs is measured once after the
+// entries or the font change, not on every opening. The popup is exactly as wide as that
+// entry needs, or as the box when every entry fits in the box.
+class EmoticonList : public QComboBox
+{
+    Q_OBJECT
+
+public:
+    explicit EmoticonList(QWidget *parent = nullptr);
+
+    void setModel(QAbstractItemModel *model) override;
+    void showPopup() override;
+
+    // The row of the widest entry, -1 when the list is empty.
+    int widestRow() const;
+
+protected:
+    void changeEvent(QEvent *event) override;
+
+private:
+    void watchModel();
+    void entriesChanged();
+    void updatePopupWidth();
+    double estimatedWidth(const QFontMetricsF &metrics, QStringView text) const;
+
+    QList<QMetaObject::Connection> m_modelConnections;
+    bool m_popupWidthValid = false;
+    // Advance of each UTF-16 code unit in the popup's font; negative for those whose
+    // width depends on their neighbours. Filled as characters turn up.
+    mutable std::vector<float> m_advances;
+};

@@ -1,0 +1,191 @@
+#include "EmoticonList.h"
+
+#include <QAbstractItemView>
+#include <QStringListModel>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Counts how often the entries' text is read, to tell measuring every entry from not.
+class CountingModel : public QStringListModel
+{
+public:
+    using QStringListModel::QStringListModel;
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (role == Qt::DisplayRole)
+            ++reads;
+        return QStringListModel::data(index, role);
+    }
+    mutable int reads = 0;
+};
+
+QStringList numbered(int count, const QString &text)
+{
+    QStringList entries;
+    for (int i = 0; i < count; ++i)
+        entries << text.arg(i);
+    return entries;
+}
+
+} // namespace
+
+class tst_EmoticonList : public QObject
+{
+    Q_OBJECT
+
+private:
+    struct List {
+        QWidget window;
+        EmoticonList *list = new EmoticonList(&window);
+        QStringListModel *entries = new QStringListModel(list);
+
+        explicit List(const QStringList &items)
+        {
+            list->setModel(entries);
+            entries->setStringList(items);
+            list->setGeometry(10, 10, 200, list->sizeHint().height());
+            window.resize(400, 100);
+            window.show();
+        }
+        // The width every row asks for, each measured the way the view lays it out.
+        int widestRowHint() const
+        {
+            int widest = 0;
+            for (int row = 0; row < entries->rowCount(); ++row)
+                widest = qMax(widest, list->view()->sizeHintForIndex(entries->index(row)).width());
+            return widest;
+        }
+        // Opens the popup and gives the width its rows get.
+        int openedRowWidth()
+        {
+            list->showPopup();
+            const int width = list->view()->viewport()->width();
+            list->hidePopup();
+            return width;
+        }
+    };
+
+    // The rows get what the widest needs, but no more unless the box is wider still.
+    static void checkPopupFits(List &l)
+    {
+        const int needed = l.widestRowHint();
+        l.list->showPopup();
+        QWidget *popup = l.list->view()->window();
+        const int rowWidth = l.list->view()->viewport()->width();
+        const int popupWidth = popup->width();
+        l.list->hidePopup();
+        QVERIFY2(rowWidth >= needed, qPrintable(u"rows %1 < needed %2"_s.arg(rowWidth).arg(needed)));
+        if (popupWidth > l.list->width())
+            QCOMPARE(rowWidth, needed);
+        else
+            QCOMPARE(popupWidth, l.list->width());
+    }
+
+private slots:
+    void popup_isAsWideAsTheWidestEntry_data()
+    {
+        QTest::addColumn<QStringList>("entries");
+        const QString wide = u"(T_T) an entry a good deal wider than the box itself"_s;
+        QTest::newRow("every entry narrower than the box") << QStringList{u"(^_^)"_s, u"(T_T)"_s};
+        QTest::newRow("widest first") << QStringList{wide, u"(^_^)"_s, u"(*^_^*)"_s};
+        QTest::newRow("widest last, with a scroll bar") << numbered(40, u"(^_^) %1"_s) + QStringList{wide};
+        QTest::newRow("widest among many") << numbered(500, u"(^o^)/ %1"_s) + QStringList{wide}
+                                                  + numbered(500, u"(>_<) %1"_s);
+        // A conjunct is wider than its letters added up one by one, so a line of them can
+        // be the widest while a sum ranks it below many others.
+        QTest::newRow("conjuncts wider than their letters")
+            << numbered(40, u"(^_^) an entry of middling width, somewhat longer %1"_s)
+                   + QStringList{u"ಠ್ಠ_ಠ್ಠ ಠ್ಠ_ಠ್ಠ ಠ್ಠ_ಠ್ಠ ಠ್ಠ_ಠ್ಠ"_s};
+        QTest::newRow("full-width and half-width kana")
+            << QStringList{u"ｷﾀ━━━━━━(ﾟ∀ﾟ)━━━━━━!!!!"_s, u"キタ━━━━━━(゜∀゜)━━━━━━!!!!"_s};
+    }
+    void popup_isAsWideAsTheWidestEntry()
+    {
+        QFETCH(QStringList, entries);
+        List l(entries);
+        checkPopupFits(l);
+    }
+
+    void popup_followsChangedEntriesAndFont_data()
+    {
+        QTest::addColumn<int>("change");
+        QTest::newRow("widest entry removed") << 0;
+        QTest::newRow("wider entry appended") << 1;
+        QTest::newRow("list refilled") << 2;
+        QTest::newRow("larger font") << 3;
+    }
+    void popup_followsChangedEntriesAndFont()
+    {
+        QFETCH(int, change);
+        List l(numbered(20, u"(^_^) %1"_s) + QStringList{u"(T_T) wider than the box, though not by much"_s});
+        const int before = l.openedRowWidth();
+        switch (change) {
+        case 0:
+            l.entries->removeRows(20, 1);
+            break;
+        case 1:
+            l.entries->insertRows(5, 1);
+            l.entries->setData(l.entries->index(5), u"(T_T) a good deal wider still than the widest was before"_s);
+            break;
+        case 2:
+            l.entries->setStringList({u"(T_T) another list, its widest entry wider than the first list's"_s});
+            break;
+        case 3: {
+            QFont font = l.list->font();
+            font.setPointSize(font.pointSize() + 6);
+            l.list->setFont(font);
+            break;
+        }
+        }
+        checkPopupFits(l);
+        QVERIFY(l.openedRowWidth() != before);
+    }
+
+    void opening_measuresEntriesOncePerChange()
+    {
+        const int count = 5000;
+        QWidget window;
+        auto *list = new EmoticonList(&window);
+        auto *entries = new CountingModel(numbered(count, u"(^_^)/ %1"_s), list);
+        list->setModel(entries);
+        list->setGeometry(10, 10, 200, list->sizeHint().height());
+        window.show();
+
+        entries->reads = 0;
+        list->showPopup();
+        list->hidePopup();
+        QVERIFY2(entries->reads >= count, "the first opening after a change measures the entries");
+        entries->reads = 0;
+        list->showPopup();
+        list->hidePopup();
+        QVERIFY2(entries->reads < count / 10, qPrintable(QString::number(entries->reads)));
+    }
+
+    void height_followsTheFontAsAPlainComboBoxDoes_data()
+    {
+        QTest::addColumn<int>("points");
+        QTest::newRow("small") << 8;
+        QTest::newRow("regular") << 12;
+        QTest::newRow("large") << 14;
+    }
+    void height_followsTheFontAsAPlainComboBoxDoes()
+    {
+        QFETCH(int, points);
+        const QStringList items = numbered(50, u"(^_^) %1"_s);
+        EmoticonList list;
+        QComboBox plain;
+        list.addItems(items);
+        plain.addItems(items);
+        QFont font = plain.font();
+        font.setPointSize(points);
+        list.setFont(font);
+        plain.setFont(font);
+        QCOMPARE(list.sizeHint().height(), plain.sizeHint().height());
+    }
+};
+
+QTEST_MAIN(tst_EmoticonList)
+#include "tst_EmoticonList.moc"

@@ -1,0 +1,116 @@
+#include "Form1.h"
+#include "Form2.h"
+#include "ModalDriver.h"
+#include "UserDataFile.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY2(file.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(file.errorString()));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QByteArray readBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+} // namespace
+
+// User data files far larger than anyone types: the load, a registration and a deletion
+// each finish in reasonable time and keep the same promises about the file's bytes.
+class tst_LargeUserData : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void loadRegisterDelete_data()
+    {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<int>("deleted");   // the position deleted after the registration
+        QTest::addColumn<QByteArray>("after"); // the file after the deletion
+
+        const QByteArray registered = "(\x81\x4f\x81\x5b\x81\x4f)\r\n"; // (＾ー＾)
+        QByteArray manyLines;
+        for (int i = 0; i < 100000; ++i)
+            manyLines += "(^_^)\x81\x60" + QByteArray::number(i) + "\r\n";
+        const qsizetype secondLine = manyLines.indexOf('\n') + 1;
+        QTest::newRow("100000 entries, the first deleted")
+            << manyLines << 0 << manyLines.mid(secondLine) + registered;
+
+        QByteArray oneLine;
+        oneLine.reserve(10 * 1024 * 1024);
+        while (oneLine.size() < 10 * 1024 * 1024)
+            oneLine += " (\x81\xdco\x81\xdc)\x8a\xe7";
+        // No line end: the registration has to end the line first.
+        QTest::newRow("10 MB in one line, the registered entry deleted")
+            << oneLine << 1 << oneLine + "\r\n";
+    }
+    void loadRegisterDelete()
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(int, deleted);
+        QFETCH(QByteArray, after);
+        const QString entry = u"(＾ー＾)"_s;
+        QTemporaryDir folder;
+        const QString path = folder.filePath(u"user.dat"_s);
+        writeBytes(path, before);
+        const QStringList entries = UserDataFile::parse(before);
+
+        Form1 form{ProgramPaths(folder.path())};
+        form.Form_Load();
+        form.show();
+        auto *list = form.findChild<QComboBox *>(u"Combo1"_s);
+        // Far above what each step takes, sanitized or not; a step that takes longer
+        // is as good as hung to whoever clicked.
+        constexpr qint64 slowMs = 15000;
+        QElapsedTimer timer;
+        timer.start();
+
+        form.findChild<QPushButton *>(u"Option9"_s)->click();
+        QVERIFY2(timer.restart() < slowMs, "load took too long");
+        QCOMPARE(list->count(), entries.size());
+        QCOMPARE(list->itemText(list->count() - 1), entries.last());
+        QVERIFY(form.findChild<QAction *>(u"mnuDel"_s)->isEnabled());
+
+        Form2 dialog(form);
+        dialog.show();
+        dialog.findChild<QLineEdit *>(u"Text1"_s)->setText(entry);
+        dialog.Command1_Click();
+        QVERIFY2(timer.restart() < slowMs, "register took too long");
+        QVERIFY(!dialog.isVisible());
+        const QByteArray registered = "(\x81\x4f\x81\x5b\x81\x4f)\r\n";
+        QCOMPARE(readBytes(path), before + (before.endsWith('\n') ? "" : "\r\n") + registered);
+        QCOMPARE(list->count(), entries.size() + 1);
+        QCOMPARE(list->itemText(list->count() - 1), entry);
+
+        list->setCurrentIndex(deleted);
+        ModalDriver driver(30000);
+        driver.expectMessage(QMessageBox::Yes);
+        form.mnuDel_Click();
+        QVERIFY2(timer.restart() < slowMs, "delete took too long");
+        QVERIFY(driver.done());
+        QCOMPARE(driver.messages.size(), 1);
+        QCOMPARE(readBytes(path), after);
+        QCOMPARE(list->count(), entries.size());
+        QCOMPARE(form.findChild<QAction *>(u"mnuDel"_s)->isEnabled(), list->count() > 0);
+        QVERIFY(form.isVisible());
+    }
+};
+
+QTEST_MAIN(tst_LargeUserData)
+#include "tst_LargeUserData.moc"

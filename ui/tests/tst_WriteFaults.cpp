@@ -1,0 +1,478 @@
+#include "Form1.h"
+#include "Form2.h"
+#include "ModalDriver.h"
+#include "UserDataFile.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <grp.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Root may write anything anywhere, so a read-only folder or file would fail nothing:
+// run as nobody instead, before Qt starts. Everything the test touches is made in the
+// temporary folder, which any user may use.
+[[maybe_unused]] const bool runsUnprivileged = [] {
+    if (geteuid() != 0)
+        return true;
+    constexpr uid_t nobody = 65534;
+    if (setgroups(0, nullptr) != 0 || setresgid(nobody, nobody, nobody) != 0
+        || setresuid(nobody, nobody, nobody) != 0 || geteuid() == 0) {
+        std::perror("tst_WriteFaults: cannot give up root");
+        std::abort();
+    }
+    // Changing the user makes the process undumpable, which LeakSanitizer cannot work with.
+    prctl(PR_SET_DUMPABLE, 1);
+    // Root's home and runtime folder are closed to nobody: give it a folder of its own.
+    static QTemporaryDir home(QDir::tempPath() + u"/tst_WriteFaults-home-XXXXXX"_s);
+    if (!home.isValid()) {
+        std::fprintf(stderr, "tst_WriteFaults: no home folder: %s\n", qPrintable(home.errorString()));
+        std::abort();
+    }
+    const QByteArray folder = QFile::encodeName(home.path());
+    setenv("HOME", folder.constData(), 1);
+    setenv("XDG_RUNTIME_DIR", folder.constData(), 1);
+    unsetenv("XDG_CACHE_HOME");
+    unsetenv("XDG_CONFIG_HOME");
+    return true;
+}();
+
+enum class Fault {
+    ReadOnlyFolder,
+    ReadOnlyFile,
+    FolderInPlace,   // a folder, with a file in it, where the file should be
+    DiskFull,        // the disk takes only so many bytes of what is written
+    ReplacedOnDisk,  // another program writes the file after the list was loaded
+};
+
+// Where the disk fills up, counted in the bytes that this write adds.
+enum class FullAt { FirstByte, MidLine, LastByte, JustFits };
+
+} // namespace
+
+Q_DECLARE_METATYPE(Fault)
+Q_DECLARE_METATYPE(FullAt)
+
+namespace {
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY2(file.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(file.errorString()));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+// What is at the path, so that a folder or a missing file compares too.
+QByteArray contentAt(const QString &path)
+{
+    const QFileInfo info(path);
+    if (info.isDir())
+        return "<folder holding " + QDir(path).entryList(QDir::Files).join(u',').toUtf8() + '>';
+    QFile file(path);
+    if (!file.exists())
+        return "<no file>";
+    if (!file.open(QIODevice::ReadOnly))
+        return "<unreadable>";
+    return file.readAll();
+}
+
+// Files may grow to the given size and no further while it lives.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(qint64 bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_saved);
+        rlimit limit = m_saved;
+        limit.rlim_cur = rlim_t(bytes);
+        m_set = setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    }
+    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &m_saved); }
+    bool isSet() const { return m_set; }
+
+private:
+    rlimit m_saved{};
+    bool m_set = false;
+};
+
+constexpr QFileDevice::Permissions readOnly =
+    QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup | QFileDevice::ExeGroup
+    | QFileDevice::ReadOther | QFileDevice::ExeOther;
+constexpr QFileDevice::Permissions writable =
+    readOnly | QFileDevice::WriteOwner;
+
+} // namespace
+
+// Every write the program makes, failing in every way a write can fail: the user is told,
+// the file keeps its bytes (an append adds one whole line or nothing), and the list and
+// the menus still tell the truth about the file.
+class tst_WriteFaults : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> m_temporary;
+    QString m_folder; // the program folder
+    std::unique_ptr<Form1> m_form;
+
+    QString path(const QString &name) const { return m_folder + u'/' + name; }
+    QString userData() const { return path(u"user.dat"_s); }
+    QString settings() const { return path(u"kaopita.ini"_s); }
+    QComboBox *list() const { return m_form->findChild<QComboBox *>(u"Combo1"_s); }
+    QAction *action(const QString &name) const { return m_form->findChild<QAction *>(name); }
+    QStringList listed() const
+    {
+        QStringList items;
+        for (int i = 0; i < list()->count(); ++i)
+            items << list()->itemText(i);
+        return items;
+    }
+
+    void startWithUserDataShown()
+    {
+        m_form = std::make_unique<Form1>(ProgramPaths(m_folder));
+        m_form->Form_Load();
+        m_form->show();
+        ModalDriver driver(300);
+        // With nothing to list the load asks whether to register; No.
+        if (UserDataFile::load(userData()).entries.isEmpty())
+            driver.expectMessage(QMessageBox::No);
+        m_form->findChild<QPushButton *>(u"Option9"_s)->click();
+        QVERIFY(driver.done());
+    }
+
+    // The faults that are in place before the operation starts.
+    void applyFault(Fault fault, const QString &file, const QByteArray &bytes)
+    {
+        switch (fault) {
+        case Fault::ReadOnlyFolder:
+            QVERIFY(QFile::setPermissions(m_folder, readOnly));
+            break;
+        case Fault::ReadOnlyFile:
+            QVERIFY(QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::ReadOther));
+            break;
+        case Fault::FolderInPlace:
+            QVERIFY(!QFile::exists(file) || QFile::remove(file));
+            QVERIFY(QDir().mkdir(file));
+            writeBytes(file + u"/inside"_s, "x");
+            break;
+        case Fault::ReplacedOnDisk: {
+            // Written beside it and renamed over it, the way editors save.
+            writeBytes(file + u".new"_s, bytes);
+            QVERIFY(::rename(QFile::encodeName(file + u".new"_s).constData(),
+                             QFile::encodeName(file).constData()) == 0);
+            break;
+        }
+        case Fault::DiskFull:
+            break;
+        }
+    }
+
+    static qint64 allowed(FullAt at, qint64 added)
+    {
+        switch (at) {
+        case FullAt::FirstByte: return 0;
+        case FullAt::MidLine: return 3;
+        case FullAt::LastByte: return added - 1;
+        case FullAt::JustFits: break;
+        }
+        return added;
+    }
+
+    // The list shows what the file holds, and the menus go with that.
+    void checkListAndMenusAgreeWithFile()
+    {
+        QCOMPARE(listed(), UserDataFile::load(userData()).entries);
+        QCOMPARE(action(u"mnuDel"_s)->isEnabled(), !listed().isEmpty());
+        if (ProgramPaths::fileExists(userData()))
+            QVERIFY(action(u"mnuEditData"_s)->isEnabled());
+    }
+
+    // The failure was told in a warning, with the system's reason on a line of its own.
+    static void checkToldOnce(const ModalDriver &driver, const QString &message, const QString &title)
+    {
+        QVERIFY(driver.done());
+        QCOMPARE(driver.messages.size(), 1);
+        QVERIFY2(driver.messages.first().startsWith(message), qPrintable(driver.messages.first()));
+        QVERIFY2(driver.messages.first().size() > message.size(), "no reason given");
+        QCOMPARE(driver.titles.first(), title);
+        QCOMPARE(driver.icons.first(), QMessageBox::Warning);
+    }
+
+    static void addDiskFullRows(bool withMidLine)
+    {
+        QTest::newRow("diskFull_atFirstByte") << Fault::DiskFull << FullAt::FirstByte << false;
+        if (withMidLine)
+            QTest::newRow("diskFull_midLine") << Fault::DiskFull << FullAt::MidLine << false;
+        QTest::newRow("diskFull_atLastByte") << Fault::DiskFull << FullAt::LastByte << false;
+        QTest::newRow("diskFull_justFits_written") << Fault::DiskFull << FullAt::JustFits << true;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(runsUnprivileged);
+        QVERIFY2(geteuid() != 0, "the permission faults need a user other than root");
+        // A write past the limit then fails with EFBIG instead of ending the process.
+        std::signal(SIGXFSZ, SIG_IGN);
+    }
+
+    void init()
+    {
+        m_temporary = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_temporary->isValid());
+        m_folder = m_temporary->filePath(u"program"_s);
+        QVERIFY(QDir().mkdir(m_folder));
+    }
+
+    void cleanup()
+    {
+        m_form.reset();
+        // Writable again, so that the temporary folder can go.
+        QFile::setPermissions(m_folder, writable);
+        for (const QString &name : QDir(m_folder).entryList(QDir::Files))
+            QFile::setPermissions(path(name), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        m_temporary.reset();
+    }
+
+    void registerEntry_data()
+    {
+        QTest::addColumn<QByteArray>("before"); // "<no file>": none
+        QTest::addColumn<Fault>("fault");
+        QTest::addColumn<FullAt>("fullAt");
+        QTest::addColumn<bool>("appended");
+
+        const QByteArray two = "(^_^)\r\n(;_;)\r\n";
+        // Appending needs no new file in the folder, only the file itself.
+        QTest::newRow("readOnlyFolder_fileThere_appended")
+            << two << Fault::ReadOnlyFolder << FullAt::JustFits << true;
+        QTest::newRow("readOnlyFolder_noFile_notCreated")
+            << QByteArray("<no file>") << Fault::ReadOnlyFolder << FullAt::JustFits << false;
+        QTest::newRow("readOnlyFile") << two << Fault::ReadOnlyFile << FullAt::JustFits << false;
+        QTest::newRow("folderInPlace") << QByteArray("<no file>") << Fault::FolderInPlace
+                                       << FullAt::JustFits << false;
+        QTest::newRow("diskFull_atFirstByte") << two << Fault::DiskFull << FullAt::FirstByte << false;
+        QTest::newRow("diskFull_midLine") << two << Fault::DiskFull << FullAt::MidLine << false;
+        QTest::newRow("diskFull_atLastByte") << two << Fault::DiskFull << FullAt::LastByte << false;
+        QTest::newRow("diskFull_justFits_appended") << two << Fault::DiskFull << FullAt::JustFits << true;
+        // The old last line gets its end before the entry; that end goes again too.
+        QTest::newRow("diskFull_afterEndingTheOpenLastLine")
+            << QByteArray("(^_^)\r\n(;_;)") << Fault::DiskFull << FullAt::MidLine << false;
+    }
+    void registerEntry()
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(Fault, fault);
+        QFETCH(FullAt, fullAt);
+        QFETCH(bool, appended);
+        const QString entry = u"＼(^o^)／"_s;
+        const QByteArray line = "\x81\x5f(^o^)\x81\x5e\r\n";
+        if (before != "<no file>")
+            writeBytes(userData(), before);
+        startWithUserDataShown();
+        if (QTest::currentTestFailed())
+            return;
+        const QStringList listedBefore = listed();
+        QByteArray after = line;
+        if (before != "<no file>")
+            after.prepend(before.endsWith('\n') ? before : before + "\r\n");
+
+        applyFault(fault, userData(), {});
+        if (QTest::currentTestFailed())
+            return;
+        Form2 dialog(*m_form);
+        dialog.show();
+        dialog.findChild<QLineEdit *>(u"Text1"_s)->setText(entry);
+        ModalDriver driver;
+        if (!appended)
+            driver.expectMessage(QMessageBox::Ok);
+        {
+            const qint64 size = QFileInfo(userData()).size();
+            std::optional<FileSizeLimit> limit;
+            if (fault == Fault::DiskFull) {
+                limit.emplace(size + allowed(fullAt, after.size() - size));
+                QVERIFY(limit->isSet());
+            }
+            dialog.Command1_Click();
+        }
+
+        QVERIFY(m_form->isVisible());
+        if (appended) {
+            QVERIFY(driver.done());
+            QVERIFY(driver.messages.isEmpty());
+            QVERIFY(!dialog.isVisible());
+            QCOMPARE(contentAt(userData()), after);
+            QCOMPARE(listed(), listedBefore + QStringList{entry});
+        } else {
+            checkToldOnce(driver, u"ユーザーデータに登録できませんでした。\n"_s, u"エラー"_s);
+            if (QTest::currentTestFailed())
+                return;
+            // The dialog stays, with the text, for another try.
+            QVERIFY(dialog.isVisible());
+            QCOMPARE(dialog.findChild<QLineEdit *>(u"Text1"_s)->text(), entry);
+            if (fault == Fault::FolderInPlace)
+                QCOMPARE(contentAt(userData()), QByteArray("<folder holding inside>"));
+            else
+                QCOMPARE(contentAt(userData()), before);
+            QCOMPARE(listed(), listedBefore);
+        }
+        checkListAndMenusAgreeWithFile();
+    }
+
+    void deleteEntry_data()
+    {
+        QTest::addColumn<Fault>("fault");
+        QTest::addColumn<FullAt>("fullAt");
+        QTest::addColumn<bool>("written");
+
+        QTest::newRow("readOnlyFolder") << Fault::ReadOnlyFolder << FullAt::JustFits << false;
+        QTest::newRow("readOnlyFile") << Fault::ReadOnlyFile << FullAt::JustFits << false;
+        QTest::newRow("folderInPlace_reloaded") << Fault::FolderInPlace << FullAt::JustFits << false;
+        addDiskFullRows(false);
+        QTest::newRow("replacedOnDisk_reloaded") << Fault::ReplacedOnDisk << FullAt::JustFits << false;
+    }
+    void deleteEntry()
+    {
+        QFETCH(Fault, fault);
+        QFETCH(FullAt, fullAt);
+        QFETCH(bool, written);
+        const QByteArray before = "(^_^)\r\n(;_;)\r\n(^o^)\r\n";
+        const QByteArray after = "(^_^)\r\n(^o^)\r\n";
+        const QByteArray replacement = "(^_^)\r\n(T_T)\r\n";
+        writeBytes(userData(), before);
+        startWithUserDataShown();
+        if (QTest::currentTestFailed())
+            return;
+        list()->setCurrentIndex(1);
+
+        applyFault(fault, userData(), replacement);
+        if (QTest::currentTestFailed())
+            return;
+        ModalDriver driver;
+        driver.expectMessage(QMessageBox::Yes);
+        if (!written)
+            driver.expectMessage(QMessageBox::Ok);
+        // The reload after a change on disk finds nothing and asks whether to register.
+        if (fault == Fault::FolderInPlace)
+            driver.expectMessage(QMessageBox::No);
+        {
+            std::optional<FileSizeLimit> limit;
+            if (fault == Fault::DiskFull) {
+                limit.emplace(allowed(fullAt, after.size()));
+                QVERIFY(limit->isSet());
+            }
+            m_form->mnuDel_Click();
+        }
+
+        QVERIFY(m_form->isVisible());
+        QVERIFY(driver.done());
+        QCOMPARE(driver.messages.first(), u"ユーザーデータより、(;_;)を削除します。\nよろしいですか。"_s);
+        const bool changedOnDisk = fault == Fault::FolderInPlace || fault == Fault::ReplacedOnDisk;
+        if (written) {
+            QCOMPARE(driver.messages.size(), 1);
+            QCOMPARE(contentAt(userData()), after);
+        } else if (changedOnDisk) {
+            QCOMPARE(driver.messages.at(1),
+                     u"ユーザーデータが他のプログラムで変更されています。削除せずに読み込み直します。"_s);
+            QCOMPARE(driver.titles.at(1), u"削除"_s);
+            QCOMPARE(contentAt(userData()), fault == Fault::FolderInPlace
+                                                ? QByteArray("<folder holding inside>")
+                                                : replacement);
+        } else {
+            QCOMPARE(driver.messages.size(), 2);
+            QVERIFY2(driver.messages.at(1).startsWith(u"ユーザーデータを保存できませんでした。\n"_s),
+                     qPrintable(driver.messages.at(1)));
+            QVERIFY2(driver.messages.at(1).section(u'\n', 1).size() > 0, "no reason given");
+            QCOMPARE(driver.titles.at(1), u"エラー"_s);
+            QCOMPARE(driver.icons.at(1), QMessageBox::Warning);
+            QCOMPARE(contentAt(userData()), before);
+            // Nothing was deleted, and the entry can be chosen again.
+            QCOMPARE(listed(), UserDataFile::parse(before));
+        }
+        if (fault == Fault::FolderInPlace) {
+            // The question path leaves the delete command as it was; the list is empty
+            // like the file the folder stands for.
+            QVERIFY(listed().isEmpty());
+            return;
+        }
+        checkListAndMenusAgreeWithFile();
+        // No temporary file of the rewrite is left behind.
+        QCOMPARE(QDir(m_folder).entryList(QDir::Files | QDir::Hidden), QStringList{u"user.dat"_s});
+    }
+
+    void settingsWrite_data()
+    {
+        QTest::addColumn<Fault>("fault");
+        QTest::addColumn<FullAt>("fullAt");
+        QTest::addColumn<bool>("written");
+
+        QTest::newRow("readOnlyFolder") << Fault::ReadOnlyFolder << FullAt::JustFits << false;
+        QTest::newRow("readOnlyFile") << Fault::ReadOnlyFile << FullAt::JustFits << false;
+        QTest::newRow("folderInPlace") << Fault::FolderInPlace << FullAt::JustFits << false;
+        addDiskFullRows(true);
+    }
+    void settingsWrite()
+    {
+        QFETCH(Fault, fault);
+        QFETCH(FullAt, fullAt);
+        QFETCH(bool, written);
+        const QByteArray before = "[Top],[Left]\r\n15,30\r\n[Display]\r\nLarge\r\n[UserDataFile]\r\nNone\r\n";
+        const QByteArray after = "[Top],[Left]\r\n15,30\r\n[Display]\r\nSmall\r\n[UserDataFile]\r\nNone\r\n";
+        writeBytes(settings(), before);
+        m_form = std::make_unique<Form1>(ProgramPaths(m_folder));
+        m_form->Form_Load();
+        m_form->show();
+        action(u"mnuDown"_s)->trigger();
+
+        applyFault(fault, settings(), {});
+        if (QTest::currentTestFailed())
+            return;
+        ModalDriver driver;
+        if (!written)
+            driver.expectMessage(QMessageBox::Ok);
+        {
+            std::optional<FileSizeLimit> limit;
+            if (fault == Fault::DiskFull) {
+                limit.emplace(allowed(fullAt, after.size()));
+                QVERIFY(limit->isSet());
+            }
+            m_form->close();
+        }
+
+        // The program ends whether or not its settings could be kept.
+        QVERIFY(!m_form->isVisible());
+        if (written) {
+            QVERIFY(driver.done());
+            QVERIFY(driver.messages.isEmpty());
+            QCOMPARE(contentAt(settings()), after);
+        } else {
+            checkToldOnce(driver, u"設定ファイルを保存できませんでした。\n"_s, u"かおぴた"_s);
+            if (QTest::currentTestFailed())
+                return;
+            QCOMPARE(contentAt(settings()), fault == Fault::FolderInPlace
+                                                ? QByteArray("<folder holding inside>")
+                                                : before);
+        }
+        QCOMPARE(QDir(m_folder).entryList(QDir::Files | QDir::Hidden),
+                 fault == Fault::FolderInPlace ? QStringList() : QStringList{u"kaopita.ini"_s});
+    }
+};
+
+QTEST_MAIN(tst_WriteFaults)
+#include "tst_WriteFaults.moc"

@@ -59,6 +59,7 @@ private slots:
         // No line end: the registration has to end the line first.
         QTest::newRow("10 MB in one line, the registered entry deleted")
             << oneLine << 1 << oneLine + "\r\n";
+        QTest::newRow("10 MB in one line, that line deleted") << oneLine << 0 << registered;
     }
     void loadRegisterDelete()
     {

@@ -25,6 +25,7 @@ function(kaopita_add_tests)
         get_filename_component(name ${source} NAME_WE)
         add_executable(${name} ${source})
         target_link_libraries(${name} PRIVATE kaopita_common Qt6::Test ${ARG_LIBS})
+        target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
         target_compile_definitions(${name} PRIVATE
             KAOPITA_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data")
         add_test(NAME ${name} COMMAND ${name})

@@ -2,6 +2,8 @@
 #include "Form1.h"
 #include "ModalDriver.h"
 
+#include "FileSizeLimit.h"
+
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
@@ -35,24 +37,6 @@ QByteArray cp932(const QString &text)
     Cp932Codec codec;
     return codec.encode(text).value_or(QByteArray());
 }
-
-// Files may not grow past one byte while it lives: every write of the settings fails.
-class FullDisk
-{
-public:
-    FullDisk()
-    {
-        std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &m_saved);
-        rlimit limit = m_saved;
-        limit.rlim_cur = 1;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FullDisk() { setrlimit(RLIMIT_FSIZE, &m_saved); }
-
-private:
-    rlimit m_saved{};
-};
 
 } // namespace
 
@@ -227,7 +211,7 @@ private slots:
         ModalDriver driver(unattended ? 300 : 5000);
         driver.expectMessage(QMessageBox::Ok);
         {
-            FullDisk full;
+            FileSizeLimit full(1);
             if (unattended)
                 form->closeUnattended();
             else

@@ -4,6 +4,8 @@
 #include "Form2.h"
 #include "ModalDriver.h"
 
+#include "FileSizeLimit.h"
+
 #include <QAction>
 #include <QClipboard>
 #include <QComboBox>
@@ -42,32 +44,6 @@ public:
 
     QStringList opened;
     Result result;
-};
-
-// While it lives, a write that would take any file past its first byte fails with
-// EFBIG, as on a full disk; the tests run as root, so permissions cannot make one fail.
-class WritesFail
-{
-public:
-    WritesFail()
-    {
-        m_savedHandler = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &m_saved);
-        rlimit limit = m_saved;
-        limit.rlim_cur = 1;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~WritesFail()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_saved);
-        std::signal(SIGXFSZ, m_savedHandler);
-    }
-    WritesFail(const WritesFail &) = delete;
-    WritesFail &operator=(const WritesFail &) = delete;
-
-private:
-    rlimit m_saved{};
-    void (*m_savedHandler)(int) = SIG_DFL;
 };
 
 QString fileTooLarge()
@@ -464,7 +440,7 @@ private slots:
         driver.expectMessage(QMessageBox::Ok);
         expectRegisterDialog(driver, QString(), u"Command2"_s);
         {
-            WritesFail full;
+            FileSizeLimit full(1);
             w.registerEntry();
         }
         VERIFY_ANSWERED(driver);
@@ -619,7 +595,7 @@ private slots:
         driver.expectMessage(QMessageBox::Yes);
         driver.expectMessage(QMessageBox::Ok);
         {
-            WritesFail full;
+            FileSizeLimit full(1);
             w.deleteEntry();
         }
         VERIFY_ANSWERED(driver);

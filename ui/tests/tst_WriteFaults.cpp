@@ -3,6 +3,8 @@
 #include "ModalDriver.h"
 #include "UserDataFile.h"
 
+#include "FileSizeLimit.h"
+
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
@@ -91,25 +93,6 @@ QByteArray contentAt(const QString &path)
         return "<unreadable>";
     return file.readAll();
 }
-
-// Files may grow to the given size and no further while it lives.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(qint64 bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_saved);
-        rlimit limit = m_saved;
-        limit.rlim_cur = rlim_t(bytes);
-        m_set = setrlimit(RLIMIT_FSIZE, &limit) == 0;
-    }
-    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &m_saved); }
-    bool isSet() const { return m_set; }
-
-private:
-    rlimit m_saved{};
-    bool m_set = false;
-};
 
 constexpr QFileDevice::Permissions readOnly =
     QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup | QFileDevice::ExeGroup

@@ -165,19 +165,20 @@ Result UserDataFile::rewrite(const QString &path, const QStringList &expected,
 
 std::optional<QByteArray> UserDataFile::format(const QStringList &entries)
 {
-    QByteArray bytes;
-    Cp932Codec codec;
+    if (entries.isEmpty())
+        return QByteArray(lineEnd.data(), lineEnd.size());
     for (const QString &entry : entries) {
         if (!isOneLine(entry))
             return std::nullopt;
-        // Escapes allowed: a line that could not be decoded goes back as the bytes it was.
-        const std::optional<QByteArray> encoded = codec.encode(entry, Cp932Codec::Escapes::Allow);
-        if (!encoded)
-            return std::nullopt;
-        bytes.append(*encoded);
-        bytes.append(lineEnd);
     }
-    if (entries.isEmpty())
-        bytes.append(lineEnd);
-    return bytes;
+    // One conversion for all the lines: for short lines the cost of each conversion call,
+    // not of each character, is what a large file's rewrite is made of. CR and LF are
+    // single bytes that are never part of a two-byte character, so the joined lines encode
+    // to the lines' encodings with a line end after each, and fail where one of them would.
+    // Escapes allowed: a line that could not be decoded goes back as the bytes it was.
+    const QString lineEndText = QStringLiteral("\r\n");
+    QString text = entries.join(lineEndText);
+    text += lineEndText;
+    Cp932Codec codec;
+    return codec.encode(text, Cp932Codec::Escapes::Allow);
 }

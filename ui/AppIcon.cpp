@@ -1,5 +1,8 @@
 #include "AppIcon.h"
 
+#include <QImage>
+#include <QImageReader>
+#include <QPixmap>
 #include <QSize>
 #include <QString>
 
@@ -12,8 +15,16 @@ QIcon AppIcon::icon()
         // initialiser, so the linker would drop it without this call.
         Q_INIT_RESOURCE(resources);
         QIcon built;
-        for (const int size : {16, 32, 48, 256})
-            built.addFile(u":/icons/kaopita-%1.png"_s.arg(size), QSize(size, size));
+        for (const int size : {16, 32, 48, 256}) {
+            // Read as PNG outright. Left to guess the format (as QIcon::addFile does),
+            // the reader first loads every image format plugin, and the SVG module with
+            // them, all on the way to the first window.
+            QImageReader reader(u":/icons/kaopita-%1.png"_s.arg(size), "png");
+            reader.setAutoDetectImageFormat(false);
+            const QImage image = reader.read();
+            if (!image.isNull())
+                built.addPixmap(QPixmap::fromImage(image));
+        }
         return built;
     }();
     return cached;

@@ -5,6 +5,7 @@
 #include <QAbstractItemView>
 #include <QEvent>
 #include <QFontMetricsF>
+#include <QListView>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -51,6 +52,9 @@ EmoticonList::EmoticonList(QWidget *parent)
 {
     // Before the popup exists, so it is built as a drop-down list from the start.
     setStyle(DropDownListStyle::instance());
+    // Rows of one height: the view lays out a long list without measuring every entry.
+    if (auto *rows = qobject_cast<QListView *>(view()))
+        rows->setUniformItemSizes(true);
     // QComboBox would otherwise measure every entry whenever its size hint is asked for
     // after a change of font. The box has a fixed width, so it only needs the height,
     // which this policy computes as before once the icon room is nothing.
@@ -72,7 +76,13 @@ void EmoticonList::watchModel()
     m_modelConnections.clear();
     QAbstractItemModel *entries = model();
     auto changed = [this] { entriesChanged(); };
-    m_modelConnections << connect(entries, &QAbstractItemModel::modelReset, this, changed)
+    // A fill is measured right away, so that even the first opening after it only shows
+    // the popup; smaller changes wait for the next opening.
+    auto filled = [this] {
+        entriesChanged();
+        updatePopupWidth();
+    };
+    m_modelConnections << connect(entries, &QAbstractItemModel::modelReset, this, filled)
                        << connect(entries, &QAbstractItemModel::rowsInserted, this, changed)
                        << connect(entries, &QAbstractItemModel::rowsRemoved, this, changed)
                        << connect(entries, &QAbstractItemModel::rowsMoved, this, changed)

@@ -6,6 +6,7 @@
 #include "EmoticonList.h"
 #include "Form2.h"
 #include "Form3.h"
+#include "GenreButtonStyle.h"
 #include "InstalledFont.h"
 #include "MessageBox.h"
 #include "SettingsReader.h"
@@ -122,6 +123,14 @@ Form1::~Form1() = default;
 
 void Form1::buildClientArea()
 {
+    // The window's own font, as forms have on the desktop this program comes from: the
+    // proportional Gothic at 9 points. Its kana and kanji need no fallback font, so the
+    // captions cost one font, matched once, instead of the desktop's Latin font plus a
+    // fontconfig search for a second font that has the glyphs it lacks.
+    QFont windowFont = InstalledFont::narrowed(smallButtonFont());
+    windowFont.setPointSize(9);
+    setFont(windowFont);
+
     auto *client = new QWidget(this);
     client->setObjectName(u"clientArea"_s);
     client->setFixedSize(Twips::size(4605, 2550));
@@ -134,9 +143,6 @@ void Form1::buildClientArea()
     Combo1->setFont(InstalledFont::narrowed(listFont()));
     m_entries = new QStringListModel(Combo1);
     Combo1->setModel(m_entries);
-    // Rows of one height let the popup skip measuring every entry of a long list.
-    if (auto *view = qobject_cast<QListView *>(Combo1->view()))
-        view->setUniformItemSizes(true);
     Combo1->setGeometry(Twips::rect(120, 120, 4455, 360));
     Combo1->setFixedHeight(Combo1->sizeHint().height());
     connect(Combo1, &QComboBox::activated, this, [this] { Combo1_Click(); });
@@ -159,11 +165,7 @@ void Form1::buildClientArea()
         button->setCheckable(true);
         button->setGeometry(Twips::rect(spec.left, spec.top, spec.number == 9 ? 1455 : 735, 375));
         // The colour must show whatever the desktop's style; a pressed genre stays sunken.
-        button->setStyleSheet(
-            u"QPushButton { background-color: #C0C0FF; color: black; border: 1px solid #7070A0;"
-            " border-radius: 0px; padding: 0px; }"
-            " QPushButton:checked { border: 2px inset #404070; background-color: #C0C0FF; }"
-            " QPushButton:focus { outline: 1px dotted black; }"_s);
+        button->setStyle(GenreButtonStyle::instance());
         m_genreGroup->addButton(button, spec.number);
         m_options[spec.number - 1] = button;
         const int number = spec.number;

@@ -162,6 +162,13 @@ private slots:
         list->showPopup();
         list->hidePopup();
         QVERIFY2(entries->reads < count / 10, qPrintable(QString::number(entries->reads)));
+
+        // A fill is measured as it happens, so its first opening reads no entries either.
+        entries->setStringList(numbered(count, u"(T_T) %1"_s));
+        entries->reads = 0;
+        list->showPopup();
+        list->hidePopup();
+        QVERIFY2(entries->reads < count / 10, qPrintable(QString::number(entries->reads)));
     }
 
     void height_followsTheFontAsAPlainComboBoxDoes_data()

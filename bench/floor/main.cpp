@@ -1,0 +1,31 @@
+// The floor the toolkit sets: a main window with a menu bar and a drop-down list that
+// only lets the user choose, nothing more. Built and linked like the program.
+//
+//   bench_floor            the program's caption and menu titles, in Japanese, so the
+//                          floor includes what any window with Japanese text pays for a
+//                          Japanese font
+//   bench_floor --latin    Latin captions instead: the toolkit alone
+
+#include <QApplication>
+#include <QComboBox>
+#include <QMainWindow>
+#include <QMenuBar>
+
+using namespace Qt::StringLiterals;
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    const bool latin = QCoreApplication::arguments().contains(u"--latin"_s);
+    QMainWindow window;
+    window.setWindowTitle(latin ? u"floor"_s : u"かおぴた"_s);
+    const QStringList menus = latin ? QStringList{u"File"_s, u"Edit"_s, u"Help"_s}
+                                    : QStringList{u"ﾌｧｲﾙ"_s, u"編集"_s, u"ﾍﾙﾌﾟ"_s};
+    for (const QString &title : menus)
+        window.menuBar()->addMenu(title)->addAction(latin ? u"Item"_s : u"終了"_s);
+    auto *list = new QComboBox(&window);
+    list->setEditable(false);
+    window.setCentralWidget(list);
+    window.show();
+    return app.exec();
+}

@@ -1,0 +1,373 @@
+// In-process timings of the main window and the About box, on the platform the program
+// runs on (xcb under Xvfb in bench/run). Each figure is printed as one line:
+//   RESULT <name> <median> <min> <max> <runs>
+//
+//   bench_ui userdata COUNT [REPEATS]   fill, popup openings and deletion with COUNT entries
+//   bench_ui about SECONDS [SERVER_PID]  CPU time of the About box while it scrolls
+//   bench_ui about-floor SECONDS        the same for one label scrolled that way
+//   bench_ui copy [REPEATS]             from the choice to the text on the clipboard
+
+#include "BoxAnswerer.h"
+#include "ClipboardReader.h"
+#include "Form1.h"
+#include "PaintWatcher.h"
+#include "UserDataFixture.h"
+#include "frmAbout.h"
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QPainter>
+#include <QPixmap>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWindow>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+double nsToMs(qint64 ns)
+{
+    return double(ns) / 1e6;
+}
+
+void report(const char *name, QList<double> values)
+{
+    if (values.isEmpty())
+        return;
+    std::sort(values.begin(), values.end());
+    const qsizetype n = values.size();
+    const double median = n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+    std::printf("RESULT %s %.3f %.3f %.3f %lld\n", name, median, values.first(), values.last(),
+                static_cast<long long>(n));
+    std::fflush(stdout);
+}
+
+[[noreturn]] void fail(const char *what)
+{
+    std::fprintf(stderr, "bench_ui: %s\n", what);
+    std::exit(1);
+}
+
+// Runs the event loop until the condition holds; false on the deadline.
+template <typename Condition>
+bool spinUntil(Condition condition, int timeoutMs = 5000)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+    }
+    return true;
+}
+
+// Whatever the last step posted (layout, updates, paints) is part of that step.
+void drain()
+{
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
+}
+
+void showAndWait(QWidget &widget)
+{
+    widget.show();
+    if (!spinUntil([&] { return widget.windowHandle() && widget.windowHandle()->isExposed(); }))
+        fail("the window was never exposed");
+    // Without a window manager nothing gives the window the focus, and a popup opened
+    // from an inactive window is closed again when the focus moves.
+    widget.activateWindow();
+    if (!spinUntil([&] { return QApplication::activeWindow() == &widget; }))
+        fail("the window never became active");
+    drain();
+}
+
+struct MainWindow {
+    QTemporaryDir folder;
+    std::unique_ptr<Form1> form;
+
+    MainWindow()
+    {
+        if (!folder.isValid())
+            fail("no temporary folder");
+    }
+    void start()
+    {
+        form = std::make_unique<Form1>(ProgramPaths(folder.path()));
+        form->Form_Load();
+        showAndWait(*form);
+    }
+    QComboBox *list() const { return form->findChild<QComboBox *>(u"Combo1"_s); }
+    QPushButton *button(int n) const
+    {
+        return form->findChild<QPushButton *>(u"Option"_s + QString::number(n));
+    }
+    QAction *action(const QString &name) const { return form->findChild<QAction *>(name); }
+};
+
+// Lets the X server's answers to the last step (focus, mapping) arrive, as they would
+// long before a user's next click.
+void settle()
+{
+    drain();
+    spinUntil([] { return false; }, 100);
+}
+
+// From showPopup() to the end of the popup's first paint.
+double openPopupMs(QComboBox *list)
+{
+    settle();
+    QWidget *viewport = list->view()->viewport();
+    PaintWatcher watcher(viewport);
+    QElapsedTimer clock;
+    clock.start();
+    list->showPopup();
+    if (!spinUntil([&] { return watcher.paints() > 0; }))
+        fail("the popup was never painted");
+    const double ms = nsToMs(clock.nsecsElapsed());
+    list->hidePopup();
+    if (!spinUntil([&] { return !list->view()->isVisible(); }))
+        fail("the popup did not close");
+    drain();
+    return ms;
+}
+
+int benchUserData(int count, int repeats)
+{
+    MainWindow w;
+    const QStringList entries = UserDataFixture::entries(count);
+    if (!UserDataFixture::write(w.folder.filePath(u"user.dat"_s), entries))
+        fail("cannot write the user data file");
+    w.start();
+    QComboBox *list = w.list();
+
+    QList<double> fill, firstPopup, againPopup;
+    double coldPopup = -1;
+    for (int r = 0; r < repeats; ++r) {
+        // From another genre, as a user comes to the list.
+        w.button(1)->click();
+        drain();
+        QElapsedTimer clock;
+        clock.start();
+        w.button(9)->click();
+        drain();
+        fill << nsToMs(clock.nsecsElapsed());
+        if (list->count() != count)
+            fail("the list does not hold every entry");
+        const double first = openPopupMs(list);
+        if (coldPopup < 0)
+            coldPopup = first;
+        else
+            firstPopup << first;
+        againPopup << openPopupMs(list);
+    }
+
+    // A change of display size with the list full: the box's height follows its font.
+    QList<double> resize;
+    for (int r = 0; r < repeats; ++r) {
+        QElapsedTimer clock;
+        clock.start();
+        w.form->mnuDisplay_Click(r % 2 ? DisplaySize::Regular : DisplaySize::Large);
+        drain();
+        resize << nsToMs(clock.nsecsElapsed());
+    }
+    w.form->mnuDisplay_Click(DisplaySize::Regular);
+    drain();
+
+    // Deletion: the box is answered at once; its time on the screen is not counted.
+    BoxAnswerer answerer(QMessageBox::Yes);
+    QList<double> deletion, wholeDeletion;
+    QAction *del = w.action(u"mnuDel"_s);
+    for (int r = 0; r < repeats; ++r) {
+        const int before = list->count();
+        list->setCurrentIndex(before / 2);
+        answerer.reset();
+        QElapsedTimer clock;
+        clock.start();
+        del->trigger();
+        drain();
+        const qint64 whole = clock.nsecsElapsed();
+        if (answerer.boxes() != 1 || list->count() != before - 1)
+            fail("the deletion did not happen");
+        deletion << nsToMs(whole - answerer.waitedNs());
+        wholeDeletion << nsToMs(whole);
+    }
+    QFile file(w.folder.filePath(u"user.dat"_s));
+    if (!file.open(QIODevice::ReadOnly) || file.readAll().count("\r\n") != count - repeats)
+        fail("the file does not hold the entries left");
+
+    const QByteArray prefix = QByteArray::number(count);
+    report(QByteArray("fill." + prefix).constData(), fill);
+    report(QByteArray("popup_cold." + prefix).constData(), {coldPopup});
+    report(QByteArray("popup_first." + prefix).constData(), firstPopup);
+    report(QByteArray("popup_again." + prefix).constData(), againPopup);
+    report(QByteArray("display_size." + prefix).constData(), resize);
+    report(QByteArray("delete." + prefix).constData(), deletion);
+    report(QByteArray("delete_with_box." + prefix).constData(), wholeDeletion);
+    return 0;
+}
+
+qint64 ownCpuNs()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return (qint64(usage.ru_utime.tv_sec) + usage.ru_stime.tv_sec) * 1000000000
+        + (qint64(usage.ru_utime.tv_usec) + usage.ru_stime.tv_usec) * 1000;
+}
+
+// utime + stime of another process, from /proc/PID/stat.
+qint64 processCpuNs(qint64 pid)
+{
+    QFile stat(u"/proc/%1/stat"_s.arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray line = stat.readAll();
+    // The name in parentheses may hold blanks; the fields after it are plain.
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13)
+        return -1;
+    const qint64 ticks = fields[11].toLongLong() + fields[12].toLongLong();
+    return ticks * 1000000000 / sysconf(_SC_CLK_TCK);
+}
+
+int benchAbout(double seconds, qint64 serverPid)
+{
+    frmAbout box;
+    showAndWait(box);
+    // Let the first ticks pass, so start-up work is not counted as scrolling.
+    spinUntil([] { return false; }, 500);
+
+    QElapsedTimer wall;
+    const qint64 cpuBefore = ownCpuNs();
+    const qint64 serverBefore = serverPid > 0 ? processCpuNs(serverPid) : -1;
+    const int topBefore = box.picture2TopTwips();
+    wall.start();
+    QTimer::singleShot(int(seconds * 1000), qApp, &QCoreApplication::quit);
+    QApplication::exec();
+    const double wallNs = double(wall.nsecsElapsed());
+    const qint64 cpu = ownCpuNs() - cpuBefore;
+    if (box.picture2TopTwips() == topBefore)
+        fail("the credits did not move");
+
+    report("about_cpu_percent", {100.0 * double(cpu) / wallNs});
+    if (serverPid > 0 && serverBefore >= 0)
+        report("about_server_cpu_percent",
+               {100.0 * double(processCpuNs(serverPid) - serverBefore) / wallNs});
+    return 0;
+}
+
+// The toolkit's floor for the About box: one label of the credits' size moved the way the
+// credits move (10 twips every 10 ms, to the nearest pixel) over a black backdrop.
+int benchAboutFloor(double seconds)
+{
+    QWidget window;
+    window.setFixedSize(368, 129);
+    QPalette black = window.palette();
+    black.setColor(QPalette::Window, Qt::black);
+    window.setPalette(black);
+    window.setAutoFillBackground(true);
+    auto *label = new QLabel(&window);
+    label->setGeometry(24, 16, 337, 89);
+    QPixmap image(label->size());
+    image.fill(Qt::black);
+    {
+        QPainter painter(&image);
+        painter.setPen(Qt::green);
+        painter.drawText(image.rect(), Qt::AlignCenter, u"(C) 2026 Kaopita Project"_s);
+    }
+    label->setPixmap(image);
+    showAndWait(window);
+
+    int topTwips = 129 * 15;
+    QTimer timer;
+    timer.setInterval(10);
+    QObject::connect(&timer, &QTimer::timeout, &window, [&] {
+        topTwips = topTwips < -89 * 15 ? 129 * 15 : topTwips - 10;
+        label->move(24, qRound(topTwips / 15.0));
+    });
+    timer.start();
+    spinUntil([] { return false; }, 500);
+
+    QElapsedTimer wall;
+    const qint64 cpuBefore = ownCpuNs();
+    wall.start();
+    QTimer::singleShot(int(seconds * 1000), qApp, &QCoreApplication::quit);
+    QApplication::exec();
+    report("about_floor_cpu_percent", {100.0 * double(ownCpuNs() - cpuBefore) / double(wall.nsecsElapsed())});
+    return 0;
+}
+
+int benchCopy(int repeats)
+{
+    MainWindow w;
+    w.start();
+    ClipboardReader reader;
+    if (!reader.isValid())
+        fail("no second connection to the X server");
+    QComboBox *list = w.list();
+    w.button(1)->click();
+    drain();
+
+    auto *halfWidth = w.form->findChild<QCheckBox *>(u"Check1"_s);
+    for (const bool convert : {false, true}) {
+        halfWidth->setChecked(convert);
+        QList<double> handler, pasted;
+        for (int r = 0; r < repeats; ++r) {
+            const int row = r % list->count();
+            // The popup sets the index, then reports the choice.
+            list->setCurrentIndex(row);
+            drain();
+            QElapsedTimer clock;
+            clock.start();
+            emit list->activated(row);
+            handler << nsToMs(clock.nsecsElapsed());
+            reader.request();
+            std::optional<QByteArray> text;
+            if (!spinUntil([&] { return (text = reader.poll()).has_value(); }))
+                fail("nobody answered for the clipboard");
+            pasted << nsToMs(clock.nsecsElapsed());
+            if (text->isEmpty())
+                fail("the clipboard held no text");
+            drain();
+        }
+        report(convert ? "copy_handler_halfwidth" : "copy_handler", handler);
+        report(convert ? "copy_pasted_halfwidth" : "copy_pasted", pasted);
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    const QStringList args = QCoreApplication::arguments();
+    const QString mode = args.value(1);
+    if (mode == u"userdata")
+        return benchUserData(args.value(2, u"100000"_s).toInt(), args.value(3, u"10"_s).toInt());
+    if (mode == u"about")
+        return benchAbout(args.value(2, u"10"_s).toDouble(), args.value(3, u"0"_s).toLongLong());
+    if (mode == u"about-floor")
+        return benchAboutFloor(args.value(2, u"10"_s).toDouble());
+    if (mode == u"copy")
+        return benchCopy(args.value(2, u"50"_s).toInt());
+    std::fprintf(stderr, "usage: bench_ui userdata COUNT [REPEATS] | about SECONDS [SERVER_PID]"
+                         " | about-floor SECONDS | copy [REPEATS]\n");
+    return 2;
+}

@@ -104,6 +104,18 @@ private:
     void poll()
     {
         QWidget *modal = QApplication::activeModalWidget();
+        // An answer that left its window open would leave the handler waiting forever;
+        // past the deadline the window is closed and the test fails instead of hanging.
+        if (modal && modal == m_lastAnswered && modal->isVisible() && m_deadline.hasExpired()) {
+            m_timedOut = true;
+            m_unexpected << QStringLiteral("still open after its answer: ")
+                    + QString::fromLatin1(modal->metaObject()->className());
+            if (auto *dialog = qobject_cast<QDialog *>(modal))
+                dialog->reject();
+            else
+                modal->close();
+            return;
+        }
         if (m_answers.empty()) {
             if (!m_closeUnexpected) {
                 m_timer.stop();

@@ -142,8 +142,11 @@ private:
             if (path.isEmpty()) {
                 dialog->reject();
             } else {
-                dialog->selectFile(path);
-                static_cast<QDialog *>(dialog)->accept(); // QFileDialog hides it; it still checks the file
+                // The whole path in the name box: selectFile() leaves the box alone while
+                // it has the focus and relies on the folder's listing, which a busy machine
+                // may not have read yet, and accept() then has nothing to take.
+                dialog->findChild<QLineEdit *>(u"fileNameEdit"_s)->setText(path);
+                static_cast<QDialog *>(dialog)->accept(); // QFileDialog's own accept() is protected
             }
         };
     }

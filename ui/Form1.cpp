@@ -158,16 +158,16 @@ void Form1::buildClientArea()
 
     m_genreGroup = new QButtonGroup(this);
     m_genreGroup->setExclusive(true);
-    for (const GenreButton &spec : GenreButtons) {
-        auto *button = new QPushButton(QString::fromUtf16(spec.caption), Frame1);
-        button->setObjectName(u"Option"_s + QString::number(spec.number));
+    for (const GenreButton &genre : GenreButtons) {
+        auto *button = new QPushButton(QString::fromUtf16(genre.caption), Frame1);
+        button->setObjectName(u"Option"_s + QString::number(genre.number));
         button->setCheckable(true);
-        button->setGeometry(Twips::rect(spec.left, spec.top, spec.number == 9 ? 1455 : 735, 375));
+        button->setGeometry(Twips::rect(genre.left, genre.top, genre.number == 9 ? 1455 : 735, 375));
         // The colour must show whatever the desktop's style; a pressed genre stays sunken.
         button->setStyle(GenreButtonStyle::instance());
-        m_genreGroup->addButton(button, spec.number);
-        m_options[spec.number - 1] = button;
-        const int number = spec.number;
+        m_genreGroup->addButton(button, genre.number);
+        m_options[genre.number - 1] = button;
+        const int number = genre.number;
         connect(button, &QPushButton::clicked, this, [this, number] {
             if (number == 9)
                 Option9_Click();

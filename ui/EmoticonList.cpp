@@ -45,6 +45,11 @@ bool dependsOnNeighbours(QChar c)
 // Estimates pick the candidates; these are measured as a line would be laid out.
 constexpr qsizetype ExactlyMeasured = 32;
 
+// No screen is this wide. An entry past it (a file that was never meant to be a list,
+// one line of megabytes) makes the popup as wide as it can be without laying that
+// entry out, which would take seconds.
+constexpr double WidestUseful = 16384;
+
 } // namespace
 
 EmoticonList::EmoticonList(QWidget *parent)
@@ -119,7 +124,9 @@ void EmoticonList::updatePopupWidth()
     QAbstractItemView *list = view();
     int width = 0;
     const int row = widestRow();
-    if (row >= 0) {
+    if (row == OverlongRow) {
+        width = int(WidestUseful);
+    } else if (row >= 0) {
         // The row as the view itself sizes it: text, margins and all.
         width = list->sizeHintForIndex(model()->index(row, modelColumn(), rootModelIndex())).width();
         if (count() > maxVisibleItems())
@@ -138,8 +145,10 @@ double EmoticonList::estimatedWidth(const QFontMetricsF &metrics, QStringView te
         if (std::isnan(advance))
             advance = dependsOnNeighbours(c) ? NeedsShaping : float(metrics.horizontalAdvance(c));
         if (advance < 0)
-            return metrics.horizontalAdvance(text.toString());
+            return text.size() > WidestUseful ? WidestUseful : metrics.horizontalAdvance(text.toString());
         width += advance;
+        if (width >= WidestUseful)
+            return WidestUseful;
     }
     return width;
 }
@@ -174,6 +183,8 @@ int EmoticonList::widestRow() const
     const qsizetype exact = std::min<qsizetype>(ExactlyMeasured, qsizetype(candidates.size()));
     std::partial_sort(candidates.begin(), candidates.begin() + exact, candidates.end(), wider);
 
+    if (candidates.front().width >= WidestUseful)
+        return OverlongRow;
     Candidate widest{-1, -1};
     for (qsizetype i = 0; i < exact; ++i) {
         const int row = candidates[size_t(i)].row;

@@ -133,6 +133,8 @@ void tst_SingleInstance::lockOfRunningCopy_keptHoweverOld()
 
     QCOMPARE(::kill(-pid_t(other.processId()), SIGKILL), 0);
     QVERIFY(other.waitForFinished());
+    // flock's child holds the lock too, and a busy machine may not have ended it yet.
+    QTRY_VERIFY(!isLockedByOther(instance.lockPath()));
     QVERIFY(instance.tryAcquire());
 }
 

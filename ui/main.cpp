@@ -10,6 +10,10 @@ using namespace Qt::StringLiterals;
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    // Watched from the start: a signal that comes while the window is still being built
+    // waits in the watcher until the event loop runs, instead of ending the program
+    // half-started.
+    UnixSignalWatcher signalWatcher;
 
     // A second copy for the same program folder leaves at once, touching nothing.
     const QString folder = ProgramPaths::executableFolder();
@@ -27,7 +31,6 @@ int main(int argc, char *argv[])
         window.closeUnattended();
         QCoreApplication::exit(0);
     };
-    UnixSignalWatcher signalWatcher;
     QObject::connect(&signalWatcher, &UnixSignalWatcher::received, &window, closeForGood);
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &window, closeForGood,
                      Qt::DirectConnection);

@@ -2,6 +2,7 @@
 #include "Form1.h"
 #include "ModalDriver.h"
 
+#include "FileBytes.h"
 #include "FileSizeLimit.h"
 
 #include <QAction>
@@ -18,13 +19,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
 
 QByteArray readBytes(const QString &path)
 {

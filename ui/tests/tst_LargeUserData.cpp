@@ -3,6 +3,7 @@
 #include "ModalDriver.h"
 #include "UserDataFile.h"
 
+#include "FileBytes.h"
 #include <QAction>
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -15,13 +16,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY2(file.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(file.errorString()));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
 
 QByteArray readBytes(const QString &path)
 {

@@ -3,6 +3,7 @@
 #include "ModalDriver.h"
 #include "UserDataFile.h"
 
+#include "FileBytes.h"
 #include "FileSizeLimit.h"
 
 #include <QAction>
@@ -72,13 +73,6 @@ Q_DECLARE_METATYPE(Fault)
 Q_DECLARE_METATYPE(FullAt)
 
 namespace {
-
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY2(file.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(file.errorString()));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
 
 // What is at the path, so that a folder or a missing file compares too.
 QByteArray contentAt(const QString &path)

@@ -2,15 +2,13 @@
 
 #include "AppIcon.h"
 #include "DialogStyle.h"
+#include "Sprite.h"
+#include "SpriteFrame.h"
 #include "Twips.h"
 #include "Version.h"
 
-#include <QEvent>
 #include <QFont>
 #include <QFontMetrics>
-#include <QFrame>
-#include <QLabel>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPalette>
 #include <QPixmap>
@@ -57,27 +55,22 @@ frmAbout::frmAbout(QWidget *parent)
     Timer1 = new QTimer(this);
     Timer1->setObjectName(u"Timer1"_s);
 
-    Picture1 = new QFrame(this);
+    Picture1 = new SpriteFrame(this);
     Picture1->setObjectName(u"Picture1"_s);
     Picture1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     Picture1->setLineWidth(BackdropBorder);
     Picture1->setGeometry(Twips::rect(0, 0, BackdropWidth, BackdropHeight));
     Picture1->setAutoFillBackground(true);
 
-    Picture2 = new QLabel(Picture1);
+    Picture2 = new Sprite(Picture1);
     Picture2->setObjectName(u"Picture2"_s);
-    Picture2->setFrameStyle(QFrame::Box | QFrame::Plain);
-    Picture2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Picture2->setGeometry(Twips::rect(CreditsLeft, CreditsTop, CreditsWidth, CreditsHeight));
-    Picture2->setAutoFillBackground(true);
 
     // Created after Picture2, so it is drawn over the credits.
-    picIcon = new QLabel(Picture1);
+    picIcon = new Sprite(Picture1);
     picIcon->setObjectName(u"picIcon"_s);
-    picIcon->setFrameStyle(QFrame::NoFrame);
     picIcon->resize(Twips::size(IconSize, IconSize));
     picIcon->setPixmap(AppIcon::icon().pixmap(picIcon->size(), devicePixelRatioF()));
-    picIcon->setAutoFillBackground(true);
     m_picIconTop = IconTop;
     placePicIcon();
 
@@ -89,11 +82,12 @@ frmAbout::frmAbout(QWidget *parent)
     cmdOK->setDefault(true);
     DialogStyle::makeLavender(cmdOK);
     cmdOK->setFocus();
+    // Its style sheet fills the whole button, border included.
+    Picture1->setCoveredBy(cmdOK);
 
-    for (QWidget *box : {static_cast<QWidget *>(Picture1), static_cast<QWidget *>(Picture2),
-                         static_cast<QWidget *>(picIcon)})
-        box->installEventFilter(this);
-
+    // A click on the icon does nothing, and does not reach the backdrop beneath.
+    connect(Picture1, &SpriteFrame::clicked, this, &frmAbout::Picture1_Click);
+    connect(Picture2, &Sprite::clicked, this, &frmAbout::Picture2_Click);
     connect(Timer1, &QTimer::timeout, this, &frmAbout::Timer1_Timer);
     connect(cmdOK, &QPushButton::clicked, this, &frmAbout::cmdOK_Click);
 
@@ -106,17 +100,11 @@ void frmAbout::Form_Load()
     backdrop.setColor(QPalette::Window, QColor(0x00, 0x00, 0x00));
     Picture1->setPalette(backdrop);
 
-    Picture2->setFrameStyle(QFrame::NoFrame);
+    // A sprite has no border to lose.
+    Picture2->setBackground(Picture1->palette().color(QPalette::Window));
+    picIcon->setBackground(Picture2->background());
 
-    QPalette credits = Picture2->palette();
-    credits.setColor(QPalette::Window, Picture1->palette().color(QPalette::Window));
-    Picture2->setPalette(credits);
-    QPalette icon = picIcon->palette();
-    icon.setColor(QPalette::Window, Picture2->palette().color(QPalette::Window));
-    picIcon->setPalette(icon);
-
-    credits.setColor(QPalette::WindowText, QColor(0x00, 0xFF, 0x00));
-    Picture2->setPalette(credits);
+    Picture2->setForeground(QColor(0x00, 0xFF, 0x00));
 
     QFont font = Picture2->font();
     font.setBold(true);
@@ -169,15 +157,15 @@ void frmAbout::drawCredits()
         Picture2->resize(Picture2->width(), height);
     }
 
-    // Drawn once: the label keeps the image, and the ticks only move it.
-    const qreal ratio = Picture2->devicePixelRatioF();
+    // Drawn once: the sprite keeps the image, and the ticks only move it.
+    const qreal ratio = Picture1->devicePixelRatioF();
     QPixmap image(Picture2->size() * ratio);
     image.setDevicePixelRatio(ratio);
-    image.fill(Picture2->palette().color(QPalette::Window));
+    image.fill(Picture2->background());
     {
         QPainter painter(&image);
         painter.setFont(font);
-        painter.setPen(Picture2->palette().color(QPalette::WindowText));
+        painter.setPen(Picture2->foreground());
         int baseline = painter.fontMetrics().ascent();
         for (const QString &line : lines) {
             painter.drawText(QPoint(0, baseline), line);
@@ -245,40 +233,4 @@ void frmAbout::Picture2_Click()
 void frmAbout::cmdOK_Click()
 {
     accept();
-}
-
-bool frmAbout::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched != Picture1 && watched != Picture2 && watched != picIcon)
-        return QDialog::eventFilter(watched, event);
-
-    switch (event->type()) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-        break;
-    default:
-        return QDialog::eventFilter(watched, event);
-    }
-
-    // Every mouse button event on the boxes ends here: left to Qt, one on
-    // the icon or the credits would travel on to the backdrop beneath.
-    const auto *mouse = static_cast<QMouseEvent *>(event);
-    if (mouse->button() != Qt::LeftButton || watched == picIcon)
-        return true;
-
-    if (event->type() == QEvent::MouseButtonPress) {
-        m_pressedOn = watched;
-    } else if (event->type() == QEvent::MouseButtonRelease) {
-        const bool click = m_pressedOn == watched
-                           && static_cast<QWidget *>(watched)->rect().contains(mouse->position().toPoint());
-        m_pressedOn = nullptr;
-        if (click) {
-            if (watched == Picture2)
-                Picture2_Click();
-            else
-                Picture1_Click();
-        }
-    }
-    return true;
 }

@@ -3,12 +3,10 @@
 #include <QDialog>
 #include <QString>
 
-class QEvent;
-class QFrame;
-class QLabel;
-class QObject;
 class QPushButton;
 class QTimer;
+class Sprite;
+class SpriteFrame;
 
 // The About box: the program's name, version and credits rise endlessly,
 // green on black, until the box is closed. A click on the credits or the
@@ -36,9 +34,6 @@ public slots:
     void Picture2_Click();
     void cmdOK_Click();
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     void Form_Load();
     void drawCredits();
@@ -47,16 +42,15 @@ private:
 
     QTimer *Timer1 = nullptr;
     QPushButton *cmdOK = nullptr;
-    QFrame *Picture1 = nullptr;
-    QLabel *picIcon = nullptr;
-    QLabel *Picture2 = nullptr;
+    // The credits and the icon are drawn by the backdrop rather than being widgets
+    // of their own: the OK button lies across their path, and a moving child widget
+    // would have it painted again on most ticks.
+    SpriteFrame *Picture1 = nullptr;
+    Sprite *picIcon = nullptr;
+    Sprite *Picture2 = nullptr;
 
     int m_picture2Left = 0;
     int m_picture2Top = 0;
     int m_picIconTop = 0;
     QString m_credits;
-
-    // The widget a left-button press landed on, so that only a press and a
-    // release on the same box make a click.
-    QObject *m_pressedOn = nullptr;
 };

@@ -1,13 +1,15 @@
 #include "frmAbout.h"
 
 #include "AppIcon.h"
+#include "Sprite.h"
+#include "SpriteFrame.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QFontMetrics>
-#include <QFrame>
 #include <QImage>
-#include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QStringList>
 #include <QStyle>
 #include <QStyleFactory>
@@ -25,26 +27,56 @@ struct AboutParts
     explicit AboutParts(frmAbout &box)
         : timer(box.findChild<QTimer *>(u"Timer1"_s))
         , ok(box.findChild<QPushButton *>(u"cmdOK"_s))
-        , backdrop(box.findChild<QFrame *>(u"Picture1"_s))
-        , icon(box.findChild<QLabel *>(u"picIcon"_s))
-        , credits(box.findChild<QLabel *>(u"Picture2"_s))
+        , backdrop(box.findChild<SpriteFrame *>(u"Picture1"_s))
+        , icon(box.findChild<Sprite *>(u"picIcon"_s))
+        , credits(box.findChild<Sprite *>(u"Picture2"_s))
     {
     }
 
     bool complete() const { return timer && ok && backdrop && icon && credits; }
 
     // A child's top edge in the backdrop's inner coordinates, in twips.
-    int innerTopTwips(const QWidget *child) const
+    int innerTopTwips(const Sprite *child) const
     {
         return (child->y() - backdrop->contentsRect().top()) * TwipsPerPixel;
     }
 
     QTimer *timer;
     QPushButton *ok;
-    QFrame *backdrop;
-    QLabel *icon;
-    QLabel *credits;
+    SpriteFrame *backdrop;
+    Sprite *icon;
+    Sprite *credits;
 };
+
+class PaintCounter : public QObject
+{
+public:
+    explicit PaintCounter(QWidget *widget) { widget->installEventFilter(this); }
+
+    int count = 0;
+    // Off while the test renders the window itself.
+    bool counting = true;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (counting && event->type() == QEvent::Paint)
+            ++count;
+        return false;
+    }
+};
+
+// What the window shows: its backing store, as the repaints since it was shown left it.
+QImage onScreen(QWidget &window)
+{
+    return window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// The window drawn afresh from its present state.
+QImage drawnAfresh(QWidget &window)
+{
+    return window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
 
 bool hasColour(const QImage &image, const QRect &area, QRgb colour)
 {
@@ -67,6 +99,7 @@ private slots:
     void tick_raisesCreditsTenTwipsWithIcon();
     void tick_atTopEdge_movesOnceMoreThenStartsBelow_data();
     void tick_atTopEdge_movesOnceMoreThenStartsBelow();
+    void scrolling_redrawsWhatMovedAndLeavesOkButtonAlone();
     void pauseThenResume_goesOnFromSamePlace_data();
     void pauseThenResume_goesOnFromSamePlace();
     void mouseClick_togglesOnlyOnCreditsAndBackdrop_data();
@@ -90,7 +123,7 @@ void tst_frmAbout::open_creditsWaitBelowBackdrop()
 
     QCOMPARE(box.picture2TopTwips(), box.picture1InnerHeightTwips());
     QCOMPARE(parts.innerTopTwips(parts.credits), box.picture1InnerHeightTwips());
-    QVERIFY(!parts.credits->isHidden());
+    QVERIFY(parts.credits->isVisible());
     QVERIFY(!parts.backdrop->contentsRect().intersects(parts.credits->geometry()));
 
     // Centred in the backdrop; the icon waits at its first place until a tick.
@@ -163,6 +196,58 @@ void tst_frmAbout::tick_atTopEdge_movesOnceMoreThenStartsBelow()
     QCOMPARE(box.picIconTopTwips(), expected);
 }
 
+void tst_frmAbout::scrolling_redrawsWhatMovedAndLeavesOkButtonAlone()
+{
+    frmAbout box;
+    AboutParts parts(box);
+    QVERIFY(parts.complete());
+    parts.timer->stop();
+    PaintCounter backdropPaints(parts.backdrop);
+    PaintCounter okPaints(parts.ok);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    QTRY_VERIFY(okPaints.count > 0 && backdropPaints.count > 0);
+    QTRY_COMPARE(onScreen(box), drawnAfresh(box));
+    okPaints.count = 0;
+
+    // The backdrop's sunken border, which the credits pass under as they come and go.
+    const QRect outer = parts.backdrop->geometry();
+    const QRegion border = QRegion(outer) - parts.backdrop->contentsRect().translated(outer.topLeft());
+    const auto borderPixels = [&](const QImage &image) {
+        QList<QRgb> pixels;
+        for (const QRect &band : border)
+            for (int y = band.top(); y <= band.bottom(); ++y)
+                for (int x = band.left(); x <= band.right(); ++x)
+                    pixels.append(image.pixel(x, y));
+        return pixels;
+    };
+    const QList<QRgb> intactBorder = borderPixels(onScreen(box));
+
+    // One whole pass: in from below, across the button, out at the top, and in again.
+    const QRect inner = parts.backdrop->contentsRect();
+    const int ticks = (box.picture1InnerHeightTwips() + box.picture2HeightTwips()) / 10 + 3;
+    for (int tick = 1; tick <= ticks; ++tick) {
+        const QRect before = parts.credits->geometry();
+        box.Timer1_Timer();
+        const QRect after = parts.credits->geometry();
+        if (after == before || !(before.intersects(inner) || after.intersects(inner)))
+            continue;
+
+        const int painted = backdropPaints.count;
+        const QDeadlineTimer deadline(5000);
+        while (backdropPaints.count == painted && !deadline.hasExpired())
+            QTest::qWait(1);
+        QVERIFY2(backdropPaints.count > painted, qPrintable(u"tick %1"_s.arg(tick)));
+        okPaints.counting = false;
+        const QImage fresh = drawnAfresh(box);
+        okPaints.counting = true;
+        QVERIFY2(onScreen(box) == fresh, qPrintable(u"tick %1"_s.arg(tick)));
+        QVERIFY2(borderPixels(fresh) == intactBorder, qPrintable(u"tick %1"_s.arg(tick)));
+    }
+    QCOMPARE(box.picture2TopTwips(), box.picture1InnerHeightTwips() - 10);
+    QCOMPARE(okPaints.count, 0);
+}
+
 void tst_frmAbout::pauseThenResume_goesOnFromSamePlace_data()
 {
     QTest::addColumn<bool>("onCredits");
@@ -209,22 +294,41 @@ void tst_frmAbout::mouseClick_togglesOnlyOnCreditsAndBackdrop()
     frmAbout box;
     AboutParts parts(box);
     QVERIFY(parts.complete());
+    // Stopped, so the credits stay under the pointer; the clicks start it again.
+    for (int i = 0; i < 60; ++i)
+        box.Timer1_Timer();
+    box.Picture1_Click();
     box.show();
     QVERIFY(QTest::qWaitForWindowExposed(&box));
-    auto *widget = box.findChild<QWidget *>(target);
-    QVERIFY(widget);
 
     // A corner of the backdrop that neither inner box nor the button covers.
-    const QPoint where = widget == parts.backdrop ? QPoint(6, 6) : widget->rect().center();
-    QTest::mouseClick(widget, Qt::LeftButton, {}, where);
-    QCOMPARE(parts.timer->isActive(), !toggles);
+    QPoint where(6, 6);
+    if (target != u"Picture1"_s) {
+        auto *sprite = box.findChild<Sprite *>(target);
+        QVERIFY(sprite);
+        // Where the credits show, clear of the icon; or the icon's middle.
+        where = sprite == parts.credits
+                    ? QPoint(parts.icon->geometry().right() + 10, parts.credits->y() + 4)
+                    : sprite->geometry().center();
+        QCOMPARE(parts.backdrop->spriteAt(where), sprite);
+    }
+    // Through the window, as the pointer's clicks come, so the widget under the
+    // pointer is found the way it is for real.
+    const QPoint inWindow = parts.backdrop->mapTo(&box, where);
+    QVERIFY(!parts.ok->geometry().contains(inWindow));
+    QWindow *window = box.windowHandle();
 
-    QTest::mouseClick(widget, Qt::LeftButton, {}, where);
-    QVERIFY(parts.timer->isActive());
+    QTest::mouseClick(window, Qt::LeftButton, {}, inWindow);
+    QCOMPARE(parts.timer->isActive(), toggles);
 
-    // A right click is no click.
-    QTest::mouseClick(widget, Qt::RightButton, {}, where);
-    QVERIFY(parts.timer->isActive());
+    QTest::mouseClick(window, Qt::LeftButton, {}, inWindow);
+    QVERIFY(!parts.timer->isActive());
+
+    // A right click is no click, and a double click is one.
+    QTest::mouseClick(window, Qt::RightButton, {}, inWindow);
+    QVERIFY(!parts.timer->isActive());
+    QTest::mouseDClick(window, Qt::LeftButton, {}, inWindow);
+    QCOMPARE(parts.timer->isActive(), toggles);
 }
 
 void tst_frmAbout::key_closesBox_data()

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QFrame>
+#include <QPointer>
+
+class QMouseEvent;
+class QPaintEvent;
+class QRegion;
+class Sprite;
+
+// A frame that draws the Sprites it owns over its background, clipped to its contents
+// rectangle, and tells clicks on them from clicks on itself.
+class SpriteFrame : public QFrame
+{
+    Q_OBJECT
+
+public:
+    explicit SpriteFrame(QWidget *parent = nullptr);
+
+    // A widget above the frame that paints every pixel of its rectangle: a sprite's
+    // move leaves that area alone, so the widget is not painted again for it.
+    void setCoveredBy(QWidget *cover);
+
+    // The topmost visible sprite at a point in the frame's coordinates, or none.
+    Sprite *spriteAt(const QPoint &point) const;
+
+    // For Sprite: the pixels a sprite's change touches, in the frame's coordinates.
+    void updateSpriteArea(const QRegion &area);
+
+signals:
+    // A left-button press and release on the frame where no sprite lies.
+    void clicked();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+
+private:
+    QList<Sprite *> sprites() const;
+    // What a click at the point lands on: a sprite, the frame itself, or nothing.
+    QObject *targetAt(const QPoint &point) const;
+
+    QPointer<QWidget> m_cover;
+    // Where a left-button press landed, so that only a press and a release on the
+    // same target make a click.
+    QPointer<QObject> m_pressedOn;
+};

@@ -15,7 +15,10 @@ QIcon AppIcon::icon()
         // initialiser, so the linker would drop it without this call.
         Q_INIT_RESOURCE(resources);
         QIcon built;
-        for (const int size : {16, 32, 48, 256}) {
+        // No larger size: X11 is sent every size a window icon has, and a 256-pixel
+        // one is 256 KiB of property data to decode and send before the window maps.
+        // Desktops take the large icon from the installed icon theme instead.
+        for (const int size : {16, 32, 48}) {
             // Read as PNG outright. Left to guess the format (as QIcon::addFile does),
             // the reader first loads every image format plugin, and the SVG module with
             // them, all on the way to the first window.

@@ -430,7 +430,7 @@ void tst_frmAbout::credits_drawnOnceWithEveryLineVisible()
 void tst_frmAbout::icon_showsCompiledInAppIcon()
 {
     const QList<QSize> sizes = AppIcon::icon().availableSizes();
-    for (const int size : {16, 32, 48, 256})
+    for (const int size : {16, 32, 48})
         QVERIFY2(sizes.contains(QSize(size, size)), qPrintable(QString::number(size)));
 
     frmAbout box;

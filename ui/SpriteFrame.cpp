@@ -7,9 +7,28 @@
 #include <QPaintEvent>
 #include <QRegion>
 
+namespace {
+
+// The sprite's picture fills its whole rectangle with opaque pixels.
+bool covers(const Sprite &sprite)
+{
+    const QPixmap &pixmap = sprite.pixmap();
+    return !pixmap.isNull() && !pixmap.hasAlphaChannel()
+           && pixmap.deviceIndependentSize().toSize() == sprite.size();
+}
+
+bool isOpaque(const Sprite &sprite)
+{
+    return covers(sprite) || sprite.background().alpha() == 255;
+}
+
+} // namespace
+
 SpriteFrame::SpriteFrame(QWidget *parent)
     : QFrame(parent)
 {
+    // paintEvent fills the background itself, around the opaque sprites.
+    setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 void SpriteFrame::setCoveredBy(QWidget *cover)
@@ -47,16 +66,29 @@ void SpriteFrame::updateSpriteArea(const QRegion &area)
 
 void SpriteFrame::paintEvent(QPaintEvent *event)
 {
-    QFrame::paintEvent(event);
-
+    const QRect inner = contentsRect();
+    const QList<Sprite *> all = sprites();
     QPainter painter(this);
-    painter.setClipRegion(event->region() & contentsRect());
-    for (const Sprite *sprite : sprites()) {
+
+    // The background is filled here rather than by Qt, so that it can leave out what an
+    // opaque sprite covers anyway: most updates are a sprite's move, and the credits
+    // fill nearly all of what they touch.
+    QRegion background = event->region();
+    for (const Sprite *sprite : all)
+        if (sprite->isVisible() && isOpaque(*sprite))
+            background -= sprite->geometry() & inner;
+    for (const QRect &band : background)
+        painter.fillRect(band, palette().brush(backgroundRole()));
+
+    // Only updates that reach the border draw it; a sprite's never does.
+    if (!inner.contains(event->region().boundingRect()))
+        drawFrame(&painter);
+
+    painter.setClipRegion(event->region() & inner);
+    for (const Sprite *sprite : all) {
         if (!sprite->isVisible() || !event->region().intersects(sprite->geometry()))
             continue;
-        if (sprite->background().alpha() != 0
-            && (sprite->pixmap().isNull() || sprite->pixmap().hasAlphaChannel()
-                || sprite->pixmap().deviceIndependentSize().toSize() != sprite->size()))
+        if (sprite->background().alpha() != 0 && !covers(*sprite))
             painter.fillRect(sprite->geometry(), sprite->background());
         if (!sprite->pixmap().isNull())
             painter.drawPixmap(sprite->geometry().topLeft(), sprite->pixmap());

@@ -8,8 +8,9 @@ class QPaintEvent;
 class QRegion;
 class Sprite;
 
-// A frame that draws the Sprites it owns over its background, clipped to its contents
-// rectangle, and tells clicks on them from clicks on itself.
+// A frame that draws the Sprites it owns over its background (always filled, in the
+// palette's colour for its background role), clipped to its contents rectangle, and
+// tells clicks on them from clicks on itself.
 class SpriteFrame : public QFrame
 {
     Q_OBJECT

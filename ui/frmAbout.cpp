@@ -60,7 +60,6 @@ frmAbout::frmAbout(QWidget *parent)
     Picture1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     Picture1->setLineWidth(BackdropBorder);
     Picture1->setGeometry(Twips::rect(0, 0, BackdropWidth, BackdropHeight));
-    Picture1->setAutoFillBackground(true);
 
     Picture2 = new Sprite(Picture1);
     Picture2->setObjectName(u"Picture2"_s);

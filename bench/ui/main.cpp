@@ -249,6 +249,11 @@ qint64 processCpuNs(qint64 pid)
 int benchAbout(double seconds, qint64 serverPid)
 {
     frmAbout box;
+    auto *timer = box.findChild<QTimer *>(u"Timer1"_s);
+    if (!timer)
+        fail("the About box has no Timer1");
+    int ticks = 0;
+    QObject::connect(timer, &QTimer::timeout, &box, [&ticks] { ++ticks; });
     showAndWait(box);
     // Let the first ticks pass, so start-up work is not counted as scrolling.
     spinUntil([] { return false; }, 500);
@@ -257,7 +262,9 @@ int benchAbout(double seconds, qint64 serverPid)
     const qint64 cpuBefore = ownCpuNs();
     const qint64 serverBefore = serverPid > 0 ? processCpuNs(serverPid) : -1;
     const int topBefore = box.picture2TopTwips();
+    ticks = 0;
     wall.start();
+    // The span is this one exec(): bench/run has callgrind count just inside it.
     QTimer::singleShot(int(seconds * 1000), qApp, &QCoreApplication::quit);
     QApplication::exec();
     const double wallNs = double(wall.nsecsElapsed());
@@ -266,6 +273,7 @@ int benchAbout(double seconds, qint64 serverPid)
         fail("the credits did not move");
 
     report("about_cpu_percent", {100.0 * double(cpu) / wallNs});
+    report("about_ticks", {double(ticks)});
     if (serverPid > 0 && serverBefore >= 0)
         report("about_server_cpu_percent",
                {100.0 * double(processCpuNs(serverPid) - serverBefore) / wallNs});
@@ -295,21 +303,25 @@ int benchAboutFloor(double seconds)
     showAndWait(window);
 
     int topTwips = 129 * 15;
+    int ticks = 0;
     QTimer timer;
     timer.setInterval(10);
     QObject::connect(&timer, &QTimer::timeout, &window, [&] {
         topTwips = topTwips < -89 * 15 ? 129 * 15 : topTwips - 10;
         label->move(24, qRound(topTwips / 15.0));
+        ++ticks;
     });
     timer.start();
     spinUntil([] { return false; }, 500);
 
     QElapsedTimer wall;
     const qint64 cpuBefore = ownCpuNs();
+    ticks = 0;
     wall.start();
     QTimer::singleShot(int(seconds * 1000), qApp, &QCoreApplication::quit);
     QApplication::exec();
     report("about_floor_cpu_percent", {100.0 * double(ownCpuNs() - cpuBefore) / double(wall.nsecsElapsed())});
+    report("about_floor_ticks", {double(ticks)});
     return 0;
 }
 

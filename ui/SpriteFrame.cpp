@@ -95,11 +95,11 @@ void SpriteFrame::paintEvent(QPaintEvent *event)
     }
 }
 
-QObject *SpriteFrame::targetAt(const QPoint &point) const
+QObject *SpriteFrame::targetAt(const QPoint &point)
 {
     if (Sprite *sprite = spriteAt(point))
         return sprite;
-    return rect().contains(point) ? const_cast<SpriteFrame *>(this) : nullptr;
+    return rect().contains(point) ? this : nullptr;
 }
 
 void SpriteFrame::mousePressEvent(QMouseEvent *event)

@@ -41,7 +41,7 @@ protected:
 private:
     QList<Sprite *> sprites() const;
     // What a click at the point lands on: a sprite, the frame itself, or nothing.
-    QObject *targetAt(const QPoint &point) const;
+    QObject *targetAt(const QPoint &point);
 
     QPointer<QWidget> m_cover;
     // Where a left-button press landed, so that only a press and a release on the

@@ -115,6 +115,18 @@ private:
                  (QStringList{u"kaopita"_s, u"kaopita.ini"_s}));
     }
 
+    // Starts the copies together: exactly one must keep running, the others leave
+    // quietly, and the survivor saves its settings once when stopped.
+    void checkOneRunsAndSavesOnce()
+    {
+        QProcess *survivor = startAllAndFindSurvivor();
+        QVERIFY2(survivor, qPrintable(u"%1 copies running"_s.arg(running().size())));
+        checkOthersLeftQuietly(survivor);
+        if (QTest::currentTestFailed())
+            return;
+        stopAndCheckSettings(survivor);
+    }
+
 private slots:
     void initTestCase()
     {
@@ -137,12 +149,7 @@ private slots:
 
     void startedTogether_oneRunsAndSavesOnce()
     {
-        QProcess *survivor = startAllAndFindSurvivor();
-        QVERIFY2(survivor, qPrintable(u"%1 copies running"_s.arg(running().size())));
-        checkOthersLeftQuietly(survivor);
-        if (QTest::currentTestFailed())
-            return;
-        stopAndCheckSettings(survivor);
+        checkOneRunsAndSavesOnce();
     }
 
     void startedTogether_afterACopyWasKilledHoldingTheLock()
@@ -156,12 +163,7 @@ private slots:
         QVERIFY(killed->waitForFinished(10000));
         QVERIFY2(locked(), "the killed copy's lock file is gone: nothing left to take over");
 
-        QProcess *survivor = startAllAndFindSurvivor();
-        QVERIFY2(survivor, qPrintable(u"%1 copies running"_s.arg(running().size())));
-        checkOthersLeftQuietly(survivor);
-        if (QTest::currentTestFailed())
-            return;
-        stopAndCheckSettings(survivor);
+        checkOneRunsAndSavesOnce();
     }
 };
 

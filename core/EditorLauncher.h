@@ -5,7 +5,7 @@
 #include <QString>
 
 // Opens a file in the desktop's text editor, detached, without a shell.
-// Tests replace it through Form1's seam.
+// Tests replace it through the main window's seam.
 class EditorLauncher
 {
 public:

@@ -1,4 +1,4 @@
-#include "Form1.h"
+#include "MainWindow.h"
 #include "ProgramPaths.h"
 #include "SingleInstance.h"
 #include "UnixSignalWatcher.h"
@@ -23,7 +23,7 @@ int main(int argc, char *argv[])
 
     QGuiApplication::setDesktopFileName(u"org.example.Kaopita"_s);
 
-    Form1 window{ProgramPaths(folder)};
+    MainWindow window{ProgramPaths(folder)};
     // A signal or the end of the desktop session closes the window the regular way,
     // which writes the settings. A dialog open at the time runs an event loop of its
     // own that would keep the program alive, so every loop is left as well.
@@ -35,7 +35,7 @@ int main(int argc, char *argv[])
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &window, closeForGood,
                      Qt::DirectConnection);
 
-    window.Form_Load();
+    window.load();
     window.show();
     // Returning from main (never exit()) lets Qt hand the clipboard to a clipboard manager.
     return app.exec();

@@ -9,10 +9,10 @@
 
 #include "BoxAnswerer.h"
 #include "ClipboardReader.h"
-#include "Form1.h"
+#include "MainWindow.h"
 #include "PaintWatcher.h"
 #include "UserDataFixture.h"
-#include "frmAbout.h"
+#include "AboutBox.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -100,7 +100,7 @@ void showAndWait(QWidget &widget)
 
 struct MainWindow {
     QTemporaryDir folder;
-    std::unique_ptr<Form1> form;
+    std::unique_ptr<MainWindow> form;
 
     MainWindow()
     {
@@ -109,8 +109,8 @@ struct MainWindow {
     }
     void start()
     {
-        form = std::make_unique<Form1>(ProgramPaths(folder.path()));
-        form->Form_Load();
+        form = std::make_unique<MainWindow>(ProgramPaths(folder.path()));
+        form->load();
         showAndWait(*form);
     }
     QComboBox *list() const { return form->findChild<QComboBox *>(u"Combo1"_s); }
@@ -183,11 +183,11 @@ int benchUserData(int count, int repeats)
     for (int r = 0; r < repeats; ++r) {
         QElapsedTimer clock;
         clock.start();
-        w.form->mnuDisplay_Click(r % 2 ? DisplaySize::Regular : DisplaySize::Large);
+        w.form->displaySizeTriggered(r % 2 ? DisplaySize::Regular : DisplaySize::Large);
         drain();
         resize << nsToMs(clock.nsecsElapsed());
     }
-    w.form->mnuDisplay_Click(DisplaySize::Regular);
+    w.form->displaySizeTriggered(DisplaySize::Regular);
     drain();
 
     // Deletion: the box is answered at once; its time on the screen is not counted.
@@ -248,7 +248,7 @@ qint64 processCpuNs(qint64 pid)
 
 int benchAbout(double seconds, qint64 serverPid)
 {
-    frmAbout box;
+    AboutBox box;
     auto *timer = box.findChild<QTimer *>(u"Timer1"_s);
     if (!timer)
         fail("the About box has no Timer1");
@@ -261,7 +261,7 @@ int benchAbout(double seconds, qint64 serverPid)
     QElapsedTimer wall;
     const qint64 cpuBefore = ownCpuNs();
     const qint64 serverBefore = serverPid > 0 ? processCpuNs(serverPid) : -1;
-    const int topBefore = box.picture2TopTwips();
+    const int topBefore = box.creditsTopTwips();
     ticks = 0;
     wall.start();
     // The span is this one exec(): bench/run has callgrind count just inside it.
@@ -269,7 +269,7 @@ int benchAbout(double seconds, qint64 serverPid)
     QApplication::exec();
     const double wallNs = double(wall.nsecsElapsed());
     const qint64 cpu = ownCpuNs() - cpuBefore;
-    if (box.picture2TopTwips() == topBefore)
+    if (box.creditsTopTwips() == topBefore)
         fail("the credits did not move");
 
     report("about_cpu_percent", {100.0 * double(cpu) / wallNs});

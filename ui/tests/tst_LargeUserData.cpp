@@ -1,5 +1,5 @@
-#include "Form1.h"
-#include "Form2.h"
+#include "MainWindow.h"
+#include "RegisterDialog.h"
 #include "ModalDriver.h"
 #include "UserDataFile.h"
 
@@ -66,8 +66,8 @@ private slots:
         writeBytes(path, before);
         const QStringList entries = UserDataFile::parse(before);
 
-        Form1 form{ProgramPaths(folder.path())};
-        form.Form_Load();
+        MainWindow form{ProgramPaths(folder.path())};
+        form.load();
         form.show();
         auto *list = form.findChild<QComboBox *>(u"Combo1"_s);
         // Far above what each step takes, sanitized or not; a step that takes longer
@@ -82,10 +82,10 @@ private slots:
         QCOMPARE(list->itemText(list->count() - 1), entries.last());
         QVERIFY(form.findChild<QAction *>(u"mnuDel"_s)->isEnabled());
 
-        Form2 dialog(form);
+        RegisterDialog dialog(form);
         dialog.show();
         dialog.findChild<QLineEdit *>(u"Text1"_s)->setText(entry);
-        dialog.Command1_Click();
+        dialog.registerClicked();
         QVERIFY2(timer.restart() < slowMs, "register took too long");
         QVERIFY(!dialog.isVisible());
         const QByteArray registered = "(\x81\x4f\x81\x5b\x81\x4f)\r\n";
@@ -96,7 +96,7 @@ private slots:
         list->setCurrentIndex(deleted);
         ModalDriver driver(30000);
         driver.expectMessage(QMessageBox::Yes);
-        form.mnuDel_Click();
+        form.deleteTriggered();
         QVERIFY2(timer.restart() < slowMs, "delete took too long");
         QVERIFY(driver.done());
         QCOMPARE(driver.messages.size(), 1);

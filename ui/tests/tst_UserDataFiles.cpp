@@ -1,5 +1,5 @@
 #include "Catalogue.h"
-#include "Form1.h"
+#include "MainWindow.h"
 #include "ModalDriver.h"
 
 #include <QAction>
@@ -57,15 +57,15 @@ private:
     struct Window {
         QTemporaryDir folder;
         QTemporaryDir other; // a folder that is not the program's
-        std::unique_ptr<Form1> form;
+        std::unique_ptr<MainWindow> form;
 
         // files: what the program folder holds before start-up.
         explicit Window(const QList<std::pair<QString, QByteArray>> &files = {})
         {
             for (const auto &[name, bytes] : files)
                 writeFile(path(name), bytes);
-            form = std::make_unique<Form1>(ProgramPaths(folder.path()));
-            form->Form_Load();
+            form = std::make_unique<MainWindow>(ProgramPaths(folder.path()));
+            form->load();
             form->show();
             QVERIFY(QTest::qWaitForWindowActive(form.get()));
         }
@@ -171,7 +171,7 @@ private:
     static Answer nameFile(const QString &name) { return typeAndPress(u"Form3"_s, name); }
     static Answer registerEntry(const QString &text) { return typeAndPress(u"Form2"_s, text); }
 
-    static void cancelForm3(QWidget *widget)
+    static void cancelNewFileDialog(QWidget *widget)
     {
         if (auto *cancel = widget->findChild<QPushButton *>(u"Command2"_s))
             cancel->click();
@@ -203,14 +203,14 @@ private slots:
         // The first opening chooses elsewhere; the second leaves another filter and a
         // typed name behind when it is cancelled.
         driver.expect(fileDialog(seen[0], w.other.filePath(u"x.dat"_s)));
-        w.form->mnuFileSelect_Click();
+        w.form->chooseFileTriggered();
         driver.expect(fileDialog(seen[1], {}, [](QFileDialog *dialog) {
             QTest::keyClick(dialog->findChild<QComboBox *>(u"fileTypeCombo"_s), Qt::Key_End);
             dialog->findChild<QLineEdit *>(u"fileNameEdit"_s)->setText(u"typed.dat"_s);
         }));
-        w.form->mnuFileSelect_Click();
+        w.form->chooseFileTriggered();
         driver.expect(fileDialog(seen[2], {}));
-        w.form->mnuFileSelect_Click();
+        w.form->chooseFileTriggered();
         QVERIFY2(driver.done(), qPrintable(driver.unexpected().join(u'\n')));
 
         const QString filters = u"Data Files(*.dat)|Dic Files(*.dic)|Text FIles(*.txt)|All Files(*.*)"_s;
@@ -244,7 +244,7 @@ private slots:
             everyFileAfter = QTest::qWaitFor([&] { return listed(dialog, u"nodot"_s); })
                 && listed(dialog, u"a.dat"_s);
         }));
-        w.form->mnuFileSelect_Click();
+        w.form->chooseFileTriggered();
         QVERIFY2(driver.done(), qPrintable(driver.unexpected().join(u'\n')));
         QVERIFY(seen.opened);
         QVERIFY(datOnlyFirst);
@@ -299,7 +299,7 @@ private slots:
             driver.expectMessage(QMessageBox::Yes);
             driver.expect(registerEntry(u"(^o^)"_s));
         }
-        w.form->mnuFileSelect_Click();
+        w.form->chooseFileTriggered();
         QVERIFY2(driver.done(), qPrintable(driver.unexpected().join(u'\n')));
 
         QCOMPARE(w.form->paths().userDataName(), name);
@@ -328,7 +328,7 @@ private slots:
         driver.closeUnexpected();
         driver.expect(fileDialog(seen, w.other.filePath(name)));
         driver.expectMessage(QMessageBox::Ok);
-        w.form->mnuFileSelect_Click();
+        w.form->chooseFileTriggered();
         QVERIFY2(driver.done(), qPrintable(driver.unexpected().join(u'\n')));
 
         QCOMPARE(driver.messages, QStringList{u"ファイル名に使えない文字が含まれています。"_s});
@@ -363,7 +363,7 @@ private slots:
             driver.expect(fileDialog(seen, {}, [&](QFileDialog *dialog) {
                 dialog->selectFile(w.path(u"x.dat"_s));
             }));
-            w.form->mnuFileSelect_Click();
+            w.form->chooseFileTriggered();
             QVERIFY(seen.opened);
         } else {
             driver.expect([&](QWidget *widget) {
@@ -371,9 +371,9 @@ private slots:
                 named = widget->objectName() == u"Form3"_s && edit;
                 if (edit)
                     edit->setText(u"x.dat"_s);
-                cancelForm3(widget);
+                cancelNewFileDialog(widget);
             });
-            w.form->mnuNewDic_Click();
+            w.form->newFileTriggered();
             QVERIFY(named);
         }
         QVERIFY2(driver.done(), qPrintable(driver.unexpected().join(u'\n')));
@@ -411,9 +411,9 @@ private slots:
                 // Left behind for the next opening, which must not show it.
                 if (edit)
                     edit->setText(u"left.dat"_s);
-                cancelForm3(widget);
+                cancelNewFileDialog(widget);
             });
-            w.form->mnuNewDic_Click();
+            w.form->newFileTriggered();
         }
         QVERIFY2(driver.done(), qPrintable(driver.unexpected().join(u'\n')));
         for (const Opening &seen : openings) {
@@ -458,9 +458,9 @@ private slots:
             stillOpen = widget->objectName() == u"Form3"_s && widget->isVisible();
             if (auto *edit = widget->findChild<QLineEdit *>(u"Text1"_s))
                 textAfter = edit->text();
-            cancelForm3(widget);
+            cancelNewFileDialog(widget);
         });
-        w.form->mnuNewDic_Click();
+        w.form->newFileTriggered();
         QVERIFY2(driver.done(), qPrintable(driver.unexpected().join(u'\n')));
 
         QCOMPARE(driver.messages, QStringList{message});
@@ -498,9 +498,9 @@ private slots:
             QTest::keyClick(edit, key);
             stillOpen = widget->isVisible();
             if (stillOpen)
-                cancelForm3(widget);
+                cancelNewFileDialog(widget);
         });
-        w.form->mnuNewDic_Click();
+        w.form->newFileTriggered();
         QVERIFY2(driver.done(), qPrintable(driver.unexpected().join(u'\n')));
         QVERIFY(stillOpen);
         QCOMPARE(w.state(), before);
@@ -522,7 +522,7 @@ private slots:
         ModalDriver driver;
         driver.closeUnexpected();
         driver.expect(nameFile(name));
-        w.form->mnuNewDic_Click();
+        w.form->newFileTriggered();
         QVERIFY2(driver.done(), qPrintable(driver.unexpected().join(u'\n')));
 
         QCOMPARE(w.form->paths().userDataName(), name);
@@ -559,7 +559,7 @@ private slots:
         driver.expectMessage(yes ? QMessageBox::Yes : QMessageBox::No);
         if (yes)
             driver.expect(registerEntry(u"(^o^)"_s));
-        w.form->mnuNewDic_Click();
+        w.form->newFileTriggered();
         QVERIFY2(driver.done(), qPrintable(driver.unexpected().join(u'\n')));
 
         QCOMPARE(driver.messages, QStringList{u"まだ登録されていません。\n新規に登録しますか。"_s});
@@ -581,7 +581,7 @@ private slots:
         ModalDriver driver;
         driver.closeUnexpected();
         driver.expect(nameFile(u"old.dat"_s));
-        w.form->mnuNewDic_Click();
+        w.form->newFileTriggered();
         QVERIFY2(driver.done(), qPrintable(driver.unexpected().join(u'\n')));
         QCOMPARE(w.captions(), captionsFor(u"old.dat"_s));
         QCOMPARE(w.entries(), Catalogue::genreList(1));
@@ -608,10 +608,10 @@ private slots:
         ModalDriver driver;
         driver.closeUnexpected();
         driver.expect(nameFile(u"new.dat"_s));
-        w.form->mnuNewDic_Click();
+        w.form->newFileTriggered();
         if (registered) {
             driver.expect(registerEntry(u"(^o^)"_s));
-            w.form->mnuReg_Click();
+            w.form->registerTriggered();
         }
         w.form->close();
         QVERIFY2(driver.done(), qPrintable(driver.unexpected().join(u'\n')));

@@ -1,7 +1,7 @@
 #include "Catalogue.h"
 #include "EditorLauncher.h"
-#include "Form1.h"
-#include "Form2.h"
+#include "MainWindow.h"
+#include "RegisterDialog.h"
 #include "ModalDriver.h"
 
 #include "FileSizeLimit.h"
@@ -119,13 +119,13 @@ private:
     struct Window {
         QTemporaryDir folder;
         FakeLauncher launcher;
-        std::unique_ptr<Form1> form;
+        std::unique_ptr<MainWindow> form;
 
         explicit Window(const QByteArray &bytes = noFile)
         {
             write(bytes);
-            form = std::make_unique<Form1>(ProgramPaths(folder.path()), &launcher);
-            form->Form_Load();
+            form = std::make_unique<MainWindow>(ProgramPaths(folder.path()), &launcher);
+            form->load();
             form->show();
             QVERIFY(QTest::qWaitForWindowActive(form.get()));
         }
@@ -653,7 +653,7 @@ private slots:
     void registerDialog_looksAsDesigned()
     {
         Window w;
-        Form2 dialog(*w.form);
+        RegisterDialog dialog(*w.form);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowActive(&dialog));
         QCOMPARE(dialog.windowTitle(), u"かおぴた - 新規登録"_s);
@@ -670,7 +670,7 @@ private slots:
     {
         Window w("a\r\n");
         w.showUserData();
-        Form2 dialog(*w.form);
+        RegisterDialog dialog(*w.form);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowActive(&dialog));
         auto *box = dialog.findChild<QLineEdit *>(u"Text1"_s);
@@ -688,7 +688,7 @@ private slots:
     void registerDialog_closedByTheWindowManager_cancels()
     {
         Window w;
-        Form2 dialog(*w.form);
+        RegisterDialog dialog(*w.form);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowActive(&dialog));
         type(dialog.findChild<QLineEdit *>(u"Text1"_s), u"b"_s);

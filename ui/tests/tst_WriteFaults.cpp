@@ -1,5 +1,5 @@
-#include "Form1.h"
-#include "Form2.h"
+#include "MainWindow.h"
+#include "RegisterDialog.h"
 #include "ModalDriver.h"
 #include "UserDataFile.h"
 
@@ -106,7 +106,7 @@ class tst_WriteFaults : public QObject
 private:
     std::unique_ptr<QTemporaryDir> m_temporary;
     QString m_folder; // the program folder
-    std::unique_ptr<Form1> m_form;
+    std::unique_ptr<MainWindow> m_form;
 
     QString path(const QString &name) const { return m_folder + u'/' + name; }
     QString userData() const { return path(u"user.dat"_s); }
@@ -123,8 +123,8 @@ private:
 
     void startWithUserDataShown()
     {
-        m_form = std::make_unique<Form1>(ProgramPaths(m_folder));
-        m_form->Form_Load();
+        m_form = std::make_unique<MainWindow>(ProgramPaths(m_folder));
+        m_form->load();
         m_form->show();
         ModalDriver driver(300);
         // With nothing to list the load asks whether to register; No.
@@ -273,7 +273,7 @@ private slots:
         applyFault(fault, userData(), {});
         if (QTest::currentTestFailed())
             return;
-        Form2 dialog(*m_form);
+        RegisterDialog dialog(*m_form);
         dialog.show();
         dialog.findChild<QLineEdit *>(u"Text1"_s)->setText(entry);
         ModalDriver driver;
@@ -286,7 +286,7 @@ private slots:
                 limit.emplace(size + allowed(fullAt, after.size() - size));
                 QVERIFY(limit->isSet());
             }
-            dialog.Command1_Click();
+            dialog.registerClicked();
         }
 
         QVERIFY(m_form->isVisible());
@@ -354,7 +354,7 @@ private slots:
                 limit.emplace(allowed(fullAt, after.size()));
                 QVERIFY(limit->isSet());
             }
-            m_form->mnuDel_Click();
+            m_form->deleteTriggered();
         }
 
         QVERIFY(m_form->isVisible());
@@ -412,8 +412,8 @@ private slots:
         const QByteArray before = "[Top],[Left]\r\n15,30\r\n[Display]\r\nLarge\r\n[UserDataFile]\r\nNone\r\n";
         const QByteArray after = "[Top],[Left]\r\n15,30\r\n[Display]\r\nSmall\r\n[UserDataFile]\r\nNone\r\n";
         writeBytes(settings(), before);
-        m_form = std::make_unique<Form1>(ProgramPaths(m_folder));
-        m_form->Form_Load();
+        m_form = std::make_unique<MainWindow>(ProgramPaths(m_folder));
+        m_form->load();
         m_form->show();
         action(u"mnuDown"_s)->trigger();
 

@@ -1,4 +1,4 @@
-#include "frmAbout.h"
+#include "AboutBox.h"
 
 #include "AppIcon.h"
 #include "Sprite.h"
@@ -24,7 +24,7 @@ constexpr int TwipsPerPixel = 15;
 
 struct AboutParts
 {
-    explicit AboutParts(frmAbout &box)
+    explicit AboutParts(AboutBox &box)
         : timer(box.findChild<QTimer *>(u"Timer1"_s))
         , ok(box.findChild<QPushButton *>(u"cmdOK"_s))
         , backdrop(box.findChild<SpriteFrame *>(u"Picture1"_s))
@@ -89,7 +89,7 @@ bool hasColour(const QImage &image, const QRect &area, QRgb colour)
 
 } // namespace
 
-class tst_frmAbout : public QObject
+class tst_AboutBox : public QObject
 {
     Q_OBJECT
 
@@ -115,21 +115,21 @@ private slots:
     void colours_holdUnderEveryStyle();
 };
 
-void tst_frmAbout::open_creditsWaitBelowBackdrop()
+void tst_AboutBox::open_creditsWaitBelowBackdrop()
 {
-    frmAbout box;
+    AboutBox box;
     AboutParts parts(box);
     QVERIFY(parts.complete());
 
-    QCOMPARE(box.picture2TopTwips(), box.picture1InnerHeightTwips());
-    QCOMPARE(parts.innerTopTwips(parts.credits), box.picture1InnerHeightTwips());
+    QCOMPARE(box.creditsTopTwips(), box.backdropInnerHeightTwips());
+    QCOMPARE(parts.innerTopTwips(parts.credits), box.backdropInnerHeightTwips());
     QVERIFY(parts.credits->isVisible());
     QVERIFY(!parts.backdrop->contentsRect().intersects(parts.credits->geometry()));
 
     // Centred in the backdrop; the icon waits at its first place until a tick.
     const QRect inner = parts.backdrop->contentsRect();
     QCOMPARE(parts.credits->x() - inner.left(), (inner.width() - parts.credits->width()) / 2);
-    QCOMPARE(box.picIconTopTwips(), 240);
+    QCOMPARE(box.iconTopTwips(), 240);
     QCOMPARE(parts.innerTopTwips(parts.icon), 240);
 
     QVERIFY(parts.timer->isActive());
@@ -139,7 +139,7 @@ void tst_frmAbout::open_creditsWaitBelowBackdrop()
     QVERIFY(!box.windowIcon().isNull());
 }
 
-void tst_frmAbout::tick_raisesCreditsTenTwipsWithIcon_data()
+void tst_AboutBox::tick_raisesCreditsTenTwipsWithIcon_data()
 {
     QTest::addColumn<int>("ticks");
     QTest::newRow("oneTick") << 1;
@@ -147,27 +147,27 @@ void tst_frmAbout::tick_raisesCreditsTenTwipsWithIcon_data()
     QTest::newRow("hundredTicks") << 100;
 }
 
-void tst_frmAbout::tick_raisesCreditsTenTwipsWithIcon()
+void tst_AboutBox::tick_raisesCreditsTenTwipsWithIcon()
 {
     QFETCH(int, ticks);
-    frmAbout box;
+    AboutBox box;
     AboutParts parts(box);
     QVERIFY(parts.complete());
     const int iconLeft = parts.icon->x();
 
     for (int i = 0; i < ticks; ++i)
-        box.Timer1_Timer();
+        box.timerTicked();
 
-    const int expected = box.picture1InnerHeightTwips() - 10 * ticks;
-    QCOMPARE(box.picture2TopTwips(), expected);
-    QCOMPARE(box.picIconTopTwips(), expected);
+    const int expected = box.backdropInnerHeightTwips() - 10 * ticks;
+    QCOMPARE(box.creditsTopTwips(), expected);
+    QCOMPARE(box.iconTopTwips(), expected);
     // The widgets follow to the nearest pixel.
     QVERIFY(qAbs(parts.innerTopTwips(parts.credits) - expected) <= TwipsPerPixel / 2);
     QCOMPARE(parts.icon->y(), parts.credits->y());
     QCOMPARE(parts.icon->x(), iconLeft);
 }
 
-void tst_frmAbout::tick_atTopEdge_movesOnceMoreThenStartsBelow_data()
+void tst_AboutBox::tick_atTopEdge_movesOnceMoreThenStartsBelow_data()
 {
     QTest::addColumn<int>("ticksPastTopEdge");
     QTest::addColumn<bool>("startsBelow");
@@ -175,30 +175,30 @@ void tst_frmAbout::tick_atTopEdge_movesOnceMoreThenStartsBelow_data()
     QTest::newRow("pastMinusHeight_startsBelowAgain") << 2 << true;
 }
 
-void tst_frmAbout::tick_atTopEdge_movesOnceMoreThenStartsBelow()
+void tst_AboutBox::tick_atTopEdge_movesOnceMoreThenStartsBelow()
 {
     QFETCH(int, ticksPastTopEdge);
     QFETCH(bool, startsBelow);
-    frmAbout box;
-    const int height = box.picture2HeightTwips();
-    const int travel = box.picture1InnerHeightTwips() + height;
+    AboutBox box;
+    const int height = box.creditsHeightTwips();
+    const int travel = box.backdropInnerHeightTwips() + height;
     QCOMPARE(travel % 10, 0); // so the credits do land on minus their height
 
     for (int i = 0; i < travel / 10; ++i)
-        box.Timer1_Timer();
-    QCOMPARE(box.picture2TopTwips(), -height);
+        box.timerTicked();
+    QCOMPARE(box.creditsTopTwips(), -height);
 
     for (int i = 0; i < ticksPastTopEdge; ++i)
-        box.Timer1_Timer();
+        box.timerTicked();
 
-    const int expected = startsBelow ? box.picture1InnerHeightTwips() : -height - 10;
-    QCOMPARE(box.picture2TopTwips(), expected);
-    QCOMPARE(box.picIconTopTwips(), expected);
+    const int expected = startsBelow ? box.backdropInnerHeightTwips() : -height - 10;
+    QCOMPARE(box.creditsTopTwips(), expected);
+    QCOMPARE(box.iconTopTwips(), expected);
 }
 
-void tst_frmAbout::scrolling_redrawsWhatMovedAndLeavesOkButtonAlone()
+void tst_AboutBox::scrolling_redrawsWhatMovedAndLeavesOkButtonAlone()
 {
-    frmAbout box;
+    AboutBox box;
     AboutParts parts(box);
     QVERIFY(parts.complete());
     parts.timer->stop();
@@ -225,10 +225,10 @@ void tst_frmAbout::scrolling_redrawsWhatMovedAndLeavesOkButtonAlone()
 
     // One whole pass: in from below, across the button, out at the top, and in again.
     const QRect inner = parts.backdrop->contentsRect();
-    const int ticks = (box.picture1InnerHeightTwips() + box.picture2HeightTwips()) / 10 + 3;
+    const int ticks = (box.backdropInnerHeightTwips() + box.creditsHeightTwips()) / 10 + 3;
     for (int tick = 1; tick <= ticks; ++tick) {
         const QRect before = parts.credits->geometry();
-        box.Timer1_Timer();
+        box.timerTicked();
         const QRect after = parts.credits->geometry();
         if (after == before || !(before.intersects(inner) || after.intersects(inner)))
             continue;
@@ -244,41 +244,41 @@ void tst_frmAbout::scrolling_redrawsWhatMovedAndLeavesOkButtonAlone()
         QVERIFY2(onScreen(box) == fresh, qPrintable(u"tick %1"_s.arg(tick)));
         QVERIFY2(borderPixels(fresh) == intactBorder, qPrintable(u"tick %1"_s.arg(tick)));
     }
-    QCOMPARE(box.picture2TopTwips(), box.picture1InnerHeightTwips() - 10);
+    QCOMPARE(box.creditsTopTwips(), box.backdropInnerHeightTwips() - 10);
     QCOMPARE(okPaints.count, 0);
 }
 
-void tst_frmAbout::pauseThenResume_goesOnFromSamePlace_data()
+void tst_AboutBox::pauseThenResume_goesOnFromSamePlace_data()
 {
     QTest::addColumn<bool>("onCredits");
     QTest::newRow("clickOnCredits") << true;
     QTest::newRow("clickOnBackdrop") << false;
 }
 
-void tst_frmAbout::pauseThenResume_goesOnFromSamePlace()
+void tst_AboutBox::pauseThenResume_goesOnFromSamePlace()
 {
     QFETCH(bool, onCredits);
-    frmAbout box;
+    AboutBox box;
     AboutParts parts(box);
     QVERIFY(parts.complete());
-    auto click = [&] { onCredits ? box.Picture2_Click() : box.Picture1_Click(); };
+    auto click = [&] { onCredits ? box.toggleScrolling() : box.toggleScrolling(); };
 
     for (int i = 0; i < 7; ++i)
-        box.Timer1_Timer();
-    const int pausedAt = box.picture2TopTwips();
+        box.timerTicked();
+    const int pausedAt = box.creditsTopTwips();
 
     click();
     QVERIFY(!parts.timer->isActive());
-    QCOMPARE(box.picture2TopTwips(), pausedAt);
+    QCOMPARE(box.creditsTopTwips(), pausedAt);
 
     click();
     QVERIFY(parts.timer->isActive());
-    QCOMPARE(box.picture2TopTwips(), pausedAt);
-    box.Timer1_Timer();
-    QCOMPARE(box.picture2TopTwips(), pausedAt - 10);
+    QCOMPARE(box.creditsTopTwips(), pausedAt);
+    box.timerTicked();
+    QCOMPARE(box.creditsTopTwips(), pausedAt - 10);
 }
 
-void tst_frmAbout::mouseClick_togglesOnlyOnCreditsAndBackdrop_data()
+void tst_AboutBox::mouseClick_togglesOnlyOnCreditsAndBackdrop_data()
 {
     QTest::addColumn<QString>("target");
     QTest::addColumn<bool>("toggles");
@@ -287,17 +287,17 @@ void tst_frmAbout::mouseClick_togglesOnlyOnCreditsAndBackdrop_data()
     QTest::newRow("icon_doesNothing") << u"picIcon"_s << false;
 }
 
-void tst_frmAbout::mouseClick_togglesOnlyOnCreditsAndBackdrop()
+void tst_AboutBox::mouseClick_togglesOnlyOnCreditsAndBackdrop()
 {
     QFETCH(QString, target);
     QFETCH(bool, toggles);
-    frmAbout box;
+    AboutBox box;
     AboutParts parts(box);
     QVERIFY(parts.complete());
     // Stopped, so the credits stay under the pointer; the clicks start it again.
     for (int i = 0; i < 60; ++i)
-        box.Timer1_Timer();
-    box.Picture1_Click();
+        box.timerTicked();
+    box.toggleScrolling();
     box.show();
     QVERIFY(QTest::qWaitForWindowExposed(&box));
 
@@ -331,7 +331,7 @@ void tst_frmAbout::mouseClick_togglesOnlyOnCreditsAndBackdrop()
     QCOMPARE(parts.timer->isActive(), toggles);
 }
 
-void tst_frmAbout::key_closesBox_data()
+void tst_AboutBox::key_closesBox_data()
 {
     QTest::addColumn<int>("key");
     QTest::addColumn<int>("result");
@@ -340,11 +340,11 @@ void tst_frmAbout::key_closesBox_data()
     QTest::newRow("escape") << int(Qt::Key_Escape) << int(QDialog::Rejected);
 }
 
-void tst_frmAbout::key_closesBox()
+void tst_AboutBox::key_closesBox()
 {
     QFETCH(int, key);
     QFETCH(int, result);
-    frmAbout box;
+    AboutBox box;
     AboutParts parts(box);
     QVERIFY(parts.complete());
     box.setResult(-1);
@@ -358,9 +358,9 @@ void tst_frmAbout::key_closesBox()
     QCOMPARE(box.result(), result);
 }
 
-void tst_frmAbout::okButton_closesBox()
+void tst_AboutBox::okButton_closesBox()
 {
-    frmAbout box;
+    AboutBox box;
     AboutParts parts(box);
     QVERIFY(parts.complete());
     box.open();
@@ -372,23 +372,23 @@ void tst_frmAbout::okButton_closesBox()
     QCOMPARE(box.result(), int(QDialog::Accepted));
 }
 
-void tst_frmAbout::secondBox_startsFromBelowAgain()
+void tst_AboutBox::secondBox_startsFromBelowAgain()
 {
     {
-        frmAbout first;
+        AboutBox first;
         for (int i = 0; i < 50; ++i)
-            first.Timer1_Timer();
-        first.cmdOK_Click();
+            first.timerTicked();
+        first.okClicked();
         QVERIFY(!first.isVisible());
     }
-    frmAbout second;
-    QCOMPARE(second.picture2TopTwips(), second.picture1InnerHeightTwips());
-    QCOMPARE(second.picIconTopTwips(), 240);
+    AboutBox second;
+    QCOMPARE(second.creditsTopTwips(), second.backdropInnerHeightTwips());
+    QCOMPARE(second.iconTopTwips(), 240);
 }
 
-void tst_frmAbout::credits_nameVersionAndMakerLines()
+void tst_AboutBox::credits_nameVersionAndMakerLines()
 {
-    frmAbout box;
+    AboutBox box;
     const QStringList lines = box.credits().split(u'\r');
     QCOMPARE(lines.size(), 5);
     QCOMPARE(lines[0], QString(19, u' ') + u"かおぴた Ver3.0"_s);
@@ -400,16 +400,16 @@ void tst_frmAbout::credits_nameVersionAndMakerLines()
         QVERIFY2(!line.trimmed().isEmpty() && !line.contains(u'\n'), qPrintable(line));
 }
 
-void tst_frmAbout::credits_drawnOnceWithEveryLineVisible()
+void tst_AboutBox::credits_drawnOnceWithEveryLineVisible()
 {
-    frmAbout box;
+    AboutBox box;
     AboutParts parts(box);
     QVERIFY(parts.complete());
     const QPixmap drawn = parts.credits->pixmap();
     QVERIFY(!drawn.isNull());
 
     for (int i = 0; i < 40; ++i)
-        box.Timer1_Timer();
+        box.timerTicked();
     QCOMPARE(parts.credits->pixmap().cacheKey(), drawn.cacheKey());
 
     // Bold, green on black, and no line cut off at the bottom.
@@ -427,13 +427,13 @@ void tst_frmAbout::credits_drawnOnceWithEveryLineVisible()
     QCOMPARE(image.pixel(image.width() - 1, image.height() - 1), qRgb(0, 0, 0));
 }
 
-void tst_frmAbout::icon_showsCompiledInAppIcon()
+void tst_AboutBox::icon_showsCompiledInAppIcon()
 {
     const QList<QSize> sizes = AppIcon::icon().availableSizes();
     for (const int size : {16, 32, 48})
         QVERIFY2(sizes.contains(QSize(size, size)), qPrintable(QString::number(size)));
 
-    frmAbout box;
+    AboutBox box;
     AboutParts parts(box);
     QVERIFY(parts.complete());
     QCOMPARE(parts.icon->size(), QSize(32, 32));
@@ -446,21 +446,21 @@ void tst_frmAbout::icon_showsCompiledInAppIcon()
     QCOMPARE(icon.pixelColor(0, 0).alpha(), 0);
 }
 
-void tst_frmAbout::colours_holdUnderEveryStyle_data()
+void tst_AboutBox::colours_holdUnderEveryStyle_data()
 {
     QTest::addColumn<QString>("style");
     for (const QString &key : QStyleFactory::keys())
         QTest::newRow(qPrintable(key)) << key;
 }
 
-void tst_frmAbout::colours_holdUnderEveryStyle()
+void tst_AboutBox::colours_holdUnderEveryStyle()
 {
     QFETCH(QString, style);
     const QString before = QApplication::style()->name();
     QApplication::setStyle(style);
     auto restore = qScopeGuard([&] { QApplication::setStyle(before); });
 
-    frmAbout box;
+    AboutBox box;
     AboutParts parts(box);
     QVERIFY(parts.complete());
     parts.timer->stop();
@@ -476,5 +476,5 @@ void tst_frmAbout::colours_holdUnderEveryStyle()
     QCOMPARE(QColor(backdrop.pixel(QPoint(6, 6) * ratio)), QColor(0, 0, 0));
 }
 
-QTEST_MAIN(tst_frmAbout)
-#include "tst_frmAbout.moc"
+QTEST_MAIN(tst_AboutBox)
+#include "tst_AboutBox.moc"

@@ -1,5 +1,5 @@
 #include "Catalogue.h"
-#include "Form1.h"
+#include "MainWindow.h"
 #include "ModalDriver.h"
 
 #include <QAction>
@@ -21,19 +21,19 @@
 using namespace Qt::StringLiterals;
 
 // The main window with the real widgets, in a program folder of its own.
-class tst_Form1 : public QObject
+class tst_MainWindow : public QObject
 {
     Q_OBJECT
 
 private:
     struct Window {
         QTemporaryDir folder;
-        std::unique_ptr<Form1> form;
+        std::unique_ptr<MainWindow> form;
 
         Window()
         {
-            form = std::make_unique<Form1>(ProgramPaths(folder.path()));
-            form->Form_Load();
+            form = std::make_unique<MainWindow>(ProgramPaths(folder.path()));
+            form->load();
             form->show();
             QVERIFY(QTest::qWaitForWindowActive(form.get()));
         }
@@ -272,7 +272,7 @@ private slots:
         QGuiApplication::clipboard()->setText(u"kept"_s);
         QTest::mouseClick(w.button(1), Qt::LeftButton);
         w.list()->setFocus();
-        w.form->Combo1_Click();
+        w.form->listEntryChosen();
         QCOMPARE(QGuiApplication::clipboard()->text(), u"kept"_s);
         QVERIFY(w.focusInSink());
     }
@@ -337,5 +337,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_Form1)
-#include "tst_Form1.moc"
+QTEST_MAIN(tst_MainWindow)
+#include "tst_MainWindow.moc"

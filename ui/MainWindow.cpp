@@ -1,11 +1,11 @@
-#include "Form1.h"
+#include "MainWindow.h"
 
 #include "AppIcon.h"
 #include "Catalogue.h"
 #include "Cp932Codec.h"
 #include "EmoticonList.h"
-#include "Form2.h"
-#include "Form3.h"
+#include "RegisterDialog.h"
+#include "NewFileDialog.h"
 #include "GenreButtonStyle.h"
 #include "InstalledFont.h"
 #include "MessageBox.h"
@@ -16,7 +16,7 @@
 #include "Twips.h"
 #include "UserDataFile.h"
 #include "UserDataName.h"
-#include "frmAbout.h"
+#include "AboutBox.h"
 
 #include <QAbstractItemView>
 #include <QActionGroup>
@@ -104,7 +104,7 @@ QWidget *line(QWidget *parent, const QString &name, int top, QPalette::ColorRole
 
 } // namespace
 
-Form1::Form1(ProgramPaths paths, EditorLauncher *launcher)
+MainWindow::MainWindow(ProgramPaths paths, EditorLauncher *launcher)
     : m_paths(std::move(paths)), m_launcher(launcher ? launcher : &m_defaultLauncher)
 {
     setObjectName(u"Form1"_s);
@@ -118,9 +118,9 @@ Form1::Form1(ProgramPaths paths, EditorLauncher *launcher)
     buildMenus();
 }
 
-Form1::~Form1() = default;
+MainWindow::~MainWindow() = default;
 
-void Form1::buildClientArea()
+void MainWindow::buildClientArea()
 {
     // The window's own font, as forms have on the desktop this program comes from: the
     // proportional Gothic at 9 points. Its kana and kanji need no fallback font, so the
@@ -136,30 +136,30 @@ void Form1::buildClientArea()
     fillBackground(client, WindowColour);
     setCentralWidget(client);
 
-    Combo1 = new EmoticonList(client);
-    Combo1->setObjectName(u"Combo1"_s);
-    Combo1->setEditable(false);
-    Combo1->setFont(InstalledFont::narrowed(listFont()));
-    m_entries = new QStringListModel(Combo1);
-    Combo1->setModel(m_entries);
-    Combo1->setGeometry(Twips::rect(120, 120, 4455, 360));
-    Combo1->setFixedHeight(Combo1->sizeHint().height());
-    connect(Combo1, &QComboBox::activated, this, [this] { Combo1_Click(); });
+    m_list = new EmoticonList(client);
+    m_list->setObjectName(u"Combo1"_s);
+    m_list->setEditable(false);
+    m_list->setFont(InstalledFont::narrowed(listFont()));
+    m_entries = new QStringListModel(m_list);
+    m_list->setModel(m_entries);
+    m_list->setGeometry(Twips::rect(120, 120, 4455, 360));
+    m_list->setFixedHeight(m_list->sizeHint().height());
+    connect(m_list, &QComboBox::activated, this, [this] { listEntryChosen(); });
 
-    Check1 = new QCheckBox(u"全角を半角に変換する"_s, client);
-    Check1->setObjectName(u"Check1"_s);
-    Check1->setGeometry(Twips::rect(2400, 600, 2055, 180));
-    fillBackground(Check1, WindowColour);
+    m_halfWidthBox = new QCheckBox(u"全角を半角に変換する"_s, client);
+    m_halfWidthBox->setObjectName(u"Check1"_s);
+    m_halfWidthBox->setGeometry(Twips::rect(2400, 600, 2055, 180));
+    fillBackground(m_halfWidthBox, WindowColour);
 
-    Frame1 = new QGroupBox(u"ジャンル選択"_s, client);
-    Frame1->setObjectName(u"Frame1"_s);
-    Frame1->setGeometry(Twips::rect(0, 840, 4575, 1695));
-    fillBackground(Frame1, WindowColour);
+    m_genreFrame = new QGroupBox(u"ジャンル選択"_s, client);
+    m_genreFrame->setObjectName(u"Frame1"_s);
+    m_genreFrame->setGeometry(Twips::rect(0, 840, 4575, 1695));
+    fillBackground(m_genreFrame, WindowColour);
 
     m_genreGroup = new QButtonGroup(this);
     m_genreGroup->setExclusive(true);
     for (const GenreButton &genre : GenreButtons) {
-        auto *button = new QPushButton(QString::fromUtf16(genre.caption), Frame1);
+        auto *button = new QPushButton(QString::fromUtf16(genre.caption), m_genreFrame);
         button->setObjectName(u"Option"_s + QString::number(genre.number));
         button->setCheckable(true);
         button->setGeometry(Twips::rect(genre.left, genre.top, genre.number == 9 ? 1455 : 735, 375));
@@ -170,34 +170,34 @@ void Form1::buildClientArea()
         const int number = genre.number;
         connect(button, &QPushButton::clicked, this, [this, number] {
             if (number == 9)
-                Option9_Click();
+                userDataButtonClicked();
             else if (number == 10)
-                Option10_Click();
+                exitButtonClicked();
             else
-                builtInGenre_Click(number);
+                builtInGenreClicked(number);
         });
     }
     genreButton(11)->setFont(InstalledFont::narrowed(smallButtonFont()));
 
     // Lies below the visible client area: never seen, yet it can take the focus.
-    Text1 = new QLineEdit(u"https://kaopita.example.org/"_s, client);
-    Text1->setObjectName(u"Text1"_s);
-    Text1->setGeometry(Twips::rect(480, 3120, 3135, 270));
+    m_focusSink = new QLineEdit(u"https://kaopita.example.org/"_s, client);
+    m_focusSink->setObjectName(u"Text1"_s);
+    m_focusSink->setGeometry(Twips::rect(480, 3120, 3135, 270));
 
     line(client, u"Line1"_s, 0, QPalette::Dark);
     line(client, u"Line2"_s, 15, QPalette::Light);
 
-    QWidget *order[] = {Combo1,         genreButton(1),  genreButton(2),  genreButton(3),
+    QWidget *order[] = {m_list,         genreButton(1),  genreButton(2),  genreButton(3),
                         genreButton(4), genreButton(5),  genreButton(6),  genreButton(7),
-                        genreButton(8), genreButton(9),  genreButton(10), Text1,
-                        genreButton(11), genreButton(12), genreButton(13), Check1,
+                        genreButton(8), genreButton(9),  genreButton(10), m_focusSink,
+                        genreButton(11), genreButton(12), genreButton(13), m_halfWidthBox,
                         genreButton(14), genreButton(15), genreButton(16), genreButton(17)};
     for (size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
-    Combo1->setFocus();
+    m_list->setFocus();
 }
 
-void Form1::buildMenus()
+void MainWindow::buildMenus()
 {
     auto addItem = [this](QMenu *menu, const QString &name, const QString &caption, auto handler) {
         QAction *action = menu->addAction(caption);
@@ -209,42 +209,42 @@ void Form1::buildMenus()
         menu->addSeparator()->setObjectName(name);
     };
 
-    mnuFile = menuBar()->addMenu(u"ﾌｧｲﾙ"_s);
-    mnuFile->setObjectName(u"mnuFile"_s);
-    mnuNewDic = addItem(mnuFile, u"mnuNewDic"_s, u"新しいユーザーデータファイルを作る"_s,
-                        &Form1::mnuNewDic_Click);
-    mnuFileSelect = addItem(mnuFile, u"mnuFileSelect"_s, u"ユーザーデータファイルの選択"_s,
-                            &Form1::mnuFileSelect_Click);
-    mnuDisplay = mnuFile->addMenu(u"表示"_s);
-    mnuDisplay->setObjectName(u"mnuDisplay"_s);
-    mnuUp = addItem(mnuDisplay, u"mnuUp"_s, u"大きく"_s, [this] { mnuDisplay_Click(DisplaySize::Large); });
-    mnuNormal = addItem(mnuDisplay, u"mnuNormal"_s, u"ふつう"_s,
-                        [this] { mnuDisplay_Click(DisplaySize::Regular); });
-    mnuDown = addItem(mnuDisplay, u"mnuDown"_s, u"小さく"_s, [this] { mnuDisplay_Click(DisplaySize::Small); });
-    for (QAction *item : {mnuUp, mnuNormal, mnuDown})
+    m_fileMenu = menuBar()->addMenu(u"ﾌｧｲﾙ"_s);
+    m_fileMenu->setObjectName(u"mnuFile"_s);
+    m_newFileAction = addItem(m_fileMenu, u"mnuNewDic"_s, u"新しいユーザーデータファイルを作る"_s,
+                        &MainWindow::newFileTriggered);
+    m_chooseFileAction = addItem(m_fileMenu, u"mnuFileSelect"_s, u"ユーザーデータファイルの選択"_s,
+                            &MainWindow::chooseFileTriggered);
+    m_displayMenu = m_fileMenu->addMenu(u"表示"_s);
+    m_displayMenu->setObjectName(u"mnuDisplay"_s);
+    m_largeAction = addItem(m_displayMenu, u"mnuUp"_s, u"大きく"_s, [this] { displaySizeTriggered(DisplaySize::Large); });
+    m_regularAction = addItem(m_displayMenu, u"mnuNormal"_s, u"ふつう"_s,
+                        [this] { displaySizeTriggered(DisplaySize::Regular); });
+    m_smallAction = addItem(m_displayMenu, u"mnuDown"_s, u"小さく"_s, [this] { displaySizeTriggered(DisplaySize::Small); });
+    for (QAction *item : {m_largeAction, m_regularAction, m_smallAction})
         item->setCheckable(true);
-    mnuNormal->setChecked(true);
-    addSeparator(mnuFile, u"mnuSeparator1"_s);
-    mnuExit = addItem(mnuFile, u"mnuExit"_s, u"終了"_s, &Form1::mnuExit_Click);
+    m_regularAction->setChecked(true);
+    addSeparator(m_fileMenu, u"mnuSeparator1"_s);
+    m_exitAction = addItem(m_fileMenu, u"mnuExit"_s, u"終了"_s, &MainWindow::exitTriggered);
 
-    mnuEdit = menuBar()->addMenu(u"編集"_s);
-    mnuEdit->setObjectName(u"mnuEdit"_s);
-    mnuReg = addItem(mnuEdit, u"mnuReg"_s, u"ユーザーデータへの新規登録"_s, &Form1::mnuReg_Click);
-    mnuDel = addItem(mnuEdit, u"mnuDel"_s, u"選択されたユーザーデータの削除"_s, &Form1::mnuDel_Click);
-    mnuDel->setEnabled(false);
-    addSeparator(mnuEdit, u"mnuEditSeparator1"_s);
-    mnuEditData = addItem(mnuEdit, u"mnuEditData"_s, u"ユーザーデータを直接編集する"_s,
-                          &Form1::mnuEditData_Click);
-    mnuEditData->setEnabled(false);
+    m_editMenu = menuBar()->addMenu(u"編集"_s);
+    m_editMenu->setObjectName(u"mnuEdit"_s);
+    m_registerAction = addItem(m_editMenu, u"mnuReg"_s, u"ユーザーデータへの新規登録"_s, &MainWindow::registerTriggered);
+    m_deleteAction = addItem(m_editMenu, u"mnuDel"_s, u"選択されたユーザーデータの削除"_s, &MainWindow::deleteTriggered);
+    m_deleteAction->setEnabled(false);
+    addSeparator(m_editMenu, u"mnuEditSeparator1"_s);
+    m_editDataAction = addItem(m_editMenu, u"mnuEditData"_s, u"ユーザーデータを直接編集する"_s,
+                          &MainWindow::editDataTriggered);
+    m_editDataAction->setEnabled(false);
 
-    mnuHelp = menuBar()->addMenu(u"ﾍﾙﾌﾟ"_s);
-    mnuHelp->setObjectName(u"mnuHelp"_s);
-    ShowHelp = addItem(mnuHelp, u"ShowHelp"_s, u"ﾍﾙﾌﾟ"_s, &Form1::ShowHelp_Click);
-    addSeparator(mnuHelp, u"mnuHelpSeparator1"_s);
-    ShowAbout = addItem(mnuHelp, u"ShowAbout"_s, u"ﾊﾞｰｼﾞｮﾝ情報"_s, &Form1::ShowAbout_Click);
+    m_helpMenu = menuBar()->addMenu(u"ﾍﾙﾌﾟ"_s);
+    m_helpMenu->setObjectName(u"mnuHelp"_s);
+    m_helpAction = addItem(m_helpMenu, u"ShowHelp"_s, u"ﾍﾙﾌﾟ"_s, &MainWindow::helpTriggered);
+    addSeparator(m_helpMenu, u"mnuHelpSeparator1"_s);
+    m_aboutAction = addItem(m_helpMenu, u"ShowAbout"_s, u"ﾊﾞｰｼﾞｮﾝ情報"_s, &MainWindow::aboutTriggered);
 }
 
-void Form1::Form_Load()
+void MainWindow::load()
 {
     // The client area keeps its designed size whatever the title and menu bars take;
     // the outer size follows from it.
@@ -254,7 +254,7 @@ void Form1::Form_Load()
     applySettings();
 }
 
-void Form1::applySettings()
+void MainWindow::applySettings()
 {
     bool enableEditDataCheck = true;
     if (ProgramPaths::fileExists(m_paths.settingsPath())) {
@@ -286,10 +286,10 @@ void Form1::applySettings()
         enableEditDataCheck = outcome.enableEditDataCheck;
     }
     if (enableEditDataCheck && ProgramPaths::fileExists(m_paths.userDataPath()))
-        mnuEditData->setEnabled(true);
+        m_editDataAction->setEnabled(true);
 }
 
-void Form1::Form_QueryUnload()
+void MainWindow::saveSettings()
 {
     if (m_settingsWritten)
         return;
@@ -311,30 +311,30 @@ void Form1::Form_QueryUnload()
     }
 }
 
-void Form1::closeUnattended()
+void MainWindow::closeUnattended()
 {
     m_unattended = true;
     close();
 }
 
-void Form1::closeEvent(QCloseEvent *event)
+void MainWindow::closeEvent(QCloseEvent *event)
 {
-    Form_QueryUnload();
+    saveSettings();
     event->accept();
 }
 
-void Form1::builtInGenre_Click(int buttonNumber)
+void MainWindow::builtInGenreClicked(int buttonNumber)
 {
     m_entries->setStringList(Catalogue::genreList(buttonNumber));
-    Combo1->setCurrentIndex(-1);
-    mnuDel->setEnabled(false);
+    m_list->setCurrentIndex(-1);
+    m_deleteAction->setEnabled(false);
     moveFocusToSink();
 }
 
-void Form1::Option9_Click()
+void MainWindow::userDataButtonClicked()
 {
     m_entries->setStringList({});
-    Combo1->setCurrentIndex(-1);
+    m_list->setCurrentIndex(-1);
     if (ProgramPaths::fileExists(m_paths.userDataPath())) {
         UserDataFile::LoadResult loaded = UserDataFile::load(m_paths.userDataPath());
         if (!loaded.result) {
@@ -347,27 +347,27 @@ void Form1::Option9_Click()
         }
         if (!loaded.entries.isEmpty()) {
             m_entries->setStringList(std::move(loaded.entries));
-            Combo1->setCurrentIndex(-1);
-            mnuDel->setEnabled(true);
+            m_list->setCurrentIndex(-1);
+            m_deleteAction->setEnabled(true);
             moveFocusToSink();
             return;
         }
     }
     if (MessageBox::ask(this, u"まだ登録されていません。\n新規に登録しますか。"_s, u"新規作成"_s))
-        mnuReg_Click();
+        registerTriggered();
     moveFocusToSink();
 }
 
-void Form1::Option10_Click()
+void MainWindow::exitButtonClicked()
 {
     close();
 }
 
-void Form1::Combo1_Click()
+void MainWindow::listEntryChosen()
 {
-    QString text = Combo1->currentText();
+    QString text = m_list->currentText();
     if (!text.isEmpty()) {
-        if (Check1->isChecked())
+        if (m_halfWidthBox->isChecked())
             text = ToHalfWidth(text);
         // One setText replaces every format the clipboard held.
         QGuiApplication::clipboard()->setText(text, QClipboard::Clipboard);
@@ -375,13 +375,13 @@ void Form1::Combo1_Click()
     moveFocusToSink();
 }
 
-void Form1::mnuNewDic_Click()
+void MainWindow::newFileTriggered()
 {
-    Form3 dialog(*this);
+    NewFileDialog dialog(*this);
     dialog.exec();
 }
 
-void Form1::mnuFileSelect_Click()
+void MainWindow::chooseFileTriggered()
 {
     QDir::setCurrent(m_paths.programFolder());
     QFileDialog dialog;
@@ -411,48 +411,48 @@ void Form1::mnuFileSelect_Click()
     applyUserDataName(name);
 }
 
-void Form1::mnuDisplay_Click(DisplaySize size)
+void MainWindow::displaySizeTriggered(DisplaySize size)
 {
-    mnuUp->setChecked(size == DisplaySize::Large);
-    mnuNormal->setChecked(size == DisplaySize::Regular);
-    mnuDown->setChecked(size == DisplaySize::Small);
-    QFont font = Combo1->font();
+    m_largeAction->setChecked(size == DisplaySize::Large);
+    m_regularAction->setChecked(size == DisplaySize::Regular);
+    m_smallAction->setChecked(size == DisplaySize::Small);
+    QFont font = m_list->font();
     font.setPointSize(pointSize(size));
-    Combo1->setFont(font);
-    Combo1->setFixedHeight(Combo1->sizeHint().height());
+    m_list->setFont(font);
+    m_list->setFixedHeight(m_list->sizeHint().height());
 }
 
-void Form1::applyDisplaySize(DisplaySize size)
+void MainWindow::applyDisplaySize(DisplaySize size)
 {
     // Restored the way the menu sets it: the font, then the three marks in order.
-    mnuDisplay_Click(size);
+    displaySizeTriggered(size);
 }
 
-DisplaySize Form1::checkedDisplaySize() const
+DisplaySize MainWindow::checkedDisplaySize() const
 {
-    if (mnuUp->isChecked())
+    if (m_largeAction->isChecked())
         return DisplaySize::Large;
-    if (mnuNormal->isChecked())
+    if (m_regularAction->isChecked())
         return DisplaySize::Regular;
     return DisplaySize::Small;
 }
 
-void Form1::mnuExit_Click()
+void MainWindow::exitTriggered()
 {
-    Option10_Click();
+    exitButtonClicked();
 }
 
-void Form1::mnuReg_Click()
+void MainWindow::registerTriggered()
 {
-    Form2 dialog(*this);
+    RegisterDialog dialog(*this);
     dialog.exec();
 }
 
-void Form1::mnuDel_Click()
+void MainWindow::deleteTriggered()
 {
     if (!userDataShown())
         return;
-    const int index = Combo1->currentIndex();
+    const int index = m_list->currentIndex();
     if (index < 0) {
         MessageBox::inform(this, u"削除するデータが選択されていません。"_s, u"削除"_s,
                            QMessageBox::Warning);
@@ -461,7 +461,7 @@ void Form1::mnuDel_Click()
     // A question box lays its whole text out; an entry of megabytes (a file that was
     // never meant to be a list) would freeze it, so such an entry is shown cut short.
     constexpr qsizetype LongestShown = 200;
-    QString entry = Combo1->currentText();
+    QString entry = m_list->currentText();
     if (entry.size() > LongestShown) {
         const qsizetype cut = entry.at(LongestShown - 1).isHighSurrogate() ? LongestShown - 1 : LongestShown;
         entry = entry.left(cut) + u'…';
@@ -478,7 +478,7 @@ void Form1::mnuDel_Click()
         MessageBox::inform(this,
                            u"ユーザーデータが他のプログラムで変更されています。削除せずに読み込み直します。"_s,
                            u"削除"_s, QMessageBox::Warning);
-        Option9_Click();
+        userDataButtonClicked();
         return;
     }
     if (!rewritten) {
@@ -489,12 +489,12 @@ void Form1::mnuDel_Click()
         return;
     }
     m_entries->removeRows(index, 1);
-    Combo1->setCurrentIndex(-1);
+    m_list->setCurrentIndex(-1);
     if (m_entries->rowCount() == 0)
-        mnuDel->setEnabled(false);
+        m_deleteAction->setEnabled(false);
 }
 
-void Form1::mnuEditData_Click()
+void MainWindow::editDataTriggered()
 {
     if (!ProgramPaths::fileExists(m_paths.userDataPath())) {
         MessageBox::inform(this, u"ユーザーデータが見つかりません。"_s, MessageBox::ProgramName);
@@ -508,7 +508,7 @@ void Form1::mnuEditData_Click()
                            MessageBox::ProgramName, QMessageBox::Warning);
 }
 
-void Form1::ShowHelp_Click()
+void MainWindow::helpTriggered()
 {
     const QString path = m_paths.join(u"かおぴた.txt"_s);
     if (!ProgramPaths::fileExists(path)) {
@@ -523,51 +523,51 @@ void Form1::ShowHelp_Click()
                            MessageBox::ProgramName, QMessageBox::Warning);
 }
 
-void Form1::ShowAbout_Click()
+void MainWindow::aboutTriggered()
 {
-    frmAbout box;
+    AboutBox box;
     box.exec();
 }
 
-bool Form1::userDataShown() const
+bool MainWindow::userDataShown() const
 {
     return genreButton(9)->isChecked();
 }
 
-void Form1::appendToList(const QString &entry)
+void MainWindow::appendToList(const QString &entry)
 {
     // An empty combo box chooses the first row added to it by itself; a registered
     // entry is only added, and the list still shows no choice.
-    const int current = Combo1->currentIndex();
+    const int current = m_list->currentIndex();
     const int row = m_entries->rowCount();
     m_entries->insertRows(row, 1);
     m_entries->setData(m_entries->index(row), entry);
-    Combo1->setCurrentIndex(current);
+    m_list->setCurrentIndex(current);
 }
 
-void Form1::setUserDataEntriesEditable()
+void MainWindow::setUserDataEntriesEditable()
 {
-    mnuDel->setEnabled(true);
-    mnuEditData->setEnabled(true);
+    m_deleteAction->setEnabled(true);
+    m_editDataAction->setEnabled(true);
 }
 
-void Form1::applyUserDataName(const QString &name)
+void MainWindow::applyUserDataName(const QString &name)
 {
     m_paths.setUserDataName(name);
     setUserDataCaptions();
     if (userDataShown())
-        Option9_Click();
+        userDataButtonClicked();
 }
 
-void Form1::setUserDataCaptions()
+void MainWindow::setUserDataCaptions()
 {
     const QString &name = m_paths.userDataName();
     genreButton(9)->setText(name);
-    mnuReg->setText(name + RegisterSuffix);
-    mnuEditData->setText(name + EditDataSuffix);
+    m_registerAction->setText(name + RegisterSuffix);
+    m_editDataAction->setText(name + EditDataSuffix);
 }
 
-void Form1::moveFocusToSink()
+void MainWindow::moveFocusToSink()
 {
-    Text1->setFocus(Qt::OtherFocusReason);
+    m_focusSink->setFocus(Qt::OtherFocusReason);
 }

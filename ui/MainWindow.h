@@ -18,39 +18,39 @@ class QPushButton;
 class QStringListModel;
 
 // The main window: genre buttons, the emoticon list and the menus.
-class Form1 : public QMainWindow
+class MainWindow : public QMainWindow
 {
     Q_OBJECT
 
 public:
     // launcher: how files are opened in a text editor; null uses the desktop's.
-    explicit Form1(ProgramPaths paths, EditorLauncher *launcher = nullptr);
-    ~Form1() override;
+    explicit MainWindow(ProgramPaths paths, EditorLauncher *launcher = nullptr);
+    ~MainWindow() override;
 
     // Start-up after the single-instance test: size, settings, captions.
-    void Form_Load();
+    void load();
     // Writes the settings file; runs once, on whichever way out comes first.
-    void Form_QueryUnload();
+    void saveSettings();
     // Closes the window the regular way for a signal or the end of the session:
     // failures then go to standard error, since nobody may see a message box.
     void closeUnattended();
 
     // Genre buttons.
-    void builtInGenre_Click(int buttonNumber);
-    void Option9_Click();
-    void Option10_Click();
+    void builtInGenreClicked(int buttonNumber);
+    void userDataButtonClicked();
+    void exitButtonClicked();
     // The list.
-    void Combo1_Click();
+    void listEntryChosen();
     // Menus.
-    void mnuNewDic_Click();
-    void mnuFileSelect_Click();
-    void mnuDisplay_Click(DisplaySize size);
-    void mnuExit_Click();
-    void mnuReg_Click();
-    void mnuDel_Click();
-    void mnuEditData_Click();
-    void ShowHelp_Click();
-    void ShowAbout_Click();
+    void newFileTriggered();
+    void chooseFileTriggered();
+    void displaySizeTriggered(DisplaySize size);
+    void exitTriggered();
+    void registerTriggered();
+    void deleteTriggered();
+    void editDataTriggered();
+    void helpTriggered();
+    void aboutTriggered();
 
     // What the dialogs work on.
     ProgramPaths &paths() { return m_paths; }
@@ -80,27 +80,27 @@ private:
     bool m_settingsWritten = false;
     bool m_unattended = false;
 
-    QComboBox *Combo1 = nullptr;
+    QComboBox *m_list = nullptr;
     QStringListModel *m_entries = nullptr;
-    QCheckBox *Check1 = nullptr;
-    QGroupBox *Frame1 = nullptr;
+    QCheckBox *m_halfWidthBox = nullptr;
+    QGroupBox *m_genreFrame = nullptr;
     std::array<QPushButton *, 17> m_options{};
     QButtonGroup *m_genreGroup = nullptr;
-    QLineEdit *Text1 = nullptr;
+    QLineEdit *m_focusSink = nullptr;
 
-    QMenu *mnuFile = nullptr;
-    QAction *mnuNewDic = nullptr;
-    QAction *mnuFileSelect = nullptr;
-    QMenu *mnuDisplay = nullptr;
-    QAction *mnuUp = nullptr;
-    QAction *mnuNormal = nullptr;
-    QAction *mnuDown = nullptr;
-    QAction *mnuExit = nullptr;
-    QMenu *mnuEdit = nullptr;
-    QAction *mnuReg = nullptr;
-    QAction *mnuDel = nullptr;
-    QAction *mnuEditData = nullptr;
-    QMenu *mnuHelp = nullptr;
-    QAction *ShowHelp = nullptr;
-    QAction *ShowAbout = nullptr;
+    QMenu *m_fileMenu = nullptr;
+    QAction *m_newFileAction = nullptr;
+    QAction *m_chooseFileAction = nullptr;
+    QMenu *m_displayMenu = nullptr;
+    QAction *m_largeAction = nullptr;
+    QAction *m_regularAction = nullptr;
+    QAction *m_smallAction = nullptr;
+    QAction *m_exitAction = nullptr;
+    QMenu *m_editMenu = nullptr;
+    QAction *m_registerAction = nullptr;
+    QAction *m_deleteAction = nullptr;
+    QAction *m_editDataAction = nullptr;
+    QMenu *m_helpMenu = nullptr;
+    QAction *m_helpAction = nullptr;
+    QAction *m_aboutAction = nullptr;
 };

@@ -13,44 +13,44 @@ class SpriteFrame;
 // backdrop pauses and resumes them.
 //
 // Geometry is kept in twips (15 to the pixel), the unit the layout is given in.
-class frmAbout : public QDialog
+class AboutBox : public QDialog
 {
     Q_OBJECT
 
 public:
-    explicit frmAbout(QWidget *parent = nullptr);
+    explicit AboutBox(QWidget *parent = nullptr);
 
     // The credits as drawn, lines joined by a carriage return each.
     QString credits() const;
 
-    int picture2TopTwips() const { return m_picture2Top; }
-    int picIconTopTwips() const { return m_picIconTop; }
-    int picture2HeightTwips() const;
-    int picture1InnerHeightTwips() const;
+    int creditsTopTwips() const { return m_creditsTop; }
+    int iconTopTwips() const { return m_iconTop; }
+    int creditsHeightTwips() const;
+    int backdropInnerHeightTwips() const;
 
 public slots:
-    void Timer1_Timer();
-    void Picture1_Click();
-    void Picture2_Click();
-    void cmdOK_Click();
+    void timerTicked();
+    // A click on the credits or on the backdrop pauses or resumes them.
+    void toggleScrolling();
+    void okClicked();
 
 private:
-    void Form_Load();
+    void initialise();
     void drawCredits();
-    void placePicture2();
-    void placePicIcon();
+    void placeCredits();
+    void placeIcon();
 
-    QTimer *Timer1 = nullptr;
-    QPushButton *cmdOK = nullptr;
+    QTimer *m_timer = nullptr;
+    QPushButton *m_okButton = nullptr;
     // The credits and the icon are drawn by the backdrop rather than being widgets
     // of their own: the OK button lies across their path, and a moving child widget
     // would have it painted again on most ticks.
-    SpriteFrame *Picture1 = nullptr;
-    Sprite *picIcon = nullptr;
-    Sprite *Picture2 = nullptr;
+    SpriteFrame *m_backdrop = nullptr;
+    Sprite *m_iconSprite = nullptr;
+    Sprite *m_creditSprite = nullptr;
 
-    int m_picture2Left = 0;
-    int m_picture2Top = 0;
-    int m_picIconTop = 0;
+    int m_creditsLeft = 0;
+    int m_creditsTop = 0;
+    int m_iconTop = 0;
     QString m_credits;
 };

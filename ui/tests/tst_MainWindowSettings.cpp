@@ -1,5 +1,5 @@
 #include "Cp932Codec.h"
-#include "Form1.h"
+#include "MainWindow.h"
 #include "ModalDriver.h"
 
 #include "FileBytes.h"
@@ -35,7 +35,7 @@ QByteArray cp932(const QString &text)
 } // namespace
 
 // Start-up and shutdown of the main window with its settings file.
-class tst_Form1Settings : public QObject
+class tst_MainWindowSettings : public QObject
 {
     Q_OBJECT
 
@@ -45,19 +45,19 @@ private:
 
     QString path(const QString &name) const { return m_folder->filePath(name); }
 
-    std::unique_ptr<Form1> start()
+    std::unique_ptr<MainWindow> start()
     {
-        auto form = std::make_unique<Form1>(ProgramPaths(m_folder->path()));
-        form->Form_Load();
+        auto form = std::make_unique<MainWindow>(ProgramPaths(m_folder->path()));
+        form->load();
         return form;
     }
-    static QAction *action(Form1 &form, const QString &name) { return form.findChild<QAction *>(name); }
-    static QStringList captions(Form1 &form)
+    static QAction *action(MainWindow &form, const QString &name) { return form.findChild<QAction *>(name); }
+    static QStringList captions(MainWindow &form)
     {
         return {form.findChild<QPushButton *>(u"Option9"_s)->text(), action(form, u"mnuReg"_s)->text(),
                 action(form, u"mnuEditData"_s)->text()};
     }
-    static QStringList checkedSizes(Form1 &form)
+    static QStringList checkedSizes(MainWindow &form)
     {
         QStringList checked;
         for (const QString &name : {u"mnuUp"_s, u"mnuNormal"_s, u"mnuDown"_s})
@@ -131,9 +131,9 @@ private slots:
     {
         writeBytes(path(u"user.dat"_s), "(^^)\r\n");
         writeBytes(path(u"kaopita.ini"_s), "[Top],[Left]\r\n");
-        auto form = std::make_unique<Form1>(ProgramPaths(m_folder->path()));
+        auto form = std::make_unique<MainWindow>(ProgramPaths(m_folder->path()));
         form->move(40, 40);
-        form->Form_Load();
+        form->load();
         QCOMPARE(form->pos(), QPoint(0, 0));
         QVERIFY(!action(*form, u"mnuEditData"_s)->isEnabled());
     }
@@ -226,5 +226,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_Form1Settings)
-#include "tst_Form1Settings.moc"
+QTEST_MAIN(tst_MainWindowSettings)
+#include "tst_MainWindowSettings.moc"

@@ -2,9 +2,9 @@
 
 #include <QString>
 
-// The outcome of an operation that can fail: a code the UI words, and the system's
-// own reason (strerror text or Qt's errorString) to show beside it.
-class Result
+// The outcome of an operation that can fail: a code the UI words, the system's own
+// reason (strerror text or Qt's errorString) and the file it concerns, to show beside it.
+class [[nodiscard]] Result
 {
 public:
     enum class Code {
@@ -19,16 +19,25 @@ public:
 
     Result() = default;
     static Result ok() { return {}; }
-    static Result failure(Code code, QString reason = {}) { return Result(code, std::move(reason)); }
+    static Result failure(Code code, QString reason = {}, QString path = {})
+    {
+        return Result(code, std::move(reason), std::move(path));
+    }
 
     bool isOk() const { return m_code == Code::Ok; }
     explicit operator bool() const { return isOk(); }
     Code code() const { return m_code; }
     const QString &reason() const { return m_reason; }
+    // The file the failure concerns; empty when none does.
+    const QString &path() const { return m_path; }
 
 private:
-    Result(Code code, QString reason) : m_code(code), m_reason(std::move(reason)) {}
+    Result(Code code, QString reason, QString path)
+        : m_code(code), m_reason(std::move(reason)), m_path(std::move(path))
+    {
+    }
 
     Code m_code = Code::Ok;
     QString m_reason;
+    QString m_path;
 };

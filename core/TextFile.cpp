@@ -29,12 +29,12 @@ TextFile::ReadResult TextFile::read(const QString &path)
     ReadResult read;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        read.result = Result::failure(Result::Code::OpenFailed, file.errorString());
+        read.result = Result::failure(Result::Code::OpenFailed, file.errorString(), path);
         return read;
     }
     read.bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) {
-        read.result = Result::failure(Result::Code::ReadFailed, file.errorString());
+        read.result = Result::failure(Result::Code::ReadFailed, file.errorString(), path);
         read.bytes.clear();
     }
     return read;
@@ -49,14 +49,14 @@ Result TextFile::replace(const QString &path, QByteArrayView bytes)
     // Unbuffered, so a full disk fails the write itself and errorString() carries the
     // system's reason; the flush is still checked before the commit.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return Result::failure(Result::Code::OpenFailed, file.errorString());
+        return Result::failure(Result::Code::OpenFailed, file.errorString(), path);
     if (!writeAll(file, bytes) || !file.flush()) {
         const QString reason = file.errorString();
         file.cancelWriting();
-        return Result::failure(Result::Code::WriteFailed, reason);
+        return Result::failure(Result::Code::WriteFailed, reason, path);
     }
     if (!file.commit())
-        return Result::failure(Result::Code::WriteFailed, file.errorString());
+        return Result::failure(Result::Code::WriteFailed, file.errorString(), path);
     return Result::ok();
 }
 
@@ -67,7 +67,7 @@ Result TextFile::append(const QString &path, QByteArrayView bytes)
     // Unbuffered: every byte that write() accepts is in the file, so the cut-back below
     // cannot be undone by buffered bytes reaching the disk afterwards.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
-        return Result::failure(Result::Code::OpenFailed, file.errorString());
+        return Result::failure(Result::Code::OpenFailed, file.errorString(), path);
     const qint64 oldSize = file.size();
 
     // Anything that went wrong leaves the file as it was: no half line, and no new file.
@@ -76,7 +76,7 @@ Result TextFile::append(const QString &path, QByteArrayView bytes)
         file.close();
         if (!existed)
             QFile::remove(path);
-        return Result::failure(Result::Code::WriteFailed, reason);
+        return Result::failure(Result::Code::WriteFailed, reason, path);
     };
 
     if (!writeAll(file, bytes) || !file.flush())

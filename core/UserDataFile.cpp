@@ -50,15 +50,15 @@ Result lastLineIsOpen(const QString &path, bool &open)
     open = false;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return Result::failure(Result::Code::OpenFailed, file.errorString());
+        return Result::failure(Result::Code::OpenFailed, file.errorString(), path);
     const qint64 size = file.size();
     if (size == 0)
         return Result::ok();
     if (!file.seek(size - 1))
-        return Result::failure(Result::Code::ReadFailed, file.errorString());
+        return Result::failure(Result::Code::ReadFailed, file.errorString(), path);
     const QByteArray last = file.read(1);
     if (last.size() != 1)
-        return Result::failure(Result::Code::ReadFailed, file.errorString());
+        return Result::failure(Result::Code::ReadFailed, file.errorString(), path);
     open = LineSplitter::endsInsideLine(last);
     return Result::ok();
 }

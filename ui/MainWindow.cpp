@@ -306,7 +306,7 @@ void MainWindow::saveSettings()
         std::fprintf(stderr, "kaopita: %s %s: %s\n", qUtf8Printable(text),
                      qUtf8Printable(m_paths.settingsPath()), qUtf8Printable(written.reason()));
     } else {
-        MessageBox::inform(this, MessageBox::withReason(text, written.reason()),
+        MessageBox::inform(this, MessageBox::withReason(text, written),
                            MessageBox::ProgramName, QMessageBox::Warning);
     }
 }
@@ -340,7 +340,7 @@ void MainWindow::userDataButtonClicked()
         if (!loaded.result) {
             MessageBox::inform(this,
                                MessageBox::withReason(u"ユーザーデータを読み込めませんでした。"_s,
-                                                      loaded.result.reason()),
+                                                      loaded.result),
                                u"エラー"_s, QMessageBox::Warning);
             moveFocusToSink();
             return;
@@ -484,7 +484,7 @@ void MainWindow::deleteTriggered()
     if (!rewritten) {
         MessageBox::inform(this,
                            MessageBox::withReason(u"ユーザーデータを保存できませんでした。"_s,
-                                                  rewritten.reason()),
+                                                  rewritten),
                            u"エラー"_s, QMessageBox::Warning);
         return;
     }
@@ -504,7 +504,7 @@ void MainWindow::editDataTriggered()
     if (!opened)
         MessageBox::inform(this,
                            MessageBox::withReason(u"テキストエディタを起動できませんでした。"_s,
-                                                  opened.reason()),
+                                                  opened),
                            MessageBox::ProgramName, QMessageBox::Warning);
 }
 
@@ -519,7 +519,7 @@ void MainWindow::helpTriggered()
     if (!opened)
         MessageBox::inform(this,
                            MessageBox::withReason(u"テキストエディタを起動できませんでした。"_s,
-                                                  opened.reason()),
+                                                  opened),
                            MessageBox::ProgramName, QMessageBox::Warning);
 }
 

@@ -15,7 +15,10 @@ bool MessageBox::ask(QWidget *parent, const QString &text, const QString &title)
     return box.exec() == QMessageBox::Yes;
 }
 
-QString MessageBox::withReason(const QString &text, const QString &reason)
+QString MessageBox::withReason(const QString &text, const Result &result)
 {
-    return reason.isEmpty() ? text : text + u'\n' + reason;
+    QString line = result.reason();
+    if (!result.path().isEmpty())
+        line = line.isEmpty() ? result.path() : result.path() + u": " + line;
+    return line.isEmpty() ? text : text + u'\n' + line;
 }

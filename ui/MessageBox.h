@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Result.h"
+
 #include <QMessageBox>
 #include <QString>
 
@@ -16,6 +18,7 @@ public:
                        QMessageBox::Icon icon = QMessageBox::NoIcon);
     // Yes and No, Yes the default, no icon. True on Yes.
     static bool ask(QWidget *parent, const QString &text, const QString &title);
-    // A failure with the system's reason on a line of its own.
-    static QString withReason(const QString &text, const QString &reason);
+    // A failure with the file it concerns and the system's reason on a line of their own,
+    // so the user can tell what to fix.
+    static QString withReason(const QString &text, const Result &result);
 };

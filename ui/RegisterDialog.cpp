@@ -65,7 +65,7 @@ void RegisterDialog::registerClicked()
     if (!appended) {
         MessageBox::inform(this,
                            MessageBox::withReason(u"ユーザーデータに登録できませんでした。"_s,
-                                                  appended.reason()),
+                                                  appended),
                            u"エラー"_s, QMessageBox::Warning);
         return;
     }

@@ -9,7 +9,6 @@ ProgramPaths::ProgramPaths(QString programFolder)
     : m_programFolder(std::move(programFolder))
     , m_settingsPath(join(u"kaopita.ini"_s))
 {
-    setUserDataName(u"user.dat"_s);
 }
 
 QString ProgramPaths::executableFolder()
@@ -36,10 +35,4 @@ bool ProgramPaths::isBareFileName(QStringView name)
 {
     return !name.isEmpty() && !name.contains(u'/') && !name.contains(QChar(u'\0'))
         && name != u"." && name != u"..";
-}
-
-void ProgramPaths::setUserDataName(const QString &name)
-{
-    m_userDataName = name;
-    m_userDataPath = join(name);
 }

@@ -3,8 +3,7 @@
 #include <QString>
 
 // Where the program's files are: everything lives in the program folder, the folder
-// of the executable. Holds the current user data file's name and path together, so the
-// two never disagree.
+// of the executable.
 class ProgramPaths
 {
 public:
@@ -24,13 +23,8 @@ public:
     QString join(const QString &name) const { return joinProgramFolder(m_programFolder, name); }
 
     const QString &settingsPath() const { return m_settingsPath; }
-    const QString &userDataName() const { return m_userDataName; }
-    const QString &userDataPath() const { return m_userDataPath; }
-    void setUserDataName(const QString &name);
 
 private:
     QString m_programFolder;
     QString m_settingsPath;
-    QString m_userDataName;
-    QString m_userDataPath;
 };

@@ -15,6 +15,7 @@ public:
         Unencodable,     // the text holds characters code page 932 cannot store
         ChangedOnDisk,   // the file no longer holds what the list shows
         LaunchFailed,    // no program could be started
+        NameRefused,     // not a name a user data file may have
     };
 
     Result() = default;

@@ -1,22 +1,19 @@
 #include "MainWindow.h"
 
+#include "AboutBox.h"
 #include "AppIcon.h"
 #include "Catalogue.h"
-#include "Cp932Codec.h"
 #include "EmoticonList.h"
-#include "RegisterDialog.h"
-#include "NewFileDialog.h"
 #include "GenreButtonStyle.h"
 #include "InstalledFont.h"
 #include "MessageBox.h"
+#include "NewFileDialog.h"
+#include "RegisterDialog.h"
 #include "SettingsReader.h"
 #include "SettingsWriter.h"
 #include "TextFile.h"
 #include "ToHalfWidth.h"
 #include "Twips.h"
-#include "UserDataFile.h"
-#include "UserDataName.h"
-#include "AboutBox.h"
 
 #include <QAbstractItemView>
 #include <QActionGroup>
@@ -105,7 +102,9 @@ QWidget *line(QWidget *parent, const QString &name, int top, QPalette::ColorRole
 } // namespace
 
 MainWindow::MainWindow(ProgramPaths paths, EditorLauncher *launcher)
-    : m_paths(std::move(paths)), m_launcher(launcher ? launcher : &m_defaultLauncher)
+    : m_paths(std::move(paths))
+    , m_userData(m_paths.programFolder())
+    , m_launcher(launcher ? launcher : &m_defaultLauncher)
 {
     setObjectName(u"Form1"_s);
     setWindowTitle(u"かおぴた"_s);
@@ -114,13 +113,22 @@ MainWindow::MainWindow(ProgramPaths paths, EditorLauncher *launcher)
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                    | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                    | Qt::WindowCloseButtonHint);
-    buildClientArea();
+    setUpWindowFont();
+    auto *client = new QWidget(this);
+    client->setObjectName(u"clientArea"_s);
+    client->setFixedSize(Twips::size(4605, 2550));
+    fillBackground(client, WindowColour);
+    setCentralWidget(client);
+    buildList(client);
+    buildGenreButtons(client);
+    buildFocusSinkAndLines(client);
+    setUpTabOrder();
     buildMenus();
 }
 
 MainWindow::~MainWindow() = default;
 
-void MainWindow::buildClientArea()
+void MainWindow::setUpWindowFont()
 {
     // The window's own font, as forms have on the desktop this program comes from: the
     // proportional Gothic at 9 points. Its kana and kanji need no fallback font, so the
@@ -129,13 +137,10 @@ void MainWindow::buildClientArea()
     QFont windowFont = InstalledFont::narrowed(smallButtonFont());
     windowFont.setPointSize(9);
     setFont(windowFont);
+}
 
-    auto *client = new QWidget(this);
-    client->setObjectName(u"clientArea"_s);
-    client->setFixedSize(Twips::size(4605, 2550));
-    fillBackground(client, WindowColour);
-    setCentralWidget(client);
-
+void MainWindow::buildList(QWidget *client)
+{
     m_list = new EmoticonList(client);
     m_list->setObjectName(u"Combo1"_s);
     m_list->setEditable(false);
@@ -150,7 +155,10 @@ void MainWindow::buildClientArea()
     m_halfWidthBox->setObjectName(u"Check1"_s);
     m_halfWidthBox->setGeometry(Twips::rect(2400, 600, 2055, 180));
     fillBackground(m_halfWidthBox, WindowColour);
+}
 
+void MainWindow::buildGenreButtons(QWidget *client)
+{
     m_genreFrame = new QGroupBox(u"ジャンル選択"_s, client);
     m_genreFrame->setObjectName(u"Frame1"_s);
     m_genreFrame->setGeometry(Twips::rect(0, 840, 4575, 1695));
@@ -166,19 +174,20 @@ void MainWindow::buildClientArea()
         // The colour must show whatever the desktop's style; a pressed genre stays sunken.
         button->setStyle(GenreButtonStyle::instance());
         m_genreGroup->addButton(button, genre.number);
-        m_options[genre.number - 1] = button;
-        const int number = genre.number;
-        connect(button, &QPushButton::clicked, this, [this, number] {
-            if (number == 9)
-                userDataButtonClicked();
-            else if (number == 10)
-                exitButtonClicked();
-            else
-                builtInGenreClicked(number);
-        });
     }
+    connect(m_genreGroup, &QButtonGroup::idClicked, this, [this](int number) {
+        if (number == 9)
+            userDataButtonClicked();
+        else if (number == 10)
+            exitButtonClicked();
+        else
+            builtInGenreClicked(number);
+    });
     genreButton(11)->setFont(InstalledFont::narrowed(smallButtonFont()));
+}
 
+void MainWindow::buildFocusSinkAndLines(QWidget *client)
+{
     // Lies below the visible client area: never seen, yet it can take the focus.
     m_focusSink = new QLineEdit(u"https://kaopita.example.org/"_s, client);
     m_focusSink->setObjectName(u"Text1"_s);
@@ -186,15 +195,23 @@ void MainWindow::buildClientArea()
 
     line(client, u"Line1"_s, 0, QPalette::Dark);
     line(client, u"Line2"_s, 15, QPalette::Light);
+}
 
+void MainWindow::setUpTabOrder()
+{
     QWidget *order[] = {m_list,         genreButton(1),  genreButton(2),  genreButton(3),
                         genreButton(4), genreButton(5),  genreButton(6),  genreButton(7),
                         genreButton(8), genreButton(9),  genreButton(10), m_focusSink,
                         genreButton(11), genreButton(12), genreButton(13), m_halfWidthBox,
                         genreButton(14), genreButton(15), genreButton(16), genreButton(17)};
     for (size_t i = 1; i < std::size(order); ++i)
-        setTabOrder(order[i - 1], order[i]);
+        QWidget::setTabOrder(order[i - 1], order[i]);
     m_list->setFocus();
+}
+
+QPushButton *MainWindow::genreButton(int number) const
+{
+    return static_cast<QPushButton *>(m_genreGroup->button(number));
 }
 
 void MainWindow::buildMenus()
@@ -256,7 +273,7 @@ void MainWindow::load()
 
 void MainWindow::applySettings()
 {
-    bool enableEditDataCheck = true;
+    bool offerEditData = true;
     if (ProgramPaths::fileExists(m_paths.settingsPath())) {
         const TextFile::ReadResult file = TextFile::read(m_paths.settingsPath());
         if (!file.result)
@@ -278,15 +295,14 @@ void MainWindow::applySettings()
             move(qRound(*outcome.left / Twips::PerPixel), y());
         }
         if (outcome.displaySize)
-            applyDisplaySize(*outcome.displaySize);
-        if (outcome.userDataName) {
-            m_paths.setUserDataName(*outcome.userDataName);
+            displaySizeTriggered(*outcome.displaySize); // the font, then the three marks
+        if (outcome.userDataName && m_userData.setName(*outcome.userDataName))
             setUserDataCaptions();
-        }
-        enableEditDataCheck = outcome.enableEditDataCheck;
+        offerEditData = outcome.enableEditDataCheck;
     }
-    if (enableEditDataCheck && ProgramPaths::fileExists(m_paths.userDataPath()))
-        m_editDataAction->setEnabled(true);
+    if (offerEditData)
+        m_userData.offerEditDataIfFileExists();
+    applyCommandStates();
 }
 
 void MainWindow::saveSettings()
@@ -294,8 +310,7 @@ void MainWindow::saveSettings()
     if (m_settingsWritten)
         return;
     m_settingsWritten = true;
-    const QString name =
-        ProgramPaths::fileExists(m_paths.userDataPath()) ? m_paths.userDataName() : u"None"_s;
+    const QString name = m_userData.fileExists() ? m_userData.name() : u"None"_s;
     const Result written = SettingsWriter::write(
         m_paths.settingsPath(), float(Twips::fromPixels(y())), float(Twips::fromPixels(x())),
         checkedDisplaySize(), name);
@@ -306,8 +321,8 @@ void MainWindow::saveSettings()
         std::fprintf(stderr, "kaopita: %s %s: %s\n", qUtf8Printable(text),
                      qUtf8Printable(m_paths.settingsPath()), qUtf8Printable(written.reason()));
     } else {
-        MessageBox::inform(this, MessageBox::withReason(text, written),
-                           MessageBox::ProgramName, QMessageBox::Warning);
+        MessageBox::inform(this, MessageBox::withReason(text, written), MessageBox::ProgramName,
+                           QMessageBox::Warning);
     }
 }
 
@@ -325,36 +340,31 @@ void MainWindow::closeEvent(QCloseEvent *event)
 
 void MainWindow::builtInGenreClicked(int buttonNumber)
 {
+    m_userData.showBuiltInGenre();
     m_entries->setStringList(Catalogue::genreList(buttonNumber));
     m_list->setCurrentIndex(-1);
-    m_deleteAction->setEnabled(false);
+    applyCommandStates();
     moveFocusToSink();
 }
 
 void MainWindow::userDataButtonClicked()
 {
-    m_entries->setStringList({});
+    showUserData(m_userData.load());
+}
+
+void MainWindow::showUserData(const Result &loaded)
+{
+    m_entries->setStringList(m_userData.entries());
     m_list->setCurrentIndex(-1);
-    if (ProgramPaths::fileExists(m_paths.userDataPath())) {
-        UserDataFile::LoadResult loaded = UserDataFile::load(m_paths.userDataPath());
-        if (!loaded.result) {
-            MessageBox::inform(this,
-                               MessageBox::withReason(u"ユーザーデータを読み込めませんでした。"_s,
-                                                      loaded.result),
-                               u"エラー"_s, QMessageBox::Warning);
-            moveFocusToSink();
-            return;
-        }
-        if (!loaded.entries.isEmpty()) {
-            m_entries->setStringList(std::move(loaded.entries));
-            m_list->setCurrentIndex(-1);
-            m_deleteAction->setEnabled(true);
-            moveFocusToSink();
-            return;
-        }
-    }
-    if (MessageBox::ask(this, u"まだ登録されていません。\n新規に登録しますか。"_s, u"新規作成"_s))
+    applyCommandStates();
+    if (!loaded) {
+        MessageBox::inform(this, MessageBox::withReason(u"ユーザーデータを読み込めませんでした。"_s, loaded),
+                           u"エラー"_s, QMessageBox::Warning);
+    } else if (m_userData.entries().isEmpty()
+               && MessageBox::ask(this, u"まだ登録されていません。\n新規に登録しますか。"_s,
+                                  u"新規作成"_s)) {
         registerTriggered();
+    }
     moveFocusToSink();
 }
 
@@ -377,8 +387,9 @@ void MainWindow::listEntryChosen()
 
 void MainWindow::newFileTriggered()
 {
-    NewFileDialog dialog(*this);
-    dialog.exec();
+    NewFileDialog dialog([this](const QString &name) { return m_userData.checkName(name); });
+    if (dialog.exec() == QDialog::Accepted)
+        switchUserData(dialog.name());
 }
 
 void MainWindow::chooseFileTriggered()
@@ -403,12 +414,21 @@ void MainWindow::chooseFileTriggered()
     const QString name = QFileInfo(dialog.selectedFiles().constFirst()).fileName();
     if (name.isEmpty())
         return;
-    if (!UserDataName::isAcceptable(name)) {
-        MessageBox::inform(this, u"ファイル名に使えない文字が含まれています。"_s,
-                           MessageBox::ProgramName);
+    if (!m_userData.checkName(name)) {
+        MessageBox::inform(this, NewFileDialog::refusedNameText(), MessageBox::ProgramName);
         return;
     }
-    applyUserDataName(name);
+    switchUserData(name);
+}
+
+void MainWindow::switchUserData(const QString &name)
+{
+    const Result switched = m_userData.setName(name);
+    if (switched.code() == Result::Code::NameRefused)
+        return;
+    setUserDataCaptions();
+    if (m_userData.isShown())
+        showUserData(switched);
 }
 
 void MainWindow::displaySizeTriggered(DisplaySize size)
@@ -420,12 +440,6 @@ void MainWindow::displaySizeTriggered(DisplaySize size)
     font.setPointSize(pointSize(size));
     m_list->setFont(font);
     m_list->setFixedHeight(m_list->sizeHint().height());
-}
-
-void MainWindow::applyDisplaySize(DisplaySize size)
-{
-    // Restored the way the menu sets it: the font, then the three marks in order.
-    displaySizeTriggered(size);
 }
 
 DisplaySize MainWindow::checkedDisplaySize() const
@@ -444,13 +458,22 @@ void MainWindow::exitTriggered()
 
 void MainWindow::registerTriggered()
 {
-    RegisterDialog dialog(*this);
+    RegisterDialog dialog([this](const QString &text) { return registerEntry(text); });
     dialog.exec();
+}
+
+Result MainWindow::registerEntry(const QString &text)
+{
+    const Result added = m_userData.add(text);
+    if (added && m_userData.isShown())
+        appendToList(m_userData.entries().constLast());
+    applyCommandStates();
+    return added;
 }
 
 void MainWindow::deleteTriggered()
 {
-    if (!userDataShown())
+    if (!m_userData.isShown())
         return;
     const int index = m_list->currentIndex();
     if (index < 0) {
@@ -470,56 +493,43 @@ void MainWindow::deleteTriggered()
                          u"削除"_s))
         return;
 
-    const QStringList before = m_entries->stringList();
-    QStringList after = before;
-    after.removeAt(index);
-    const Result rewritten = UserDataFile::rewrite(m_paths.userDataPath(), before, after);
-    if (rewritten.code() == Result::Code::ChangedOnDisk) {
+    const Result removed = m_userData.remove(index);
+    if (removed.code() == Result::Code::ChangedOnDisk) {
         MessageBox::inform(this,
                            u"ユーザーデータが他のプログラムで変更されています。削除せずに読み込み直します。"_s,
                            u"削除"_s, QMessageBox::Warning);
         userDataButtonClicked();
         return;
     }
-    if (!rewritten) {
-        MessageBox::inform(this,
-                           MessageBox::withReason(u"ユーザーデータを保存できませんでした。"_s,
-                                                  rewritten),
+    if (!removed) {
+        MessageBox::inform(this, MessageBox::withReason(u"ユーザーデータを保存できませんでした。"_s, removed),
                            u"エラー"_s, QMessageBox::Warning);
         return;
     }
     m_entries->removeRows(index, 1);
     m_list->setCurrentIndex(-1);
-    if (m_entries->rowCount() == 0)
-        m_deleteAction->setEnabled(false);
+    applyCommandStates();
 }
 
 void MainWindow::editDataTriggered()
 {
-    if (!ProgramPaths::fileExists(m_paths.userDataPath())) {
-        MessageBox::inform(this, u"ユーザーデータが見つかりません。"_s, MessageBox::ProgramName);
-        return;
-    }
-    const Result opened = m_launcher->openAsText(m_paths.userDataPath());
-    if (!opened)
-        MessageBox::inform(this,
-                           MessageBox::withReason(u"テキストエディタを起動できませんでした。"_s,
-                                                  opened),
-                           MessageBox::ProgramName, QMessageBox::Warning);
+    openInEditor(m_userData.path(), u"ユーザーデータが見つかりません。"_s);
 }
 
 void MainWindow::helpTriggered()
 {
-    const QString path = m_paths.join(u"かおぴた.txt"_s);
+    openInEditor(m_paths.join(u"かおぴた.txt"_s), u"ヘルプファイルが見つかりません。"_s);
+}
+
+void MainWindow::openInEditor(const QString &path, const QString &missingText)
+{
     if (!ProgramPaths::fileExists(path)) {
-        MessageBox::inform(this, u"ヘルプファイルが見つかりません。"_s, MessageBox::ProgramName);
+        MessageBox::inform(this, missingText, MessageBox::ProgramName);
         return;
     }
     const Result opened = m_launcher->openAsText(path);
     if (!opened)
-        MessageBox::inform(this,
-                           MessageBox::withReason(u"テキストエディタを起動できませんでした。"_s,
-                                                  opened),
+        MessageBox::inform(this, MessageBox::withReason(u"テキストエディタを起動できませんでした。"_s, opened),
                            MessageBox::ProgramName, QMessageBox::Warning);
 }
 
@@ -527,11 +537,6 @@ void MainWindow::aboutTriggered()
 {
     AboutBox box;
     box.exec();
-}
-
-bool MainWindow::userDataShown() const
-{
-    return genreButton(9)->isChecked();
 }
 
 void MainWindow::appendToList(const QString &entry)
@@ -545,23 +550,15 @@ void MainWindow::appendToList(const QString &entry)
     m_list->setCurrentIndex(current);
 }
 
-void MainWindow::setUserDataEntriesEditable()
+void MainWindow::applyCommandStates()
 {
-    m_deleteAction->setEnabled(true);
-    m_editDataAction->setEnabled(true);
-}
-
-void MainWindow::applyUserDataName(const QString &name)
-{
-    m_paths.setUserDataName(name);
-    setUserDataCaptions();
-    if (userDataShown())
-        userDataButtonClicked();
+    m_deleteAction->setEnabled(m_userData.canDelete());
+    m_editDataAction->setEnabled(m_userData.canEditData());
 }
 
 void MainWindow::setUserDataCaptions()
 {
-    const QString &name = m_paths.userDataName();
+    const QString &name = m_userData.name();
     genreButton(9)->setText(name);
     m_registerAction->setText(name + RegisterSuffix);
     m_editDataAction->setText(name + EditDataSuffix);

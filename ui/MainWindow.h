@@ -3,9 +3,9 @@
 #include "DisplaySize.h"
 #include "EditorLauncher.h"
 #include "ProgramPaths.h"
+#include "UserDataList.h"
 
 #include <QMainWindow>
-#include <array>
 
 class QAction;
 class QButtonGroup;
@@ -17,7 +17,8 @@ class QMenu;
 class QPushButton;
 class QStringListModel;
 
-// The main window: genre buttons, the emoticon list and the menus.
+// The main window: genre buttons, the emoticon list and the menus. What the user's list and
+// its file may do is decided by UserDataList; the window shows its answers.
 class MainWindow : public QMainWindow
 {
     Q_OBJECT
@@ -52,29 +53,38 @@ public:
     void helpTriggered();
     void aboutTriggered();
 
-    // What the dialogs work on.
-    ProgramPaths &paths() { return m_paths; }
-    bool userDataShown() const;
-    void appendToList(const QString &entry);
-    void setUserDataEntriesEditable();
-    // Switches to another user data file: name, path and captions together, and the
-    // list when the user's own entries are shown.
-    void applyUserDataName(const QString &name);
-    void moveFocusToSink();
+    // What the register dialog does with its text: stores it, lists it when the user's
+    // genre is shown, and offers the commands that now apply.
+    Result registerEntry(const QString &text);
+
+    // Makes another user data file current, as naming or choosing one does: the captions,
+    // and the list when the user's genre is shown.
+    void switchUserData(const QString &name);
+
+    const UserDataList &userData() const { return m_userData; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    void buildClientArea();
+    void setUpWindowFont();
+    void buildList(QWidget *client);
+    void buildGenreButtons(QWidget *client);
+    void buildFocusSinkAndLines(QWidget *client);
+    void setUpTabOrder();
     void buildMenus();
     void applySettings();
-    void applyDisplaySize(DisplaySize size);
+    void showUserData(const Result &loaded);
+    void appendToList(const QString &entry);
+    void applyCommandStates();
     void setUserDataCaptions();
+    void openInEditor(const QString &path, const QString &missingText);
+    void moveFocusToSink();
     DisplaySize checkedDisplaySize() const;
-    QPushButton *genreButton(int number) const { return m_options[number - 1]; }
+    QPushButton *genreButton(int number) const;
 
     ProgramPaths m_paths;
+    UserDataList m_userData;
     EditorLauncher m_defaultLauncher;
     EditorLauncher *m_launcher;
     bool m_settingsWritten = false;
@@ -84,7 +94,6 @@ private:
     QStringListModel *m_entries = nullptr;
     QCheckBox *m_halfWidthBox = nullptr;
     QGroupBox *m_genreFrame = nullptr;
-    std::array<QPushButton *, 17> m_options{};
     QButtonGroup *m_genreGroup = nullptr;
     QLineEdit *m_focusSink = nullptr;
 

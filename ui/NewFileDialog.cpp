@@ -1,23 +1,19 @@
 #include "NewFileDialog.h"
 
 #include "DialogStyle.h"
-#include "MainWindow.h"
 #include "MessageBox.h"
 #include "Twips.h"
-#include "UserDataName.h"
 
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
 using namespace Qt::StringLiterals;
 
-NewFileDialog::NewFileDialog(MainWindow &main) : m_main(main)
+NewFileDialog::NewFileDialog(CheckName checkName)
+    : FixedDialog(u"Form3"_s, u"かおぴた - 新しいユーザー辞書ファイルの作成"_s, 3435, 1590)
+    , m_checkName(std::move(checkName))
 {
-    setObjectName(u"Form3"_s);
-    DialogStyle::setUp(this, u"かおぴた - 新しいユーザー辞書ファイルの作成"_s, 3435, 1590);
-
     m_prompt = new QLabel(u"作りたいファイル名を指定してください。"_s, this);
     m_prompt->setObjectName(u"Label1"_s);
     m_prompt->move(Twips::toPixels(240), Twips::toPixels(240));
@@ -53,26 +49,24 @@ void NewFileDialog::okClicked()
         MessageBox::inform(this, u"作成したいファイル名を入力してください。"_s, MessageBox::ProgramName);
         return;
     }
-    // Only a bare name keeps the file in the program folder.
-    if (!UserDataName::isAcceptable(name)) {
-        MessageBox::inform(this, u"ファイル名に使えない文字が含まれています。"_s, MessageBox::ProgramName);
+    if (!m_checkName(name)) {
+        MessageBox::inform(this, refusedNameText(), MessageBox::ProgramName);
         return;
     }
     accept();
-    m_main.applyUserDataName(name);
+}
+
+QString NewFileDialog::name() const
+{
+    return m_name->text();
+}
+
+QString NewFileDialog::refusedNameText()
+{
+    return u"ファイル名に使えない文字が含まれています。"_s;
 }
 
 void NewFileDialog::cancelClicked()
 {
     reject();
-}
-
-void NewFileDialog::keyPressEvent(QKeyEvent *event)
-{
-    // No button answers Esc.
-    if (event->key() == Qt::Key_Escape) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }

@@ -1,28 +1,34 @@
 #pragma once
 
-#include <QDialog>
+#include "FixedDialog.h"
+#include "Result.h"
 
-class MainWindow;
+#include <functional>
+
 class QLabel;
 class QLineEdit;
 class QPushButton;
 
-// The new-file dialog: names a new user data file.
-class NewFileDialog : public QDialog
+// The new-file dialog: asks for the name of a new user data file. It is accepted only with a
+// name the check handed in allows; name() then gives it.
+class NewFileDialog : public FixedDialog
 {
     Q_OBJECT
 
 public:
-    explicit NewFileDialog(MainWindow &main);
+    using CheckName = std::function<Result(const QString &name)>;
+
+    explicit NewFileDialog(CheckName checkName);
+
+    QString name() const;
+    // What a refused name is told, here and wherever else a name is chosen.
+    static QString refusedNameText();
 
     void okClicked();
     void cancelClicked();
 
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
-
 private:
-    MainWindow &m_main;
+    CheckName m_checkName;
     QLabel *m_prompt = nullptr;
     QLineEdit *m_name = nullptr;
     QPushButton *m_okButton = nullptr;

@@ -1,23 +1,19 @@
 #include "RegisterDialog.h"
 
 #include "DialogStyle.h"
-#include "MainWindow.h"
 #include "MessageBox.h"
 #include "Twips.h"
-#include "UserDataFile.h"
 
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
 using namespace Qt::StringLiterals;
 
-RegisterDialog::RegisterDialog(MainWindow &main) : m_main(main)
+RegisterDialog::RegisterDialog(Register registerText)
+    : FixedDialog(u"Form2"_s, u"かおぴた - 新規登録"_s, 3360, 1545)
+    , m_register(std::move(registerText))
 {
-    setObjectName(u"Form2"_s);
-    DialogStyle::setUp(this, u"かおぴた - 新規登録"_s, 3360, 1545);
-
     m_prompt = new QLabel(u"ユーザー登録に登録したい顔文字を入力してください。"_s, this);
     m_prompt->setObjectName(u"Label1"_s);
     m_prompt->setGeometry(Twips::rect(120, 120, 2895, 345));
@@ -55,37 +51,21 @@ void RegisterDialog::registerClicked()
                            QMessageBox::Warning);
         return;
     }
-    if (!UserDataFile::canStore(text)) {
+    const Result registered = m_register(text);
+    if (registered.code() == Result::Code::Unencodable) {
         MessageBox::inform(this, u"この顔文字は保存できない文字を含んでいます。"_s, u"エラー"_s,
                            QMessageBox::Warning);
         return;
     }
-    // The file first: the list shows an entry only once it is stored.
-    const Result appended = UserDataFile::append(m_main.paths().userDataPath(), text);
-    if (!appended) {
-        MessageBox::inform(this,
-                           MessageBox::withReason(u"ユーザーデータに登録できませんでした。"_s,
-                                                  appended),
+    if (!registered) {
+        MessageBox::inform(this, MessageBox::withReason(u"ユーザーデータに登録できませんでした。"_s, registered),
                            u"エラー"_s, QMessageBox::Warning);
         return;
     }
-    if (m_main.userDataShown())
-        m_main.appendToList(text);
-    m_main.setUserDataEntriesEditable();
     accept();
 }
 
 void RegisterDialog::cancelClicked()
 {
     reject();
-}
-
-void RegisterDialog::keyPressEvent(QKeyEvent *event)
-{
-    // No button answers Esc.
-    if (event->key() == Qt::Key_Escape) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }

@@ -1,28 +1,31 @@
 #pragma once
 
-#include <QDialog>
+#include "FixedDialog.h"
+#include "Result.h"
 
-class MainWindow;
+#include <functional>
+
 class QLabel;
 class QLineEdit;
 class QPushButton;
 
-// The register dialog: one new emoticon for the current user data file.
-class RegisterDialog : public QDialog
+// The register dialog: one new emoticon for the current user data file. What is done with
+// the text is handed in; the dialog stays open, with the text as typed, while that refuses
+// or fails.
+class RegisterDialog : public FixedDialog
 {
     Q_OBJECT
 
 public:
-    explicit RegisterDialog(MainWindow &main);
+    using Register = std::function<Result(const QString &text)>;
+
+    explicit RegisterDialog(Register registerText);
 
     void registerClicked();
     void cancelClicked();
 
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
-
 private:
-    MainWindow &m_main;
+    Register m_register;
     QLabel *m_prompt = nullptr;
     QLineEdit *m_text = nullptr;
     QPushButton *m_registerButton = nullptr;

@@ -44,14 +44,9 @@ void tst_ProgramPaths::joinProgramFolder()
 
 void tst_ProgramPaths::newPaths_pointIntoProgramFolder()
 {
-    ProgramPaths paths(u"/opt/my kaopita"_s);
-    QCOMPARE(paths.userDataName(), u"user.dat"_s);
-    QCOMPARE(paths.userDataPath(), u"/opt/my kaopita/user.dat"_s);
+    const ProgramPaths paths(u"/opt/my kaopita"_s);
     QCOMPARE(paths.settingsPath(), u"/opt/my kaopita/kaopita.ini"_s);
-
-    paths.setUserDataName(u"顔文字.dat"_s);
-    QCOMPARE(paths.userDataPath(), u"/opt/my kaopita/顔文字.dat"_s);
-    QCOMPARE(paths.settingsPath(), u"/opt/my kaopita/kaopita.ini"_s);
+    QCOMPARE(paths.join(u"かおぴた.txt"_s), u"/opt/my kaopita/かおぴた.txt"_s);
 }
 
 void tst_ProgramPaths::fileExists_data()

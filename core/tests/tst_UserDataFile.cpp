@@ -3,6 +3,8 @@
 #include "Cp932Codec.h"
 #include "LineSplitter.h"
 
+#include "FileBytes.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -15,26 +17,13 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// A missing file in the tables, as opposed to one of 0 bytes.
-const QByteArray noFile = QByteArrayLiteral("<no file>");
+const QByteArray &noFile = NoFile;
 
-void writeBytes(const QString &path, const QByteArray &bytes)
+// A table's file: none at all for noFile.
+void writeFixture(const QString &path, const QByteArray &bytes)
 {
-    if (bytes == noFile)
-        return;
-    QFile file(path);
-    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(file.errorString()));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
-QByteArray readBytes(const QString &path)
-{
-    QFile file(path);
-    if (!file.exists())
-        return noFile;
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArrayLiteral("<unreadable>");
-    return file.readAll();
+    if (bytes != noFile)
+        writeBytes(path, bytes);
 }
 
 QString escape(uchar byte)
@@ -110,7 +99,7 @@ void tst_UserDataFile::load()
     QFETCH(QStringList, entries);
     QTemporaryDir dir;
     const QString path = dir.filePath(u"user.dat"_s);
-    writeBytes(path, bytes);
+    writeFixture(path, bytes);
 
     const UserDataFile::LoadResult loaded = UserDataFile::load(path);
     QVERIFY2(loaded.result.isOk(), qPrintable(loaded.result.reason()));
@@ -140,7 +129,7 @@ void tst_UserDataFile::load_longMixedFile_sameAsLineByLine()
 
     QTemporaryDir dir;
     const QString path = dir.filePath(u"user.dat"_s);
-    writeBytes(path, bytes);
+    writeFixture(path, bytes);
     const UserDataFile::LoadResult loaded = UserDataFile::load(path);
     QVERIFY(loaded.result.isOk());
     QCOMPARE(loaded.entries, expected);
@@ -153,7 +142,7 @@ void tst_UserDataFile::load_manyEntries_isFast()
     QByteArray bytes;
     for (int i = 0; i < 100000; ++i)
         bytes += "(^_^)\x81\x60" + QByteArray::number(i) + "\r\n";
-    writeBytes(path, bytes);
+    writeFixture(path, bytes);
 
     QElapsedTimer timer;
     timer.start();
@@ -174,7 +163,7 @@ void tst_UserDataFile::load_unreadableFile_fails()
         QSKIP("root reads any file");
     QTemporaryDir dir;
     const QString path = dir.filePath(u"user.dat"_s);
-    writeBytes(path, "(^_^)\r\n"_ba);
+    writeFixture(path, "(^_^)\r\n"_ba);
     QVERIFY(QFile::setPermissions(path, QFileDevice::WriteOwner));
 
     const UserDataFile::LoadResult loaded = UserDataFile::load(path);
@@ -231,7 +220,7 @@ void tst_UserDataFile::append()
     QFETCH(QByteArray, after);
     QTemporaryDir dir;
     const QString path = dir.filePath(u"user.dat"_s);
-    writeBytes(path, before);
+    writeFixture(path, before);
 
     const Result result = UserDataFile::append(path, entry);
     QVERIFY2(result.isOk(), qPrintable(result.reason()));
@@ -257,7 +246,7 @@ void tst_UserDataFile::append_refusedEntry_writesNothing()
     QFETCH(QString, entry);
     QTemporaryDir dir;
     const QString path = dir.filePath(u"user.dat"_s);
-    writeBytes(path, before);
+    writeFixture(path, before);
 
     QCOMPARE(UserDataFile::append(path, entry).code(), Result::Code::Unencodable);
     QCOMPARE(readBytes(path), before);
@@ -287,7 +276,7 @@ void tst_UserDataFile::rewrite()
     QFETCH(QByteArray, after);
     QTemporaryDir dir;
     const QString path = dir.filePath(u"user.dat"_s);
-    writeBytes(path, before);
+    writeFixture(path, before);
 
     const QStringList shown = UserDataFile::load(path).entries;
     QStringList remaining = shown;
@@ -301,7 +290,7 @@ void tst_UserDataFile::rewrite_afterLastEntryGone_registerAddsAfterEmptyLine()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(u"user.dat"_s);
-    writeBytes(path, "a\r\n"_ba);
+    writeFixture(path, "a\r\n"_ba);
 
     QVERIFY(UserDataFile::rewrite(path, {u"a"_s}, {}).isOk());
     QVERIFY(UserDataFile::load(path).entries.isEmpty());
@@ -332,7 +321,7 @@ void tst_UserDataFile::rewrite_changedOnDisk_writesNothing()
     QFETCH(QStringList, shown);
     QTemporaryDir dir;
     const QString path = dir.filePath(u"user.dat"_s);
-    writeBytes(path, onDisk);
+    writeFixture(path, onDisk);
 
     const Result result = UserDataFile::rewrite(path, shown, shown.mid(1));
     QCOMPARE(result.code(), Result::Code::ChangedOnDisk);
@@ -345,7 +334,7 @@ void tst_UserDataFile::rewrite_replaceFails_leavesFile()
     QTemporaryDir dir;
     const QString path = dir.filePath(u"user.dat"_s);
     QVERIFY(QDir(dir.path()).mkdir(u"user.dat"_s));
-    writeBytes(path + u"/inside"_s, "x"_ba);
+    writeFixture(path + u"/inside"_s, "x"_ba);
 
     const Result result = UserDataFile::rewrite(path, {}, {u"a"_s});
     QVERIFY(!result.isOk());
@@ -362,7 +351,7 @@ void tst_UserDataFile::rewrite_readOnlyFolder_leavesFile()
     const QString folder = dir.filePath(u"program"_s);
     QVERIFY(QDir(dir.path()).mkdir(u"program"_s));
     const QString path = folder + u"/user.dat"_s;
-    writeBytes(path, "a\r\nb\r\n"_ba);
+    writeFixture(path, "a\r\nb\r\n"_ba);
     QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
 
     const Result result = UserDataFile::rewrite(path, {u"a"_s, u"b"_s}, {u"b"_s});

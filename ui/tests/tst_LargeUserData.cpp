@@ -15,16 +15,6 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-QByteArray readBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-} // namespace
-
 // User data files far larger than anyone types: the load, a registration and a deletion
 // each finish in reasonable time and keep the same promises about the file's bytes.
 class tst_LargeUserData : public QObject
@@ -82,7 +72,7 @@ private slots:
         QCOMPARE(list->itemText(list->count() - 1), entries.last());
         QVERIFY(form.findChild<QAction *>(u"mnuDel"_s)->isEnabled());
 
-        RegisterDialog dialog(form);
+        RegisterDialog dialog([&](const QString &text) { return form.registerEntry(text); });
         dialog.show();
         dialog.findChild<QLineEdit *>(u"Text1"_s)->setText(entry);
         dialog.registerClicked();

@@ -20,12 +20,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QByteArray readBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 QByteArray cp932(const QString &text)
 {
     Cp932Codec codec;
@@ -93,7 +87,7 @@ private slots:
         QCOMPARE(form->findChild<QComboBox *>(u"Combo1"_s)->font().pointSize(), 12);
         QCOMPARE(captions(*form), (QStringList{u"ユーザーデータ"_s, u"ユーザーデータへの新規登録"_s,
                                                u"ユーザーデータを直接編集する"_s}));
-        QCOMPARE(form->paths().userDataPath(), path(u"user.dat"_s));
+        QCOMPARE(form->userData().path(), path(u"user.dat"_s));
         QCOMPARE(action(*form, u"mnuEditData"_s)->isEnabled(), userDataExists);
         QVERIFY(!action(*form, u"mnuDel"_s)->isEnabled());
     }
@@ -109,8 +103,8 @@ private slots:
         QCOMPARE(checkedSizes(*form), QStringList{u"mnuUp"_s});
         QCOMPARE(form->findChild<QComboBox *>(u"Combo1"_s)->font().pointSize(), 14);
         QCOMPARE(captions(*form), (QStringList{name, name + u"への新規登録"_s, name + u"を直接編集する"_s}));
-        QCOMPARE(form->paths().userDataName(), name);
-        QCOMPARE(form->paths().userDataPath(), path(name));
+        QCOMPARE(form->userData().name(), name);
+        QCOMPARE(form->userData().path(), path(name));
         QVERIFY(action(*form, u"mnuEditData"_s)->isEnabled());
     }
 
@@ -122,7 +116,7 @@ private slots:
                    "[Top],[Left]\r\n0,0\r\n[Display]\r\nRegular\r\n[UserDataFile]\r\nmine.dat\r\n");
         QDir::setCurrent(elsewhere.path());
         auto form = start();
-        QCOMPARE(form->paths().userDataName(), u"user.dat"_s);
+        QCOMPARE(form->userData().name(), u"user.dat"_s);
         QCOMPARE(captions(*form).first(), u"ユーザーデータ"_s);
         QVERIFY(!action(*form, u"mnuEditData"_s)->isEnabled());
     }
@@ -176,7 +170,7 @@ private slots:
         writeBytes(path(name), "(^^)\r\n");
         {
             auto form = start();
-            form->applyUserDataName(name);
+            form->switchUserData(name);
             form->move(33, 44);
             action(*form, u"mnuUp"_s)->trigger();
             form->close();
@@ -185,7 +179,7 @@ private slots:
         auto form = start();
         QCOMPARE(form->pos(), QPoint(33, 44));
         QCOMPARE(checkedSizes(*form), QStringList{u"mnuUp"_s});
-        QCOMPARE(form->paths().userDataName(), name);
+        QCOMPARE(form->userData().name(), name);
     }
 
     void shutdownWriteFails_keepsTheOldFile_data()

@@ -88,8 +88,8 @@ private:
         // Everything a switch of file may touch, in one comparable value.
         QStringList state() const
         {
-            return QStringList{u"name="_s + form->paths().userDataName(),
-                               u"path="_s + form->paths().userDataPath()}
+            return QStringList{u"name="_s + form->userData().name(),
+                               u"path="_s + form->userData().path()}
                 + captions() + QStringList{u"entries="_s + entries().join(u'|'),
                                            u"mnuDel="_s + QString::number(action(u"mnuDel"_s)->isEnabled()),
                                            u"mnuEditData="_s + QString::number(action(u"mnuEditData"_s)->isEnabled())};
@@ -99,7 +99,7 @@ private:
         void showUserData()
         {
             ModalDriver driver(300);
-            if (!ProgramPaths::fileExists(form->paths().userDataPath()))
+            if (!ProgramPaths::fileExists(form->userData().path()))
                 driver.expectMessage(QMessageBox::No);
             button(9)->click();
             QVERIFY(driver.done());
@@ -302,8 +302,8 @@ private slots:
         w.form->chooseFileTriggered();
         QVERIFY2(driver.done(), qPrintable(driver.unexpected().join(u'\n')));
 
-        QCOMPARE(w.form->paths().userDataName(), name);
-        QCOMPARE(w.form->paths().userDataPath(), w.folder.path() + u'/' + name);
+        QCOMPARE(w.form->userData().name(), name);
+        QCOMPARE(w.form->userData().path(), w.folder.path() + u'/' + name);
         QCOMPARE(w.captions(), captionsFor(name));
         QCOMPARE(driver.titles, asked ? QStringList{u"新規作成"_s} : QStringList());
         QCOMPARE(w.entries(), entries);
@@ -525,8 +525,8 @@ private slots:
         w.form->newFileTriggered();
         QVERIFY2(driver.done(), qPrintable(driver.unexpected().join(u'\n')));
 
-        QCOMPARE(w.form->paths().userDataName(), name);
-        QCOMPARE(w.form->paths().userDataPath(), w.folder.path() + u'/' + name);
+        QCOMPARE(w.form->userData().name(), name);
+        QCOMPARE(w.form->userData().path(), w.folder.path() + u'/' + name);
         QCOMPARE(w.captions(), captionsFor(name));
         QCOMPARE(w.entries(), Catalogue::genreList(1));
         // Naming creates no file and leaves the menu states alone.

@@ -273,7 +273,7 @@ private slots:
         applyFault(fault, userData(), {});
         if (QTest::currentTestFailed())
             return;
-        RegisterDialog dialog(*m_form);
+        RegisterDialog dialog([&](const QString &text) { return m_form->registerEntry(text); });
         dialog.show();
         dialog.findChild<QLineEdit *>(u"Text1"_s)->setText(entry);
         ModalDriver driver;

@@ -111,7 +111,7 @@ void expectRegisterDialog(ModalDriver &driver, const QString &text, const QStrin
 
 // The user's own emoticons through the main window's real widgets and handlers, each case
 // in a program folder of its own.
-class tst_UserDataList : public QObject
+class tst_UserDataCommands : public QObject
 {
     Q_OBJECT
 
@@ -653,7 +653,7 @@ private slots:
     void registerDialog_looksAsDesigned()
     {
         Window w;
-        RegisterDialog dialog(*w.form);
+        RegisterDialog dialog([&](const QString &text) { return w.form->registerEntry(text); });
         dialog.show();
         QVERIFY(QTest::qWaitForWindowActive(&dialog));
         QCOMPARE(dialog.windowTitle(), u"かおぴた - 新規登録"_s);
@@ -670,7 +670,7 @@ private slots:
     {
         Window w("a\r\n");
         w.showUserData();
-        RegisterDialog dialog(*w.form);
+        RegisterDialog dialog([&](const QString &text) { return w.form->registerEntry(text); });
         dialog.show();
         QVERIFY(QTest::qWaitForWindowActive(&dialog));
         auto *box = dialog.findChild<QLineEdit *>(u"Text1"_s);
@@ -688,7 +688,7 @@ private slots:
     void registerDialog_closedByTheWindowManager_cancels()
     {
         Window w;
-        RegisterDialog dialog(*w.form);
+        RegisterDialog dialog([&](const QString &text) { return w.form->registerEntry(text); });
         dialog.show();
         QVERIFY(QTest::qWaitForWindowActive(&dialog));
         type(dialog.findChild<QLineEdit *>(u"Text1"_s), u"b"_s);
@@ -717,5 +717,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_UserDataList)
-#include "tst_UserDataList.moc"
+QTEST_MAIN(tst_UserDataCommands)
+#include "tst_UserDataCommands.moc"

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "Result.h"
+
+#include <QString>
+#include <QStringList>
+
+// The user's own emoticons: which user data file is current, what was loaded from it, and
+// what the commands on it may do. It knows nothing of widgets: the main window shows what it
+// holds and words the failures it answers with.
+//
+// The user's genre is "shown" from a load until a built-in genre replaces it. While it is
+// shown, the entries are the list the user sees, and a registration or a deletion changes
+// them together with the file.
+class UserDataList
+{
+public:
+    explicit UserDataList(QString programFolder);
+
+    // The bare name of the current file, and its path in the program folder.
+    const QString &name() const { return m_name; }
+    const QString &path() const { return m_path; }
+    bool fileExists() const;
+
+    // Makes another file of the program folder the current one; when the user's genre is
+    // shown, it is loaded at once. A name that could not stay in the program folder, or that
+    // the settings file could not store, is refused (NameRefused) and nothing changes.
+    Result setName(const QString &name);
+    // Whether a name may be given to a user data file (NameRefused when not).
+    Result checkName(const QString &name) const;
+
+    // Fills the entries from the current file and shows the user's genre. A missing file
+    // holds no entries and is no failure; on a failure the entries stay empty.
+    Result load();
+    // A built-in genre takes the list's place.
+    void showBuiltInGenre();
+    bool isShown() const { return m_shown; }
+    const QStringList &entries() const { return m_entries; }
+
+    // Appends the text to the file as one line (creating the file), and to the entries when
+    // they are shown. Refused (Unencodable) when the text is not one line the file can hold.
+    Result add(const QString &text);
+    // Removes the entry at this position from the file and from the entries. ChangedOnDisk,
+    // and nothing written, when the file no longer holds what was loaded.
+    Result remove(int index);
+
+    // Whether the delete command is offered, and the direct edit.
+    bool canDelete() const { return m_canDelete; }
+    bool canEditData() const { return m_canEditData; }
+    // Start-up offers the direct edit when the file is there by then.
+    void offerEditDataIfFileExists();
+
+private:
+    QString m_programFolder;
+    QString m_name;
+    QString m_path;
+    QStringList m_entries;
+    bool m_shown = false;
+    bool m_canDelete = false;
+    bool m_canEditData = false;
+};

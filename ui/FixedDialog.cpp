@@ -1,14 +1,64 @@
 #include "FixedDialog.h"
 
 #include "DialogStyle.h"
+#include "Twips.h"
 
 #include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 
-FixedDialog::FixedDialog(const QString &objectName, const QString &caption, int widthTwips,
-                         int heightTwips)
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QRect toPixels(const QRect &twips)
 {
-    setObjectName(objectName);
-    DialogStyle::setUp(this, caption, widthTwips, heightTwips);
+    return Twips::rect(twips.x(), twips.y(), twips.width(), twips.height());
+}
+
+} // namespace
+
+FixedDialog::FixedDialog(const Layout &layout)
+{
+    setObjectName(layout.objectName);
+    DialogStyle::setUp(this, layout.caption, layout.clientTwips.width(), layout.clientTwips.height());
+
+    m_prompt = new QLabel(layout.prompt, this);
+    m_prompt->setObjectName(u"Label1"_s);
+    DialogStyle::makeBlueLabel(m_prompt);
+    if (layout.promptTwips.isEmpty()) {
+        m_prompt->move(toPixels(layout.promptTwips).topLeft());
+        m_prompt->adjustSize();
+    } else {
+        m_prompt->setGeometry(toPixels(layout.promptTwips));
+        m_prompt->setWordWrap(true);
+    }
+
+    m_text = new QLineEdit(this);
+    m_text->setObjectName(u"Text1"_s);
+    m_text->setGeometry(toPixels(layout.textTwips));
+
+    m_accept = new QPushButton(layout.acceptCaption, this);
+    m_accept->setObjectName(u"Command1"_s);
+    m_accept->setGeometry(toPixels(layout.acceptTwips));
+    m_accept->setAutoDefault(false);
+    connect(m_accept, &QPushButton::clicked, this, [this] { acceptClicked(); });
+
+    m_cancel = new QPushButton(u"キャンセル"_s, this);
+    m_cancel->setObjectName(u"Command2"_s);
+    m_cancel->setGeometry(toPixels(layout.cancelTwips));
+    m_cancel->setAutoDefault(false);
+    connect(m_cancel, &QPushButton::clicked, this, &FixedDialog::cancelClicked);
+
+    setTabOrder(m_text, m_accept);
+    setTabOrder(m_accept, m_cancel);
+    m_text->setFocus();
+}
+
+void FixedDialog::cancelClicked()
+{
+    reject();
 }
 
 void FixedDialog::keyPressEvent(QKeyEvent *event)

@@ -1,18 +1,51 @@
 #pragma once
 
 #include <QDialog>
+#include <QRect>
 
 class QKeyEvent;
+class QLabel;
+class QLineEdit;
+class QPushButton;
 
-// A small dialog of fixed size in the window colour, with a title but no control box, that
-// only its own buttons close: no button answers Esc.
+// A small dialog of fixed size in the window colour, with a title but no control box: a blue
+// prompt, one line of text and two buttons, of which the second cancels. Only those buttons
+// close it: no button answers Esc. Each dialog gives its own texts, places and button looks.
 class FixedDialog : public QDialog
 {
     Q_OBJECT
 
 public:
-    FixedDialog(const QString &objectName, const QString &caption, int widthTwips, int heightTwips);
+    // Positions and sizes in twips. A prompt without a size is sized to its text.
+    struct Layout {
+        QString objectName;
+        QString caption;
+        QSize clientTwips;
+        QString prompt;
+        QRect promptTwips;
+        QRect textTwips;
+        QString acceptCaption;
+        QRect acceptTwips;
+        QRect cancelTwips;
+    };
+
+    explicit FixedDialog(const Layout &layout);
+
+    // The first button: the dialog's own answer to the text.
+    virtual void acceptClicked() = 0;
+    void cancelClicked();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+
+    QLabel *prompt() const { return m_prompt; }
+    QLineEdit *textBox() const { return m_text; }
+    QPushButton *acceptButton() const { return m_accept; }
+    QPushButton *cancelButton() const { return m_cancel; }
+
+private:
+    QLabel *m_prompt = nullptr;
+    QLineEdit *m_text = nullptr;
+    QPushButton *m_accept = nullptr;
+    QPushButton *m_cancel = nullptr;
 };

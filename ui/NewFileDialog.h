@@ -5,10 +5,6 @@
 
 #include <functional>
 
-class QLabel;
-class QLineEdit;
-class QPushButton;
-
 // The new-file dialog: asks for the name of a new user data file. It is accepted only with a
 // name the check handed in allows; name() then gives it.
 class NewFileDialog : public FixedDialog
@@ -24,13 +20,8 @@ public:
     // What a refused name is told, here and wherever else a name is chosen.
     static QString refusedNameText();
 
-    void okClicked();
-    void cancelClicked();
+    void acceptClicked() override;
 
 private:
     CheckName m_checkName;
-    QLabel *m_prompt = nullptr;
-    QLineEdit *m_name = nullptr;
-    QPushButton *m_okButton = nullptr;
-    QPushButton *m_cancelButton = nullptr;
 };

@@ -5,10 +5,6 @@
 
 #include <functional>
 
-class QLabel;
-class QLineEdit;
-class QPushButton;
-
 // The register dialog: one new emoticon for the current user data file. What is done with
 // the text is handed in; the dialog stays open, with the text as typed, while that refuses
 // or fails.
@@ -21,13 +17,8 @@ public:
 
     explicit RegisterDialog(Register registerText);
 
-    void registerClicked();
-    void cancelClicked();
+    void acceptClicked() override;
 
 private:
     Register m_register;
-    QLabel *m_prompt = nullptr;
-    QLineEdit *m_text = nullptr;
-    QPushButton *m_registerButton = nullptr;
-    QPushButton *m_cancelButton = nullptr;
 };

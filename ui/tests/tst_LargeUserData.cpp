@@ -75,7 +75,7 @@ private slots:
         RegisterDialog dialog([&](const QString &text) { return form.registerEntry(text); });
         dialog.show();
         dialog.findChild<QLineEdit *>(u"Text1"_s)->setText(entry);
-        dialog.registerClicked();
+        dialog.acceptClicked();
         QVERIFY2(timer.restart() < slowMs, "register took too long");
         QVERIFY(!dialog.isVisible());
         const QByteArray registered = "(\x81\x4f\x81\x5b\x81\x4f)\r\n";

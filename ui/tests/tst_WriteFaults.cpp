@@ -286,7 +286,7 @@ private slots:
                 limit.emplace(size + allowed(fullAt, after.size() - size));
                 QVERIFY(limit->isSet());
             }
-            dialog.registerClicked();
+            dialog.acceptClicked();
         }
 
         QVERIFY(m_form->isVisible());

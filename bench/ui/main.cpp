@@ -98,11 +98,11 @@ void showAndWait(QWidget &widget)
     drain();
 }
 
-struct MainWindow {
+struct WindowUnderTest {
     QTemporaryDir folder;
     std::unique_ptr<MainWindow> form;
 
-    MainWindow()
+    WindowUnderTest()
     {
         if (!folder.isValid())
             fail("no temporary folder");
@@ -150,7 +150,7 @@ double openPopupMs(QComboBox *list)
 
 int benchUserData(int count, int repeats)
 {
-    MainWindow w;
+    WindowUnderTest w;
     const QStringList entries = UserDataFixture::entries(count);
     if (!UserDataFixture::write(w.folder.filePath(u"user.dat"_s), entries))
         fail("cannot write the user data file");
@@ -327,7 +327,7 @@ int benchAboutFloor(double seconds)
 
 int benchCopy(int repeats)
 {
-    MainWindow w;
+    WindowUnderTest w;
     w.start();
     ClipboardReader reader;
     if (!reader.isValid())

@@ -1,12 +1,19 @@
 # Compile settings every target of the project shares.
+# Standard C++ without the GNU dialect, so what builds here builds with any compiler.
+set(CMAKE_CXX_EXTENSIONS OFF)
 add_library(kaopita_common INTERFACE)
 target_compile_features(kaopita_common INTERFACE cxx_std_20)
 target_compile_definitions(kaopita_common INTERFACE
     QT_NO_CAST_FROM_ASCII
     QT_NO_CAST_TO_ASCII
+    QT_NO_CAST_FROM_BYTEARRAY
     QT_NO_NARROWING_CONVERSIONS_IN_CONNECT
-    QT_USE_QSTRINGBUILDER)
-target_compile_options(kaopita_common INTERFACE -Wall -Wextra)
+    QT_USE_QSTRINGBUILDER
+    # Anything Qt 6.4 already calls deprecated fails to build.
+    QT_DISABLE_DEPRECATED_BEFORE=0x060400)
+target_compile_options(kaopita_common INTERFACE
+    -Wall -Wextra -pedantic
+    -Wold-style-cast -Wcast-qual -Woverloaded-virtual -Wnon-virtual-dtor -Wshadow)
 if(KAOPITA_WERROR)
     target_compile_options(kaopita_common INTERFACE -Werror)
 endif()

@@ -425,11 +425,6 @@ const Genre *findGenre(int buttonNumber)
 
 } // namespace
 
-bool Catalogue::hasGenre(int buttonNumber)
-{
-    return findGenre(buttonNumber) != nullptr;
-}
-
 QStringList Catalogue::genreList(int buttonNumber)
 {
     const Genre *genre = findGenre(buttonNumber);

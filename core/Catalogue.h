@@ -7,7 +7,6 @@
 class Catalogue
 {
 public:
-    static bool hasGenre(int buttonNumber);
     // Entries in display order; empty for a button without a genre.
     static QStringList genreList(int buttonNumber);
     // The fifteen button numbers that own a genre, in button order.

@@ -22,7 +22,6 @@ public:
     void setModel(QAbstractItemModel *model) override;
     void showPopup() override;
 
-    // The row of the widest entry, -1 when the list is empty.
     // The row of the widest entry; -1 when there are none, OverlongRow when one is
     // wider than any screen.
     static constexpr int OverlongRow = -2;

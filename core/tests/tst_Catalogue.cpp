@@ -67,7 +67,6 @@ void tst_Catalogue::genre_hasItsNumberOfEntries()
     QFETCH(int, button);
     QFETCH(int, count);
 
-    QVERIFY(Catalogue::hasGenre(button));
     QCOMPARE(Catalogue::genreList(button).size(), count);
 }
 
@@ -86,7 +85,6 @@ void tst_Catalogue::buttonWithoutGenre_givesNoEntries()
 {
     QFETCH(int, button);
 
-    QVERIFY(!Catalogue::hasGenre(button));
     QVERIFY(Catalogue::genreList(button).isEmpty());
 }
 

@@ -19,50 +19,97 @@ bool isDigit(QChar c)
     return c >= u'0' && c <= u'9';
 }
 
+bool isSign(QChar c)
+{
+    return c == u'+' || c == u'-';
+}
+
+// The start of a part of the position line, read from the left into the ASCII text
+// std::from_chars takes.
+class NumberText
+{
+public:
+    explicit NumberText(QStringView text) : m_text(text) {}
+
+    // Leading blanks, a sign, digits with an optional fraction. False when no digit came.
+    bool takeMantissa()
+    {
+        while (next() == u' ' || next() == u'\t')
+            ++m_pos;
+        if (isSign(next()))
+            takeSign();
+        bool digits = takeDigits();
+        if (next() == u'.') {
+            m_number += '.';
+            ++m_pos;
+            digits = takeDigits() || digits;
+        }
+        return digits;
+    }
+
+    // An exponent counts only when digits follow it: "5e" and "5e+" are 5.
+    void takeExponent()
+    {
+        if (next() != u'e' && next() != u'E')
+            return;
+        const qsizetype afterE = m_pos + 1;
+        const qsizetype digitsAt = isSign(at(afterE)) ? afterE + 1 : afterE;
+        if (!isDigit(at(digitsAt)))
+            return;
+        m_number += 'e';
+        m_pos = afterE;
+        if (isSign(next()))
+            m_number += char(m_text[m_pos++].unicode());
+        takeDigits();
+    }
+
+    // Always finite: a value beyond the range of float counts as no number, since no
+    // window can be there.
+    float value() const
+    {
+        float result = 0.0f;
+        const auto [end, error] =
+            std::from_chars(m_number.data(), m_number.data() + m_number.size(), result);
+        Q_UNUSED(end);
+        if (error != std::errc() || !std::isfinite(result))
+            return 0.0f;
+        return result;
+    }
+
+private:
+    QChar at(qsizetype i) const { return i < m_text.size() ? m_text[i] : QChar(); }
+    QChar next() const { return at(m_pos); }
+
+    // A plus sign says nothing std::from_chars needs to hear.
+    void takeSign()
+    {
+        if (next() == u'-')
+            m_number += '-';
+        ++m_pos;
+    }
+
+    bool takeDigits()
+    {
+        const qsizetype start = m_pos;
+        for (; isDigit(next()); ++m_pos)
+            m_number += char(m_text[m_pos].unicode());
+        return m_pos > start;
+    }
+
+    QStringView m_text;
+    qsizetype m_pos = 0;
+    std::string m_number;
+};
+
 // The number a part of the position line starts with, 0 when it starts with none:
 // leading blanks, a sign, digits with an optional fraction and an optional exponent.
-// Always finite: a value beyond the range of float counts as no number, since no window
-// can be there.
 float leadingNumber(QStringView text)
 {
-    qsizetype i = 0;
-    while (i < text.size() && (text[i] == u' ' || text[i] == u'\t'))
-        ++i;
-    std::string number;
-    if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) {
-        if (text[i] == u'-')
-            number += '-';
-        ++i;
-    }
-    bool digits = false;
-    for (; i < text.size() && isDigit(text[i]); ++i, digits = true)
-        number += char(text[i].unicode());
-    if (i < text.size() && text[i] == u'.') {
-        number += '.';
-        for (++i; i < text.size() && isDigit(text[i]); ++i, digits = true)
-            number += char(text[i].unicode());
-    }
-    if (!digits)
+    NumberText number(text);
+    if (!number.takeMantissa())
         return 0.0f;
-    // An exponent counts only when digits follow it: "5e" and "5e+" are 5.
-    if (i < text.size() && (text[i] == u'e' || text[i] == u'E')) {
-        qsizetype j = i + 1;
-        std::string exponent = "e";
-        if (j < text.size() && (text[j] == u'+' || text[j] == u'-'))
-            exponent += char(text[j++].unicode());
-        if (j < text.size() && isDigit(text[j])) {
-            for (; j < text.size() && isDigit(text[j]); ++j)
-                exponent += char(text[j].unicode());
-            number += exponent;
-        }
-    }
-    float value = 0.0f;
-    const auto [end, error] =
-        std::from_chars(number.data(), number.data() + number.size(), value);
-    Q_UNUSED(end);
-    if (error != std::errc() || !std::isfinite(value))
-        return 0.0f;
-    return value;
+    number.takeExponent();
+    return number.value();
 }
 
 DisplaySize displaySizeFromWord(const QString &word)

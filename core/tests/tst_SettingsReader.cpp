@@ -128,6 +128,15 @@ void tst_SettingsReader::read_data()
     QTest::newRow("positionExponentWithoutDigits_ignored")
         << sixLines("5e,7e+", "Large", "mine.dat") << found
         << all(5.0f, 7.0f, DisplaySize::Large, found);
+    QTest::newRow("positionSignedExponents")
+        << sixLines("2.5E+1,-4e-1", "Large", "mine.dat") << found
+        << all(25.0f, -0.4f, DisplaySize::Large, found);
+    QTest::newRow("positionPointWithoutDigitsAfter_countsOrNot")
+        << sixLines("5.,.", "Large", "mine.dat") << found
+        << all(5.0f, 0.0f, DisplaySize::Large, found);
+    QTest::newRow("positionTwoSigns_noNumber")
+        << sixLines("+-5,--5", "Large", "mine.dat") << found
+        << all(0.0f, 0.0f, DisplaySize::Large, found);
     QTest::newRow("positionHexInfNan_noNumber")
         << sixLines("0x1F,inf", "Large", "mine.dat") << found
         << all(0.0f, 0.0f, DisplaySize::Large, found);

@@ -1,7 +1,7 @@
 # shellcheck shell=bash disable=SC2034  # sourced; its variables are read by the callers
-# Shared part of scripts/run and scripts/test: the packages the project needs,
-# installing the missing ones, configuring and building. Source it; it sets no
-# shell options of its own.
+# Shared part of the scripts and the end-to-end tests: the packages the project needs,
+# installing the missing ones, configuring and building, and starting the program on
+# a private display. Source it; it sets no shell options of its own.
 
 KAOPITA_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
@@ -122,6 +122,73 @@ kaopita_wait_window() {
         sleep 0.1
     done
     return 1
+}
+
+# --- The program on a private display (scripts/run, the end-to-end tests) ----------
+
+# kaopita_private_copy WORK PROGRAM_DIR: a copy of the program folder in WORK/program,
+# with a runtime folder and a home of its own beside it, so the program starts as on
+# its first day and the real folder's settings are left alone.
+kaopita_private_copy() {
+    cp -r "$2" "$1/program"
+    mkdir -m 700 "$1/runtime" "$1/home"
+}
+
+# kaopita_private_display WORK: starts Xvfb (see kaopita_start_xvfb) and makes it the
+# only display of this shell and its children.
+kaopita_private_display() {
+    kaopita_start_xvfb "$1"
+    export DISPLAY="$KAOPITA_XVFB_DISPLAY"
+    unset WAYLAND_DISPLAY
+}
+
+# kaopita_app_environment WORK: sets KAOPITA_APP_ENVIRONMENT, what the program runs
+# with: none of the caller's desktop session, theme or bus; the sanitizers' options
+# pass through.
+kaopita_app_environment() {
+    KAOPITA_APP_ENVIRONMENT=(
+        PATH=/usr/local/bin:/usr/bin:/bin
+        HOME="$1/home"
+        DISPLAY="$DISPLAY"
+        XDG_RUNTIME_DIR="$1/runtime"
+        LANG=C.UTF-8
+        QT_QPA_PLATFORM=xcb
+    )
+    local name
+    for name in ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS; do
+        [[ -n "${!name:-}" ]] && KAOPITA_APP_ENVIRONMENT+=("$name=${!name}")
+    done
+    return 0
+}
+
+# kaopita_spawn_app WORK LOG: starts the program of WORK/program from that folder in
+# that environment, in the background ($! is its process id), its output in LOG.
+kaopita_spawn_app() {
+    kaopita_app_environment "$1"
+    (
+        cd "$1/program" || exit 1
+        exec env -i "${KAOPITA_APP_ENVIRONMENT[@]}" ./kaopita
+    ) >"$2" 2>&1 &
+}
+
+# kaopita_kill_app PID: ends the program at once and reaps it, for a cleanup trap;
+# nothing when PID is empty.
+kaopita_kill_app() {
+    [[ -n "$1" ]] || return 0
+    kill -KILL "$1" 2>/dev/null || true
+    wait "$1" 2>/dev/null || true
+}
+
+# kaopita_wait_exit PID TIMEOUT_SECONDS: waits for the child PID to end, reaps it and
+# sets KAOPITA_EXIT_STATUS to its status. Fails when it still runs at the deadline.
+kaopita_wait_exit() {
+    local pid="$1" deadline=$((SECONDS + $2))
+    while kill -0 "$pid" 2>/dev/null && ((SECONDS < deadline)); do
+        sleep 0.1
+    done
+    kill -0 "$pid" 2>/dev/null && return 1
+    KAOPITA_EXIT_STATUS=0
+    wait "$pid" || KAOPITA_EXIT_STATUS=$?
 }
 
 # Saves a PNG of window ID once two successive grabs agree, so the picture

@@ -37,11 +37,8 @@ e2e_fail() {
 }
 
 e2e_cleanup() {
-    if [[ -n "$E2E_APP_PID" ]]; then
-        kill -KILL "$E2E_APP_PID" 2>/dev/null || true
-        wait "$E2E_APP_PID" 2>/dev/null || true
-        E2E_APP_PID=""
-    fi
+    kaopita_kill_app "$E2E_APP_PID"
+    E2E_APP_PID=""
     e2e_stop_clipboard_manager
     kaopita_stop_xvfb
     [[ -n "$E2E_WORK" ]] && rm -rf "$E2E_WORK"
@@ -58,39 +55,14 @@ e2e_setup() {
     E2E_WORK="$(mktemp -d -t kaopita-e2e.XXXXXX)"
     trap e2e_cleanup EXIT
     trap 'exit 130' INT TERM HUP
-    cp -r "$program_dir" "$E2E_WORK/program"
-    mkdir -m 700 "$E2E_WORK/runtime" "$E2E_WORK/home"
-    kaopita_start_xvfb "$E2E_WORK"
-    export DISPLAY="$KAOPITA_XVFB_DISPLAY"
-    unset WAYLAND_DISPLAY
-}
-
-# Sets E2E_APP_ENVIRONMENT: what the program runs with, none of the caller's
-# desktop session, theme or bus.
-e2e_app_environment() {
-    E2E_APP_ENVIRONMENT=(
-        PATH=/usr/local/bin:/usr/bin:/bin
-        HOME="$E2E_WORK/home"
-        DISPLAY="$DISPLAY"
-        XDG_RUNTIME_DIR="$E2E_WORK/runtime"
-        LANG=C.UTF-8
-        QT_QPA_PLATFORM=xcb
-    )
-    local name
-    for name in ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS; do
-        [[ -n "${!name:-}" ]] && E2E_APP_ENVIRONMENT+=("$name=${!name}")
-    done
-    return 0
+    kaopita_private_copy "$E2E_WORK" "$program_dir"
+    kaopita_private_display "$E2E_WORK"
 }
 
 # e2e_spawn_app LOG: starts the program of the copied folder, from that folder, in
 # the background ($! is its process id).
 e2e_spawn_app() {
-    e2e_app_environment
-    (
-        cd "$E2E_WORK/program" || exit 1
-        exec env -i "${E2E_APP_ENVIRONMENT[@]}" ./kaopita
-    ) >"$1" 2>&1 &
+    kaopita_spawn_app "$E2E_WORK" "$1"
 }
 
 # Starts the program from its copied folder in a clean environment (no desktop
@@ -218,15 +190,9 @@ e2e_signal_app() {
 # it exited with status 0.
 e2e_wait_app_exit() {
     local what="$1"
-    local deadline=$((SECONDS + 20))
-    while kill -0 "$E2E_APP_PID" 2>/dev/null && ((SECONDS < deadline)); do
-        sleep 0.1
-    done
-    kill -0 "$E2E_APP_PID" 2>/dev/null && e2e_fail "the program did not end within 20s of $what"
-    local status=0
-    wait "$E2E_APP_PID" || status=$?
+    kaopita_wait_exit "$E2E_APP_PID" 20 || e2e_fail "the program did not end within 20s of $what"
     E2E_APP_PID=""
-    ((status == 0)) || e2e_fail "the program exited with status $status after $what"
+    ((KAOPITA_EXIT_STATUS == 0)) || e2e_fail "the program exited with status $KAOPITA_EXIT_STATUS after $what"
 }
 
 # --- Windows, menus and dialogs ----------------------------------------------------

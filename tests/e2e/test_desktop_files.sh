@@ -64,8 +64,8 @@ e2e_log "ok: the entry, the metainfo and the icons are installed under $data"
 
 # The entry, started the way a desktop starts it, runs the installed program in its
 # own folder.
-e2e_app_environment
-env -i "${E2E_APP_ENVIRONMENT[@]}" XDG_DATA_HOME="$data" gio launch "$entry" >"$E2E_WORK/kaopita.log" 2>&1 ||
+kaopita_app_environment "$E2E_WORK"
+env -i "${KAOPITA_APP_ENVIRONMENT[@]}" XDG_DATA_HOME="$data" gio launch "$entry" >"$E2E_WORK/kaopita.log" 2>&1 ||
     e2e_fail "gio launch failed: $(cat "$E2E_WORK/kaopita.log")"
 deadline=$((SECONDS + 60))
 until window="$(xdotool search --all --onlyvisible --name '^かおぴた$' 2>/dev/null | head -n 1)" && [[ -n "$window" ]]; do

@@ -20,8 +20,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int TwipsPerPixel = Twips::PerPixel;
-
 constexpr int ClientWidth = 5520;
 constexpr int ClientHeight = 1935;
 constexpr int OkLeft = 2040, OkTop = 1440, OkWidth = 1380, OkHeight = 345;
@@ -32,12 +30,6 @@ constexpr int CreditsLeft = 360, CreditsTop = 240, CreditsWidth = 5055, CreditsH
 
 constexpr int StepTwips = 10;
 constexpr int TickMilliseconds = 10;
-
-// The credits move in 10-twip steps, which mostly fall between two pixels.
-int toNearestPixel(int twips)
-{
-    return qRound(double(twips) / TwipsPerPixel);
-}
 
 QString spaces(int count)
 {
@@ -115,8 +107,7 @@ void AboutBox::initialise()
     m_timer->stop();
     m_timer->setInterval(TickMilliseconds);
 
-    m_creditsLeft = (m_backdrop->contentsRect().width() * TwipsPerPixel
-                      - m_creditSprite->width() * TwipsPerPixel) / 2;
+    m_creditsLeft = Twips::fromPixels(m_backdrop->contentsRect().width() - m_creditSprite->width()) / 2;
     m_creditsTop = backdropInnerHeightTwips();
     placeCredits();
 
@@ -151,7 +142,7 @@ void AboutBox::drawCredits()
     const int needed = lineHeight * int(lines.size());
     if (needed > height) {
         height = needed;
-        while ((backdropInnerHeightTwips() + height * TwipsPerPixel) % StepTwips != 0)
+        while ((backdropInnerHeightTwips() + Twips::fromPixels(height)) % StepTwips != 0)
             ++height;
         m_creditSprite->resize(m_creditSprite->width(), height);
     }
@@ -181,24 +172,25 @@ QString AboutBox::credits() const
 
 int AboutBox::creditsHeightTwips() const
 {
-    return m_creditSprite->height() * TwipsPerPixel;
+    return Twips::fromPixels(m_creditSprite->height());
 }
 
 int AboutBox::backdropInnerHeightTwips() const
 {
-    return m_backdrop->contentsRect().height() * TwipsPerPixel;
+    return Twips::fromPixels(m_backdrop->contentsRect().height());
 }
 
 void AboutBox::placeCredits()
 {
     const QPoint inner = m_backdrop->contentsRect().topLeft();
-    m_creditSprite->move(inner.x() + toNearestPixel(m_creditsLeft), inner.y() + toNearestPixel(m_creditsTop));
+    // The credits move in 10-twip steps, which mostly fall between two pixels.
+    m_creditSprite->move(inner.x() + Twips::toPixels(m_creditsLeft), inner.y() + Twips::toPixels(m_creditsTop));
 }
 
 void AboutBox::placeIcon()
 {
     const QPoint inner = m_backdrop->contentsRect().topLeft();
-    m_iconSprite->move(inner.x() + Twips::toPixels(IconLeft), inner.y() + toNearestPixel(m_iconTop));
+    m_iconSprite->move(inner.x() + Twips::toPixels(IconLeft), inner.y() + Twips::toPixels(m_iconTop));
 }
 
 void AboutBox::timerTicked()

@@ -1,19 +1,15 @@
 #include "GenreButtonStyle.h"
 
-#include <QApplication>
+#include "Colours.h"
+
 #include <QPainter>
 #include <QPen>
-#include <QPointer>
 #include <QPolygonF>
-#include <QStyleFactory>
 #include <QStyleOptionButton>
 
 namespace {
 
-const QColor Face(0xC0, 0xC0, 0xFF);
-const QColor Border(0x70, 0x70, 0xA0);
-const QColor Sunken(0x40, 0x40, 0x70);
-const QColor Text(0x00, 0x00, 0x00);
+constexpr QColor Text(0x00, 0x00, 0x00);
 
 constexpr int BorderWidth = 1;
 constexpr int SunkenWidth = 2;
@@ -27,7 +23,7 @@ int borderWidth(const QStyleOption *option)
 // meeting on the diagonal at the corners. Later edges cover earlier ones there.
 void drawSunkenBorder(QPainter *painter, const QRectF &r, qreal w)
 {
-    const QColor light = Sunken.lighter();
+    const QColor light = Colours::ButtonSunken.lighter();
     const qreal left = r.left(), top = r.top(), right = r.right(), bottom = r.bottom();
     painter->setPen(Qt::NoPen);
     painter->setBrush(light);
@@ -35,7 +31,7 @@ void drawSunkenBorder(QPainter *painter, const QRectF &r, qreal w)
                                          {right - w, bottom - w}});
     painter->drawConvexPolygon(QPolygonF{{right - w, top + w}, {right - w, bottom - w},
                                          {right, bottom}, {right, top}});
-    painter->setBrush(Sunken);
+    painter->setBrush(Colours::ButtonSunken);
     painter->drawConvexPolygon(QPolygonF{{left, top}, {left, bottom}, {left + w, bottom - w},
                                          {left + w, top + w}});
     painter->drawConvexPolygon(QPolygonF{{left, top}, {left + w, top + w}, {right - w, top + w},
@@ -45,19 +41,8 @@ void drawSunkenBorder(QPainter *painter, const QRectF &r, qreal w)
 } // namespace
 
 GenreButtonStyle::GenreButtonStyle(QStyle *base)
-    : QProxyStyle(base)
+    : SharedProxyStyle(base)
 {
-}
-
-GenreButtonStyle *GenreButtonStyle::instance()
-{
-    static QPointer<GenreButtonStyle> shared;
-    if (!shared) {
-        // A proxy owns its base, so it gets a copy of the application's style of its own.
-        shared = new GenreButtonStyle(QStyleFactory::create(QApplication::style()->name()));
-        shared->setParent(qApp);
-    }
-    return shared;
 }
 
 void GenreButtonStyle::drawControl(ControlElement element, const QStyleOption *option,
@@ -84,14 +69,14 @@ void GenreButtonStyle::drawControl(ControlElement element, const QStyleOption *o
     case CE_PushButtonBevel: {
         const QRectF r(option->rect);
         painter->save();
-        painter->fillRect(option->rect, Face);
+        painter->fillRect(option->rect, Colours::ButtonFace);
         painter->setRenderHint(QPainter::Antialiasing);
         if (option->state & State_On) {
             drawSunkenBorder(painter, r, SunkenWidth);
         } else {
             const qreal w = BorderWidth;
             painter->setPen(Qt::NoPen);
-            painter->setBrush(Border);
+            painter->setBrush(Colours::ButtonBorder);
             painter->drawRect(QRectF(r.left(), r.bottom() - w, r.width(), w));
             painter->drawRect(QRectF(r.right() - w, r.top(), w, r.height()));
             painter->drawRect(QRectF(r.left(), r.top(), w, r.height()));

@@ -1,19 +1,16 @@
 #pragma once
 
-#include <QProxyStyle>
+#include "SharedProxyStyle.h"
 
 // The genre buttons: light lavender blue with a thin border, sunken while pressed in,
 // a dotted outline while they hold the focus, whatever the desktop's style. Drawn by a
 // style rather than a style sheet, which would put Qt's style sheet machinery (parsing,
 // rule matching for every button, and its slower painting) on the start-up path.
-class GenreButtonStyle : public QProxyStyle
+class GenreButtonStyle : public SharedProxyStyle<GenreButtonStyle>
 {
     Q_OBJECT
 
 public:
-    // One instance serves every button; it lives as long as the application.
-    static GenreButtonStyle *instance();
-
     void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
                      const QWidget *widget = nullptr) const override;
     void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
@@ -24,5 +21,6 @@ public:
                     const QWidget *widget = nullptr) const override;
 
 private:
+    friend class SharedProxyStyle<GenreButtonStyle>;
     explicit GenreButtonStyle(QStyle *base);
 };

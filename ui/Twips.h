@@ -9,7 +9,12 @@
 namespace Twips {
 inline constexpr int PerPixel = 15;
 
-constexpr int toPixels(int twips) { return twips / PerPixel; }
+// To the nearest pixel. A whole number of twips is never halfway between two pixels,
+// since a pixel is an odd number of twips; sizes in whole pixels come out exactly.
+constexpr int toPixels(int twips)
+{
+    return (twips < 0 ? twips - PerPixel / 2 : twips + PerPixel / 2) / PerPixel;
+}
 constexpr int fromPixels(int pixels) { return pixels * PerPixel; }
 
 constexpr QRect rect(int left, int top, int width, int height)

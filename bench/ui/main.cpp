@@ -11,6 +11,7 @@
 #include "ClipboardReader.h"
 #include "MainWindow.h"
 #include "PaintWatcher.h"
+#include "Report.h"
 #include "UserDataFixture.h"
 #include "AboutBox.h"
 
@@ -33,29 +34,11 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdio>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-double nsToMs(qint64 ns)
-{
-    return double(ns) / 1e6;
-}
-
-void report(const char *name, QList<double> values)
-{
-    if (values.isEmpty())
-        return;
-    std::sort(values.begin(), values.end());
-    const qsizetype n = values.size();
-    const double median = n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-    std::printf("RESULT %s %.3f %.3f %.3f %lld\n", name, median, values.first(), values.last(),
-                static_cast<long long>(n));
-    std::fflush(stdout);
-}
 
 [[noreturn]] void fail(const char *what)
 {

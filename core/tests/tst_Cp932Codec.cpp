@@ -1,6 +1,7 @@
 #include "Cp932Codec.h"
 
-#include <QElapsedTimer>
+#include "LargeInputs.h"
+
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -18,7 +19,7 @@ private slots:
     void decode_keepsBytesItCannotMapExactly_data();
     void decode_keepsBytesItCannotMapExactly();
     void decodeThenEncode_keepsEveryOneAndTwoByteSequence();
-    void decode_longLineWithOneBadByte_isFast();
+    void decode_longLineWithOneBadByte_keepsTheRestWhole();
 };
 
 static QString fromUcs4(char32_t c)
@@ -162,23 +163,15 @@ void tst_Cp932Codec::decodeThenEncode_keepsEveryOneAndTwoByteSequence()
     }
 }
 
-void tst_Cp932Codec::decode_longLineWithOneBadByte_isFast()
+void tst_Cp932Codec::decode_longLineWithOneBadByte_keepsTheRestWhole()
 {
-    // 10 MB in one line, one bad byte at its end; decoded a character at a time it took
-    // seconds, in a debug build, for the list to load.
-    QByteArray bytes;
-    bytes.reserve(10 * 1024 * 1024 + 1);
-    while (bytes.size() < 10 * 1024 * 1024)
-        bytes += " (\x81\xDCo\x81\xDC)\x8A\xE7";
-    bytes += "\x82";
+    // 10 MB in one line, one bad byte at its end: only that byte becomes an escape.
+    // (How long it takes is measured by bench_core.)
+    const QByteArray bytes = LargeInputs::longLineWithBadLastByte();
     Cp932Codec codec;
-    QElapsedTimer timer;
-    timer.start();
     const QString text = codec.decode(bytes);
-    const qint64 elapsed = timer.elapsed();
     QCOMPARE(text.size(), bytes.size() / 10 * 7 + 1);
     QVERIFY(text.endsWith(u"顔"_s + QChar(char16_t(0xDC82))));
-    QVERIFY2(elapsed < 2000, qPrintable(u"%1 ms"_s.arg(elapsed)));
 }
 
 QTEST_APPLESS_MAIN(tst_Cp932Codec)

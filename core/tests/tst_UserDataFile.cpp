@@ -4,9 +4,9 @@
 #include "LineSplitter.h"
 
 #include "FileBytes.h"
+#include "LargeInputs.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -41,7 +41,7 @@ private slots:
     void load_data();
     void load();
     void load_longMixedFile_sameAsLineByLine();
-    void load_manyEntries_isFast();
+    void load_manyEntries_keepsEveryEntry();
     void load_unreadableFile_fails();
 
     void canStore_data();
@@ -135,26 +135,18 @@ void tst_UserDataFile::load_longMixedFile_sameAsLineByLine()
     QCOMPARE(loaded.entries, expected);
 }
 
-void tst_UserDataFile::load_manyEntries_isFast()
+// How long it takes is measured by bench_core.
+void tst_UserDataFile::load_manyEntries_keepsEveryEntry()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(u"user.dat"_s);
-    QByteArray bytes;
-    for (int i = 0; i < 100000; ++i)
-        bytes += "(^_^)\x81\x60" + QByteArray::number(i) + "\r\n";
-    writeFixture(path, bytes);
+    writeFixture(path, LargeInputs::numberedEntries(100000));
 
-    QElapsedTimer timer;
-    timer.start();
     const UserDataFile::LoadResult loaded = UserDataFile::load(path);
-    const qint64 elapsed = timer.elapsed();
 
     QVERIFY(loaded.result.isOk());
     QCOMPARE(loaded.entries.size(), 100000);
     QCOMPARE(loaded.entries.last(), u"(^_^)～99999"_s);
-    // Far above what a linear load takes, even unoptimised; a load that grows faster
-    // than the file would pass it only on the smallest files.
-    QVERIFY2(elapsed < 1000, qPrintable(u"%1 ms"_s.arg(elapsed)));
 }
 
 void tst_UserDataFile::load_unreadableFile_fails()

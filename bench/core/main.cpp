@@ -1,0 +1,89 @@
+// Timings of the core's work on large inputs, with no window and no display. Each
+// figure is printed as one line:
+//   RESULT <name> <median> <min> <max> <runs>
+//
+//   bench_core decode [REPEATS]   one line of 10 MB with a bad byte at its end, from CP932
+//   bench_core load [REPEATS]     a user data file of 100000 entries, read and split
+
+#include "Cp932Codec.h"
+#include "LargeInputs.h"
+#include "Report.h"
+#include "UserDataFile.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+[[noreturn]] void fail(const char *what)
+{
+    std::fprintf(stderr, "bench_core: %s\n", what);
+    std::exit(1);
+}
+
+// The one bad byte sends the whole line through the slow path, where a decoder that
+// went a character at a time took seconds.
+int benchDecode(int repeats)
+{
+    const QByteArray bytes = LargeInputs::longLineWithBadLastByte();
+    Cp932Codec codec;
+    QList<double> times;
+    for (int r = 0; r < repeats; ++r) {
+        QElapsedTimer clock;
+        clock.start();
+        const QString text = codec.decode(bytes);
+        times << nsToMs(clock.nsecsElapsed());
+        if (text.size() != bytes.size() / 10 * 7 + 1)
+            fail("the long line did not decode to its characters");
+    }
+    report("decode_long_line", times);
+    return 0;
+}
+
+// A load that grows faster than the file shows here long before a user's file is large.
+int benchLoad(int repeats)
+{
+    constexpr int Count = 100000;
+    QTemporaryDir folder;
+    if (!folder.isValid())
+        fail("no temporary folder");
+    const QString path = folder.filePath(u"user.dat"_s);
+    const QByteArray bytes = LargeInputs::numberedEntries(Count);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush())
+        fail("could not write the user data file");
+    file.close();
+
+    QList<double> times;
+    for (int r = 0; r < repeats; ++r) {
+        QElapsedTimer clock;
+        clock.start();
+        const UserDataFile::LoadResult loaded = UserDataFile::load(path);
+        times << nsToMs(clock.nsecsElapsed());
+        if (!loaded.result.isOk() || loaded.entries.size() != Count)
+            fail("the user data file did not load whole");
+    }
+    report("load_100000", times);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    const char *mode = argc > 1 ? argv[1] : "";
+    const int repeats = argc > 2 ? std::atoi(argv[2]) : 10;
+    if (repeats > 0 && std::strcmp(mode, "decode") == 0)
+        return benchDecode(repeats);
+    if (repeats > 0 && std::strcmp(mode, "load") == 0)
+        return benchLoad(repeats);
+    std::fprintf(stderr, "usage: bench_core decode [REPEATS] | load [REPEATS]\n");
+    return 2;
+}

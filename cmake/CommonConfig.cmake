@@ -24,9 +24,10 @@ if(KAOPITA_SANITIZE)
 endif()
 
 # One Qt Test executable per tst_*.cpp file in the calling folder.
-# GUI tests run on the offscreen platform with a private runtime folder.
+# GUI tests run on the offscreen platform with a private runtime folder; PROGRAM tests
+# start the built executable, whose path they get as KAOPITA_EXECUTABLE.
 function(kaopita_add_tests)
-    cmake_parse_arguments(ARG "GUI" "" "LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "GUI;PROGRAM" "" "LIBS" ${ARGN})
     file(GLOB test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tst_*.cpp)
     foreach(source IN LISTS test_sources)
         get_filename_component(name ${source} NAME_WE)
@@ -35,6 +36,10 @@ function(kaopita_add_tests)
         target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
         target_compile_definitions(${name} PRIVATE
             KAOPITA_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data")
+        if(ARG_PROGRAM)
+            target_compile_definitions(${name} PRIVATE KAOPITA_EXECUTABLE="$<TARGET_FILE:kaopita>")
+            add_dependencies(${name} kaopita)
+        endif()
         add_test(NAME ${name} COMMAND ${name})
         set(env "XDG_RUNTIME_DIR=${CMAKE_BINARY_DIR}/test-runtime")
         if(ARG_GUI)

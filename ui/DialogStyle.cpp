@@ -1,6 +1,7 @@
 #include "DialogStyle.h"
 
 #include "AppIcon.h"
+#include "Colours.h"
 #include "Twips.h"
 
 #include <QDialog>
@@ -17,7 +18,7 @@ void DialogStyle::setUp(QDialog *dialog, const QString &caption, int widthTwips,
     dialog->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     dialog->setFixedSize(Twips::size(widthTwips, heightTwips));
     QPalette palette = dialog->palette();
-    palette.setColor(QPalette::Window, QColor(0xFF, 0xC0, 0x80));
+    palette.setColor(QPalette::Window, Colours::Window);
     dialog->setPalette(palette);
     dialog->setAutoFillBackground(true);
 }
@@ -25,15 +26,17 @@ void DialogStyle::setUp(QDialog *dialog, const QString &caption, int widthTwips,
 void DialogStyle::makeBlueLabel(QLabel *label)
 {
     QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, QColor(0x00, 0x00, 0xFF));
+    palette.setColor(QPalette::WindowText, Colours::Prompt);
     label->setPalette(palette);
     label->setAutoFillBackground(false);
 }
 
 void DialogStyle::makeLavender(QPushButton *button)
 {
-    button->setStyleSheet(u"QPushButton { background-color: #C0C0FF; color: black;"
-                          " border: 1px solid #7070A0; padding: 0px; }"
-                          " QPushButton:pressed { border: 2px inset #404070; }"
-                          " QPushButton:default { border: 2px solid black; }"_s);
+    button->setStyleSheet(u"QPushButton { background-color: %1; color: black;"
+                          " border: 1px solid %2; padding: 0px; }"
+                          " QPushButton:pressed { border: 2px inset %3; }"
+                          " QPushButton:default { border: 2px solid black; }"_s
+                              .arg(Colours::ButtonFace.name(), Colours::ButtonBorder.name(),
+                                   Colours::ButtonSunken.name()));
 }

@@ -10,15 +10,6 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-QRect toPixels(const QRect &twips)
-{
-    return Twips::rect(twips.x(), twips.y(), twips.width(), twips.height());
-}
-
-} // namespace
-
 FixedDialog::FixedDialog(const Layout &layout)
 {
     setObjectName(layout.objectName);
@@ -28,26 +19,26 @@ FixedDialog::FixedDialog(const Layout &layout)
     m_prompt->setObjectName(u"Label1"_s);
     DialogStyle::makeBlueLabel(m_prompt);
     if (layout.promptTwips.isEmpty()) {
-        m_prompt->move(toPixels(layout.promptTwips).topLeft());
+        m_prompt->move(Twips::rect(layout.promptTwips).topLeft());
         m_prompt->adjustSize();
     } else {
-        m_prompt->setGeometry(toPixels(layout.promptTwips));
+        m_prompt->setGeometry(Twips::rect(layout.promptTwips));
         m_prompt->setWordWrap(true);
     }
 
     m_text = new QLineEdit(this);
     m_text->setObjectName(u"Text1"_s);
-    m_text->setGeometry(toPixels(layout.textTwips));
+    m_text->setGeometry(Twips::rect(layout.textTwips));
 
     m_accept = new QPushButton(layout.acceptCaption, this);
     m_accept->setObjectName(u"Command1"_s);
-    m_accept->setGeometry(toPixels(layout.acceptTwips));
+    m_accept->setGeometry(Twips::rect(layout.acceptTwips));
     m_accept->setAutoDefault(false);
     connect(m_accept, &QPushButton::clicked, this, [this] { acceptClicked(); });
 
     m_cancel = new QPushButton(u"キャンセル"_s, this);
     m_cancel->setObjectName(u"Command2"_s);
-    m_cancel->setGeometry(toPixels(layout.cancelTwips));
+    m_cancel->setGeometry(Twips::rect(layout.cancelTwips));
     m_cancel->setAutoDefault(false);
     connect(m_cancel, &QPushButton::clicked, this, &FixedDialog::cancelClicked);
 

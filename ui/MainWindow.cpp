@@ -3,6 +3,7 @@
 #include "AboutBox.h"
 #include "AppIcon.h"
 #include "Catalogue.h"
+#include "Colours.h"
 #include "EmoticonList.h"
 #include "GenreButtonStyle.h"
 #include "InstalledFont.h"
@@ -39,8 +40,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-const QColor WindowColour(0xFF, 0xC0, 0x80);
 
 struct GenreButton {
     int number;
@@ -117,7 +116,7 @@ MainWindow::MainWindow(ProgramPaths paths, EditorLauncher *launcher)
     auto *client = new QWidget(this);
     client->setObjectName(u"clientArea"_s);
     client->setFixedSize(Twips::size(4605, 2550));
-    fillBackground(client, WindowColour);
+    fillBackground(client, Colours::Window);
     setCentralWidget(client);
     buildList(client);
     buildGenreButtons(client);
@@ -154,7 +153,7 @@ void MainWindow::buildList(QWidget *client)
     m_halfWidthBox = new QCheckBox(u"全角を半角に変換する"_s, client);
     m_halfWidthBox->setObjectName(u"Check1"_s);
     m_halfWidthBox->setGeometry(Twips::rect(2400, 600, 2055, 180));
-    fillBackground(m_halfWidthBox, WindowColour);
+    fillBackground(m_halfWidthBox, Colours::Window);
 }
 
 void MainWindow::buildGenreButtons(QWidget *client)
@@ -162,7 +161,7 @@ void MainWindow::buildGenreButtons(QWidget *client)
     m_genreFrame = new QGroupBox(u"ジャンル選択"_s, client);
     m_genreFrame->setObjectName(u"Frame1"_s);
     m_genreFrame->setGeometry(Twips::rect(0, 840, 4575, 1695));
-    fillBackground(m_genreFrame, WindowColour);
+    fillBackground(m_genreFrame, Colours::Window);
 
     m_genreGroup = new QButtonGroup(this);
     m_genreGroup->setExclusive(true);
@@ -263,7 +262,7 @@ void MainWindow::buildMenus()
 
 void MainWindow::load()
 {
-    // The client area keeps its designed size whatever the title and menu bars take;
+    // The client area keeps its size in twips whatever the title and menu bars take;
     // the outer size follows from it.
     move(0, 0);
     adjustSize();
@@ -287,12 +286,12 @@ void MainWindow::applySettings()
         if (outcome.top) {
             if (!acceptable(*outcome.top))
                 return;
-            move(x(), qRound(*outcome.top / Twips::PerPixel));
+            move(x(), Twips::toPixels(*outcome.top));
         }
         if (outcome.left) {
             if (!acceptable(*outcome.left))
                 return;
-            move(qRound(*outcome.left / Twips::PerPixel), y());
+            move(Twips::toPixels(*outcome.left), y());
         }
         if (outcome.displaySize)
             displaySizeTriggered(*outcome.displaySize); // the font, then the three marks

@@ -63,7 +63,7 @@ private:
     }
 
 private slots:
-    void startState_isTheDesignedOne()
+    void startState_fixedWindowEmptyListNothingChosen()
     {
         Window w;
         QCOMPARE(w.form->windowTitle(), u"かおぴた"_s);
@@ -156,7 +156,7 @@ private slots:
         QCOMPARE(button.pixelColor(4, 4), QColor(0xC0, 0xC0, 0xFF));
     }
 
-    void tabOrder_followsTheDesign()
+    void tabOrder_runsFromTheListThroughEveryButton()
     {
         Window w;
         QStringList order;

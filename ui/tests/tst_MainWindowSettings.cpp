@@ -70,13 +70,13 @@ private slots:
     }
     void cleanup() { QDir::setCurrent(m_savedCurrent); }
 
-    void firstRun_opensInTheDesignedState_data()
+    void firstRun_opensTopLeftRegularSizeWithUserDat_data()
     {
         QTest::addColumn<bool>("userDataExists");
         QTest::newRow("no user data") << false;
         QTest::newRow("user.dat beside the program") << true;
     }
-    void firstRun_opensInTheDesignedState()
+    void firstRun_opensTopLeftRegularSizeWithUserDat()
     {
         QFETCH(bool, userDataExists);
         if (userDataExists)

@@ -650,7 +650,7 @@ private slots:
         }
     }
 
-    void registerDialog_looksAsDesigned()
+    void registerDialog_opensFixedAndEmptyWithFocusInTheBox()
     {
         Window w;
         RegisterDialog dialog([&](const QString &text) { return w.form->registerEntry(text); });

@@ -382,7 +382,7 @@ private slots:
 
     // --- Naming a new file -------------------------------------------------------------
 
-    void newFileDialog_opensAsDesigned()
+    void newFileDialog_opensFixedEmptyAndUnownedEachTime()
     {
         Window w;
         struct Opening {

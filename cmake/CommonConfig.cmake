@@ -1,5 +1,5 @@
 # Compile settings every target of the project shares.
-# Standard C++ without the GNU dialect, so what builds here builds with any compiler.
+# Standard C++, not the GNU dialect: code that leans on a compiler extension fails here.
 set(CMAKE_CXX_EXTENSIONS OFF)
 add_library(kaopita_common INTERFACE)
 target_compile_features(kaopita_common INTERFACE cxx_std_20)

@@ -1,6 +1,8 @@
 #include "EditorLauncher.h"
 
 #include <QDir>
+#include "FileBytes.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -69,10 +71,10 @@ void tst_EditorLauncher::addProgram(const QString &name, const QByteArray &body)
 
 QStringList tst_EditorLauncher::recorded(const QString &name) const
 {
-    QFile file(m_dir.filePath(name + u".args"_s));
-    if (!file.open(QIODevice::ReadOnly))
+    const QByteArray bytes = readBytes(m_dir.filePath(name + u".args"_s));
+    if (bytes == NoFile)
         return {};
-    return QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    return QString::fromUtf8(bytes).split(u'\n', Qt::SkipEmptyParts);
 }
 
 void tst_EditorLauncher::openAsText_data()

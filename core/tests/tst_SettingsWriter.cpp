@@ -1,6 +1,8 @@
 #include "SettingsReader.h"
 #include "SettingsWriter.h"
 
+#include "FileBytes.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -116,15 +118,10 @@ void tst_SettingsWriter::write_replacesFile()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(u"kaopita.ini"_s);
-    QFile old(path);
-    QVERIFY(old.open(QIODevice::WriteOnly));
-    old.write(QByteArray(500, 'x'));
-    old.close();
+    writeBytes(path, QByteArray(500, 'x'));
 
     QVERIFY(SettingsWriter::write(path, -30.0f, 45.0f, DisplaySize::Large, u"None"_s));
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(file.readAll(), *SettingsWriter::format(-30.0f, 45.0f, DisplaySize::Large, u"None"_s));
+    QCOMPARE(readBytes(path), *SettingsWriter::format(-30.0f, 45.0f, DisplaySize::Large, u"None"_s));
 }
 
 void tst_SettingsWriter::write_unwritableName_leavesOldFile()
@@ -132,16 +129,11 @@ void tst_SettingsWriter::write_unwritableName_leavesOldFile()
     QTemporaryDir dir;
     const QString path = dir.filePath(u"kaopita.ini"_s);
     const QByteArray oldBytes("[Top],[Left]\r\n1,2\r\n");
-    QFile old(path);
-    QVERIFY(old.open(QIODevice::WriteOnly));
-    old.write(oldBytes);
-    old.close();
+    writeBytes(path, oldBytes);
 
     const Result result = SettingsWriter::write(path, 0.0f, 0.0f, DisplaySize::Regular, u"\U0001F600"_s);
     QCOMPARE(result.code(), Result::Code::Unencodable);
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(file.readAll(), oldBytes);
+    QCOMPARE(readBytes(path), oldBytes);
 }
 
 QTEST_APPLESS_MAIN(tst_SettingsWriter)

@@ -1,5 +1,6 @@
 #include "TextFile.h"
 
+#include "FileBytes.h"
 #include "FileSizeLimit.h"
 
 #include <QDir>
@@ -14,20 +15,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QByteArray contents(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return "<missing>";
-    return file.readAll();
-}
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush();
-}
 
 const QByteArray oldBytes("old line\r\nsecond\r\n");
 
@@ -56,7 +43,7 @@ void tst_TextFile::read_givesBytesUnchanged()
     QTemporaryDir dir;
     const QString path = dir.filePath(u"a.txt"_s);
     const QByteArray bytes("\x8A\xE7\r\n\0\xFF\n", 7);
-    QVERIFY(writeFile(path, bytes));
+    writeBytes(path, bytes);
     const TextFile::ReadResult read = TextFile::read(path);
     QVERIFY(read.result);
     QCOMPARE(read.bytes, bytes);
@@ -83,9 +70,9 @@ void tst_TextFile::replace_writesWholeFile()
     QTemporaryDir dir;
     const QString path = dir.filePath(u"kaopita.ini"_s);
     if (existing)
-        QVERIFY(writeFile(path, oldBytes + oldBytes));
+        writeBytes(path, oldBytes + oldBytes);
     QVERIFY(TextFile::replace(path, "new\r\n"));
-    QCOMPARE(contents(path), QByteArray("new\r\n"));
+    QCOMPARE(readBytes(path), QByteArray("new\r\n"));
     // No temporary file is left beside it.
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"kaopita.ini"_s});
 }
@@ -94,7 +81,7 @@ void tst_TextFile::replace_diskFull_leavesOldFile()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(u"kaopita.ini"_s);
-    QVERIFY(writeFile(path, oldBytes));
+    writeBytes(path, oldBytes);
     Result result;
     {
         const FileSizeLimit limit(4);
@@ -102,7 +89,7 @@ void tst_TextFile::replace_diskFull_leavesOldFile()
     }
     QCOMPARE(result.code(), Result::Code::WriteFailed);
     QVERIFY(!result.reason().isEmpty());
-    QCOMPARE(contents(path), oldBytes);
+    QCOMPARE(readBytes(path), oldBytes);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"kaopita.ini"_s});
 }
 
@@ -112,13 +99,13 @@ void tst_TextFile::replace_readOnlyFolder_leavesOldFile()
         QSKIP("root ignores folder permissions, so the folder cannot be made read-only");
     QTemporaryDir dir;
     const QString path = dir.filePath(u"kaopita.ini"_s);
-    QVERIFY(writeFile(path, oldBytes));
+    writeBytes(path, oldBytes);
     QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner));
     const Result result = TextFile::replace(path, "new\r\n");
     QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QVERIFY(!result);
     QVERIFY(!result.reason().isEmpty());
-    QCOMPARE(contents(path), oldBytes);
+    QCOMPARE(readBytes(path), oldBytes);
 }
 
 void tst_TextFile::append_addsBytesAtEnd_data()
@@ -134,9 +121,9 @@ void tst_TextFile::append_addsBytesAtEnd()
     QTemporaryDir dir;
     const QString path = dir.filePath(u"user.dat"_s);
     if (existing)
-        QVERIFY(writeFile(path, oldBytes));
+        writeBytes(path, oldBytes);
     QVERIFY(TextFile::append(path, "(^_^)\r\n"));
-    QCOMPARE(contents(path), (existing ? oldBytes : QByteArray()) + "(^_^)\r\n");
+    QCOMPARE(readBytes(path), (existing ? oldBytes : QByteArray()) + "(^_^)\r\n");
 }
 
 void tst_TextFile::append_diskFull_cutsBack_data()
@@ -158,7 +145,7 @@ void tst_TextFile::append_diskFull_cutsBack()
     QTemporaryDir dir;
     const QString path = dir.filePath(u"user.dat"_s);
     if (existing)
-        QVERIFY(writeFile(path, oldBytes));
+        writeBytes(path, oldBytes);
     const QByteArray before = existing ? oldBytes : QByteArray();
 
     Result result;
@@ -168,7 +155,7 @@ void tst_TextFile::append_diskFull_cutsBack()
     }
     QCOMPARE(result.code(), Result::Code::WriteFailed);
     QVERIFY2(!result.reason().isEmpty(), "the system's reason is passed on");
-    QCOMPARE(contents(path), existing ? before : QByteArray("<missing>"));
+    QCOMPARE(readBytes(path), existing ? before : NoFile);
 }
 
 void tst_TextFile::append_readOnlyFile_leavesFile()
@@ -177,12 +164,12 @@ void tst_TextFile::append_readOnlyFile_leavesFile()
         QSKIP("root ignores file permissions, so the file cannot be made read-only");
     QTemporaryDir dir;
     const QString path = dir.filePath(u"user.dat"_s);
-    QVERIFY(writeFile(path, oldBytes));
+    writeBytes(path, oldBytes);
     QVERIFY(QFile::setPermissions(path, QFile::ReadOwner));
     const Result result = TextFile::append(path, "(^_^)\r\n");
     QCOMPARE(result.code(), Result::Code::OpenFailed);
     QVERIFY(!result.reason().isEmpty());
-    QCOMPARE(contents(path), oldBytes);
+    QCOMPARE(readBytes(path), oldBytes);
 }
 
 QTEST_APPLESS_MAIN(tst_TextFile)

@@ -1,5 +1,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
+#include "FileBytes.h"
+
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -103,9 +105,7 @@ private:
         QCOMPARE(survivor->exitStatus(), QProcess::NormalExit);
         QCOMPARE(survivor->exitCode(), 0);
 
-        QFile file(settings());
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        const QByteArray bytes = file.readAll();
+        const QByteArray bytes = readBytes(settings());
         static const QRegularExpression sixLines(
             u"\\A\\[Top\\],\\[Left\\]\r\n-?[0-9]+,-?[0-9]+\r\n\\[Display\\]\r\nRegular\r\n"
             "\\[UserDataFile\\]\r\nNone\r\n\\z"_s);

@@ -1,16 +1,13 @@
-#include "MainWindow.h"
+#include "MainWindowFixture.h"
 #include "RegisterDialog.h"
-#include "ModalDriver.h"
 #include "UserDataFile.h"
 
-#include "FileBytes.h"
 #include <QAction>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -51,26 +48,22 @@ private slots:
         QFETCH(int, deleted);
         QFETCH(QByteArray, after);
         const QString entry = u"(＾ー＾)"_s;
-        QTemporaryDir folder;
-        const QString path = folder.filePath(u"user.dat"_s);
-        writeBytes(path, before);
+        MainWindowFixture w({{u"user.dat"_s, before}});
+        const QString path = w.userDataPath();
         const QStringList entries = UserDataFile::parse(before);
-
-        MainWindow form{ProgramPaths(folder.path())};
-        form.load();
-        form.show();
-        auto *list = form.findChild<QComboBox *>(u"Combo1"_s);
+        MainWindow &form = *w.form;
+        auto *list = w.list();
         // Far above what each step takes, sanitized or not; a step that takes longer
         // is as good as hung to whoever clicked.
         constexpr qint64 slowMs = 15000;
         QElapsedTimer timer;
         timer.start();
 
-        form.findChild<QPushButton *>(u"Option9"_s)->click();
+        w.button(9)->click();
         QVERIFY2(timer.restart() < slowMs, "load took too long");
         QCOMPARE(list->count(), entries.size());
         QCOMPARE(list->itemText(list->count() - 1), entries.last());
-        QVERIFY(form.findChild<QAction *>(u"mnuDel"_s)->isEnabled());
+        QVERIFY(w.canDelete());
 
         RegisterDialog dialog([&](const QString &text) { return form.registerEntry(text); });
         dialog.show();
@@ -92,7 +85,7 @@ private slots:
         QCOMPARE(driver.messages.size(), 1);
         QCOMPARE(readBytes(path), after);
         QCOMPARE(list->count(), entries.size());
-        QCOMPARE(form.findChild<QAction *>(u"mnuDel"_s)->isEnabled(), list->count() > 0);
+        QCOMPARE(w.canDelete(), list->count() > 0);
         QVERIFY(form.isVisible());
     }
 };

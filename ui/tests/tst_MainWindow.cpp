@@ -1,6 +1,5 @@
 #include "Catalogue.h"
-#include "MainWindow.h"
-#include "ModalDriver.h"
+#include "MainWindowFixture.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -9,13 +8,11 @@
 #include <QComboBox>
 #include <QFile>
 #include <QGroupBox>
-#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -26,33 +23,7 @@ class tst_MainWindow : public QObject
     Q_OBJECT
 
 private:
-    struct Window {
-        QTemporaryDir folder;
-        std::unique_ptr<MainWindow> form;
-
-        Window()
-        {
-            form = std::make_unique<MainWindow>(ProgramPaths(folder.path()));
-            form->load();
-            form->show();
-            QVERIFY(QTest::qWaitForWindowActive(form.get()));
-        }
-        template<class T> T *find(const QString &name) const
-        {
-            return form->findChild<T *>(name);
-        }
-        QComboBox *list() const { return find<QComboBox>(u"Combo1"_s); }
-        QPushButton *button(int n) const { return find<QPushButton>(u"Option"_s + QString::number(n)); }
-        QAction *action(const QString &name) const { return find<QAction>(name); }
-        QStringList entries() const
-        {
-            QStringList items;
-            for (int i = 0; i < list()->count(); ++i)
-                items << list()->itemText(i);
-            return items;
-        }
-        bool focusInSink() const { return QApplication::focusWidget() == find<QLineEdit>(u"Text1"_s); }
-    };
+    using Window = MainWindowFixture;
 
     static QStringList menuItems(QMenu *menu)
     {
@@ -213,10 +184,7 @@ private slots:
     void genreFill_disablesDelete()
     {
         Window w;
-        QFile file(w.folder.filePath(u"user.dat"_s));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("(^^)\r\n");
-        file.close();
+        w.writeUserData("(^^)\r\n");
         QTest::mouseClick(w.button(9), Qt::LeftButton);
         QVERIFY(w.action(u"mnuDel"_s)->isEnabled());
         QTest::mouseClick(w.button(7), Qt::LeftButton);
@@ -324,7 +292,7 @@ private slots:
     {
         QFETCH(bool, byMenu);
         Window w;
-        const QString settings = w.folder.filePath(u"kaopita.ini"_s);
+        const QString settings = w.path(u"kaopita.ini"_s);
         if (byMenu)
             w.action(u"mnuExit"_s)->trigger();
         else

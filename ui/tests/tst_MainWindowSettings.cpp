@@ -1,6 +1,5 @@
 #include "Cp932Codec.h"
-#include "MainWindow.h"
-#include "ModalDriver.h"
+#include "MainWindowFixture.h"
 
 #include "FileBytes.h"
 #include "FileSizeLimit.h"
@@ -34,28 +33,22 @@ class tst_MainWindowSettings : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<QTemporaryDir> m_folder;
+    std::unique_ptr<MainWindowFixture> m_window;
     QString m_savedCurrent;
 
-    QString path(const QString &name) const { return m_folder->filePath(name); }
+    QString path(const QString &name) const { return m_window->path(name); }
 
-    std::unique_ptr<MainWindow> start()
+    // Loads the window, not shown, as the program does before it shows it.
+    MainWindowFixture &start()
     {
-        auto form = std::make_unique<MainWindow>(ProgramPaths(m_folder->path()));
-        form->load();
-        return form;
+        m_window->start(false);
+        return *m_window;
     }
-    static QAction *action(MainWindow &form, const QString &name) { return form.findChild<QAction *>(name); }
-    static QStringList captions(MainWindow &form)
-    {
-        return {form.findChild<QPushButton *>(u"Option9"_s)->text(), action(form, u"mnuReg"_s)->text(),
-                action(form, u"mnuEditData"_s)->text()};
-    }
-    static QStringList checkedSizes(MainWindow &form)
+    static QStringList checkedSizes(const MainWindowFixture &w)
     {
         QStringList checked;
         for (const QString &name : {u"mnuUp"_s, u"mnuNormal"_s, u"mnuDown"_s})
-            if (action(form, name)->isChecked())
+            if (w.action(name)->isChecked())
                 checked << name;
         return checked;
     }
@@ -64,11 +57,15 @@ private slots:
     void init()
     {
         m_savedCurrent = QDir::currentPath();
-        m_folder = std::make_unique<QTemporaryDir>();
-        QVERIFY(m_folder->isValid());
-        QDir::setCurrent(m_folder->path());
+        m_window = std::make_unique<MainWindowFixture>(MainWindowFixture::Files{},
+                                                       MainWindowFixture::Start::Later);
+        QDir::setCurrent(m_window->folder);
     }
-    void cleanup() { QDir::setCurrent(m_savedCurrent); }
+    void cleanup()
+    {
+        QDir::setCurrent(m_savedCurrent);
+        m_window.reset();
+    }
 
     void firstRun_opensTopLeftRegularSizeWithUserDat_data()
     {
@@ -81,15 +78,15 @@ private slots:
         QFETCH(bool, userDataExists);
         if (userDataExists)
             writeBytes(path(u"user.dat"_s), "(^^)\r\n");
-        auto form = start();
-        QCOMPARE(form->pos(), QPoint(0, 0));
-        QCOMPARE(checkedSizes(*form), QStringList{u"mnuNormal"_s});
-        QCOMPARE(form->findChild<QComboBox *>(u"Combo1"_s)->font().pointSize(), 12);
-        QCOMPARE(captions(*form), (QStringList{u"ユーザーデータ"_s, u"ユーザーデータへの新規登録"_s,
+        auto &w = start();
+        QCOMPARE(w.form->pos(), QPoint(0, 0));
+        QCOMPARE(checkedSizes(w), QStringList{u"mnuNormal"_s});
+        QCOMPARE(w.list()->font().pointSize(), 12);
+        QCOMPARE(w.captions(), (QStringList{u"ユーザーデータ"_s, u"ユーザーデータへの新規登録"_s,
                                                u"ユーザーデータを直接編集する"_s}));
-        QCOMPARE(form->userData().path(), path(u"user.dat"_s));
-        QCOMPARE(action(*form, u"mnuEditData"_s)->isEnabled(), userDataExists);
-        QVERIFY(!action(*form, u"mnuDel"_s)->isEnabled());
+        QCOMPARE(w.form->userData().path(), path(u"user.dat"_s));
+        QCOMPARE(w.action(u"mnuEditData"_s)->isEnabled(), userDataExists);
+        QVERIFY(!w.action(u"mnuDel"_s)->isEnabled());
     }
 
     void startUp_restoresPositionSizeAndUserDataFile()
@@ -98,14 +95,14 @@ private slots:
         writeBytes(path(name), "(^^)\r\n");
         writeBytes(path(u"kaopita.ini"_s), "[Top],[Left]\r\n1500,-75\r\n[Display]\r\nLarge\r\n[UserDataFile]\r\n"
                                                + cp932(name) + "\r\n");
-        auto form = start();
-        QCOMPARE(form->pos(), QPoint(-5, 100));
-        QCOMPARE(checkedSizes(*form), QStringList{u"mnuUp"_s});
-        QCOMPARE(form->findChild<QComboBox *>(u"Combo1"_s)->font().pointSize(), 14);
-        QCOMPARE(captions(*form), (QStringList{name, name + u"への新規登録"_s, name + u"を直接編集する"_s}));
-        QCOMPARE(form->userData().name(), name);
-        QCOMPARE(form->userData().path(), path(name));
-        QVERIFY(action(*form, u"mnuEditData"_s)->isEnabled());
+        auto &w = start();
+        QCOMPARE(w.form->pos(), QPoint(-5, 100));
+        QCOMPARE(checkedSizes(w), QStringList{u"mnuUp"_s});
+        QCOMPARE(w.list()->font().pointSize(), 14);
+        QCOMPARE(w.captions(), (QStringList{name, name + u"への新規登録"_s, name + u"を直接編集する"_s}));
+        QCOMPARE(w.form->userData().name(), name);
+        QCOMPARE(w.form->userData().path(), path(name));
+        QVERIFY(w.action(u"mnuEditData"_s)->isEnabled());
     }
 
     void startUp_looksTheStoredNameUpInTheCurrentFolder()
@@ -115,21 +112,22 @@ private slots:
         writeBytes(path(u"kaopita.ini"_s),
                    "[Top],[Left]\r\n0,0\r\n[Display]\r\nRegular\r\n[UserDataFile]\r\nmine.dat\r\n");
         QDir::setCurrent(elsewhere.path());
-        auto form = start();
-        QCOMPARE(form->userData().name(), u"user.dat"_s);
-        QCOMPARE(captions(*form).first(), u"ユーザーデータ"_s);
-        QVERIFY(!action(*form, u"mnuEditData"_s)->isEnabled());
+        auto &w = start();
+        QCOMPARE(w.form->userData().name(), u"user.dat"_s);
+        QCOMPARE(w.captions().first(), u"ユーザーデータ"_s);
+        QVERIFY(!w.action(u"mnuEditData"_s)->isEnabled());
     }
 
     void startUp_cutShortAfterTheHeader_movesToTheCornerAndSkipsTheEditCheck()
     {
         writeBytes(path(u"user.dat"_s), "(^^)\r\n");
         writeBytes(path(u"kaopita.ini"_s), "[Top],[Left]\r\n");
-        auto form = std::make_unique<MainWindow>(ProgramPaths(m_folder->path()));
-        form->move(40, 40);
-        form->load();
-        QCOMPARE(form->pos(), QPoint(0, 0));
-        QVERIFY(!action(*form, u"mnuEditData"_s)->isEnabled());
+        m_window->create();
+        auto &w = *m_window;
+        w.form->move(40, 40);
+        w.form->load();
+        QCOMPARE(w.form->pos(), QPoint(0, 0));
+        QVERIFY(!w.action(u"mnuEditData"_s)->isEnabled());
     }
 
     void startUp_positionTheWindowCannotTake_endsTheReading()
@@ -137,10 +135,10 @@ private slots:
         writeBytes(path(u"user.dat"_s), "(^^)\r\n");
         writeBytes(path(u"kaopita.ini"_s),
                    "[Top],[Left]\r\n1e30,150\r\n[Display]\r\nLarge\r\n[UserDataFile]\r\nuser.dat\r\n");
-        auto form = start();
-        QCOMPARE(form->pos(), QPoint(0, 0));
-        QCOMPARE(checkedSizes(*form), QStringList{u"mnuNormal"_s});
-        QVERIFY(!action(*form, u"mnuEditData"_s)->isEnabled());
+        auto &w = start();
+        QCOMPARE(w.form->pos(), QPoint(0, 0));
+        QCOMPARE(checkedSizes(w), QStringList{u"mnuNormal"_s});
+        QVERIFY(!w.action(u"mnuEditData"_s)->isEnabled());
     }
 
     void shutdown_writesTheSixLines_data()
@@ -156,10 +154,10 @@ private slots:
         QFETCH(QByteArray, lastLine);
         if (userDataExists)
             writeBytes(path(u"user.dat"_s), "(^^)\r\n");
-        auto form = start();
-        form->move(-5, 20);
-        action(*form, u"mnuDown"_s)->trigger();
-        form->close();
+        auto &w = start();
+        w.form->move(-5, 20);
+        w.action(u"mnuDown"_s)->trigger();
+        w.form->close();
         QCOMPARE(readBytes(path(u"kaopita.ini"_s)),
                  "[Top],[Left]\r\n300,-75\r\n[Display]\r\nSmall\r\n[UserDataFile]\r\n" + lastLine + "\r\n");
     }
@@ -169,17 +167,18 @@ private slots:
         const QString name = u"ｶﾅ名前.txt"_s;
         writeBytes(path(name), "(^^)\r\n");
         {
-            auto form = start();
-            form->switchUserData(name);
-            form->move(33, 44);
-            action(*form, u"mnuUp"_s)->trigger();
-            form->close();
+            auto &w = start();
+            w.form->switchUserData(name);
+            w.form->move(33, 44);
+            w.action(u"mnuUp"_s)->trigger();
+            w.form->close();
+            w.form.reset();
         }
         QVERIFY(readBytes(path(u"kaopita.ini"_s)).endsWith(QByteArray("\r\n" + cp932(name) + "\r\n")));
-        auto form = start();
-        QCOMPARE(form->pos(), QPoint(33, 44));
-        QCOMPARE(checkedSizes(*form), QStringList{u"mnuUp"_s});
-        QCOMPARE(form->userData().name(), name);
+        auto &w = start();
+        QCOMPARE(w.form->pos(), QPoint(33, 44));
+        QCOMPARE(checkedSizes(w), QStringList{u"mnuUp"_s});
+        QCOMPARE(w.form->userData().name(), name);
     }
 
     void shutdownWriteFails_keepsTheOldFile_data()
@@ -193,19 +192,19 @@ private slots:
         QFETCH(bool, unattended);
         const QByteArray old = "[Top],[Left]\r\n15,15\r\n[Display]\r\nLarge\r\n[UserDataFile]\r\nNone\r\n";
         writeBytes(path(u"kaopita.ini"_s), old);
-        auto form = start();
-        form->show();
-        action(*form, u"mnuDown"_s)->trigger();
+        auto &w = start();
+        w.form->show();
+        w.action(u"mnuDown"_s)->trigger();
         ModalDriver driver(unattended ? 300 : 5000);
         driver.expectMessage(QMessageBox::Ok);
         {
             FileSizeLimit full(1);
             if (unattended)
-                form->closeUnattended();
+                w.form->closeUnattended();
             else
-                form->close();
+                w.form->close();
         }
-        QVERIFY(!form->isVisible());
+        QVERIFY(!w.form->isVisible());
         QCOMPARE(readBytes(path(u"kaopita.ini"_s)), old);
         if (unattended) {
             QTRY_VERIFY(!driver.done());

@@ -1,8 +1,6 @@
 #include "Catalogue.h"
-#include "EditorLauncher.h"
-#include "MainWindow.h"
+#include "MainWindowFixture.h"
 #include "RegisterDialog.h"
-#include "ModalDriver.h"
 
 #include "FileSizeLimit.h"
 
@@ -27,24 +25,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// A missing file in the tables, as opposed to one of 0 bytes.
-const QByteArray noFile = QByteArrayLiteral("<no file>");
-
 const QString askToRegister = u"まだ登録されていません。\n新規に登録しますか。"_s;
-
-// Records what it is asked to open instead of starting an editor.
-class FakeLauncher : public EditorLauncher
-{
-public:
-    Result openAsText(const QString &path) override
-    {
-        opened << path;
-        return result;
-    }
-
-    QStringList opened;
-    Result result;
-};
 
 QString fileTooLarge()
 {
@@ -116,69 +97,15 @@ class tst_UserDataCommands : public QObject
     Q_OBJECT
 
 private:
-    struct Window {
-        QTemporaryDir folder;
-        FakeLauncher launcher;
-        std::unique_ptr<MainWindow> form;
-
-        explicit Window(const QByteArray &bytes = noFile)
+    // The program folder holds user.dat with these bytes at start-up, or no file.
+    struct Window : MainWindowFixture {
+        explicit Window(const QByteArray &bytes = NoFile)
+            : MainWindowFixture(bytes == NoFile ? Files{} : Files{{u"user.dat"_s, bytes}})
         {
-            write(bytes);
-            form = std::make_unique<MainWindow>(ProgramPaths(folder.path()), &launcher);
-            form->load();
-            form->show();
-            QVERIFY(QTest::qWaitForWindowActive(form.get()));
         }
-        QString path() const { return folder.filePath(u"user.dat"_s); }
-        void write(const QByteArray &bytes) const
-        {
-            QFile::remove(path());
-            if (bytes == noFile)
-                return;
-            QFile file(path());
-            QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(file.errorString()));
-            QCOMPARE(file.write(bytes), bytes.size());
-        }
-        QByteArray bytes() const
-        {
-            QFile file(path());
-            if (!file.exists())
-                return noFile;
-            if (!file.open(QIODevice::ReadOnly))
-                return QByteArrayLiteral("<unreadable>");
-            return file.readAll();
-        }
-        QComboBox *list() const { return form->findChild<QComboBox *>(u"Combo1"_s); }
-        QPushButton *button(int n) const
-        {
-            return form->findChild<QPushButton *>(u"Option"_s + QString::number(n));
-        }
-        QAction *action(const QString &name) const { return form->findChild<QAction *>(name); }
-        void showGenre(int n) const { QTest::mouseClick(button(n), Qt::LeftButton); }
-        void showUserData() const { showGenre(9); }
-        void select(int row) const { list()->setCurrentIndex(row); }
-        void registerEntry() const { action(u"mnuReg"_s)->trigger(); }
-        void deleteEntry() const { action(u"mnuDel"_s)->trigger(); }
-        bool canDelete() const { return action(u"mnuDel"_s)->isEnabled(); }
-        bool canEdit() const { return action(u"mnuEditData"_s)->isEnabled(); }
-        QStringList entries() const
-        {
-            QStringList items;
-            for (int i = 0; i < list()->count(); ++i)
-                items << list()->itemText(i);
-            return items;
-        }
-        // The offscreen platform does not hand the activation back when a modal box
-        // closes; a window manager does, and the focus then goes where the window left it.
-        bool focusInSink() const
-        {
-            if (!form->isActiveWindow()) {
-                form->activateWindow();
-                if (!QTest::qWaitForWindowActive(form.get()))
-                    return false;
-            }
-            return QApplication::focusWidget() == form->findChild<QLineEdit *>(u"Text1"_s);
-        }
+        QString path() const { return userDataPath(); }
+        void write(const QByteArray &bytes) const { writeUserData(bytes); }
+        QByteArray bytes() const { return userDataBytes(); }
     };
 
     static void compareBox(const ModalDriver &driver, int i, const QString &text,
@@ -198,7 +125,7 @@ private slots:
     void load_fileWithoutEntries_asks_data()
     {
         QTest::addColumn<QByteArray>("bytes");
-        QTest::newRow("missing file") << noFile;
+        QTest::newRow("missing file") << NoFile;
         QTest::newRow("0 bytes") << QByteArray();
         QTest::newRow("empty lines only") << QByteArray("\r\n\r\n\r\n");
         QTest::newRow("empty lines with bare line feeds") << QByteArray("\n\r\n\n");
@@ -295,7 +222,7 @@ private slots:
         expectRegisterDialog(driver, u"(^_^)"_s, u"Command2"_s);
         w.showUserData();
         VERIFY_ANSWERED(driver);
-        QCOMPARE(w.bytes(), noFile);
+        QCOMPARE(w.bytes(), NoFile);
         QCOMPARE(w.entries(), QStringList());
         QVERIFY(!w.canDelete());
         QVERIFY(!w.canEdit());
@@ -419,7 +346,7 @@ private slots:
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<int>("genre");
-        QTest::newRow("no file yet, nothing shown") << noFile << 0;
+        QTest::newRow("no file yet, nothing shown") << NoFile << 0;
         QTest::newRow("own entries shown") << QByteArray("a\r\n") << 9;
         QTest::newRow("built-in genre shown") << QByteArray("a\r\n") << 1;
     }
@@ -558,7 +485,7 @@ private slots:
         QTest::addColumn<QStringList>("reloaded");
         QTest::newRow("line added by hand")
             << QByteArray("a\r\nb\r\nc\r\n") << QStringList{u"a"_s, u"b"_s, u"c"_s};
-        QTest::newRow("file removed, reload asks") << noFile << QStringList();
+        QTest::newRow("file removed, reload asks") << NoFile << QStringList();
     }
     void delete_fileChangedOnDisk_reloadsAndWritesNothing()
     {
@@ -605,7 +532,7 @@ private slots:
         QCOMPARE(w.entries(), (QStringList{u"a"_s, u"b"_s}));
         QCOMPARE(w.bytes(), bytes);
         QVERIFY(w.canDelete());
-        QCOMPARE(QDir(w.folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"user.dat"_s});
+        QCOMPARE(QDir(w.folder).entryList(QDir::Files | QDir::Hidden), QStringList{u"user.dat"_s});
     }
 
     void editDirectly_data()
@@ -630,7 +557,7 @@ private slots:
         Window w("a\r\n");
         QVERIFY(w.canEdit());
         if (!fileThere)
-            w.write(noFile);
+            w.write(NoFile);
         if (launcherFails)
             w.launcher.result = Result::failure(Result::Code::LaunchFailed, u"no editor here"_s);
         ModalDriver driver;
@@ -695,7 +622,7 @@ private slots:
         dialog.close();
         QVERIFY(!dialog.isVisible());
         QCOMPARE(dialog.result(), int(QDialog::Rejected));
-        QCOMPARE(w.bytes(), noFile);
+        QCOMPARE(w.bytes(), NoFile);
         QVERIFY(!w.canDelete());
     }
 

@@ -1,6 +1,5 @@
 #include "Catalogue.h"
-#include "MainWindow.h"
-#include "ModalDriver.h"
+#include "MainWindowFixture.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -34,75 +33,23 @@ public:
 private:
     using Answer = ModalDriver::Answer;
 
-    static void writeFile(const QString &path, const QByteArray &bytes)
-    {
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        QCOMPARE(file.write(bytes), bytes.size());
-    }
-    // A null array when there is no such file.
-    static QByteArray readFile(const QString &path)
-    {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            return {};
-        QByteArray bytes = file.readAll();
-        return bytes.isNull() ? QByteArray("") : bytes;
-    }
     static QStringList filesIn(const QString &folder)
     {
         return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
     }
 
-    struct Window {
-        QTemporaryDir folder;
+    struct Window : MainWindowFixture {
         QTemporaryDir other; // a folder that is not the program's
-        std::unique_ptr<MainWindow> form;
 
-        // files: what the program folder holds before start-up.
-        explicit Window(const QList<std::pair<QString, QByteArray>> &files = {})
-        {
-            for (const auto &[name, bytes] : files)
-                writeFile(path(name), bytes);
-            form = std::make_unique<MainWindow>(ProgramPaths(folder.path()));
-            form->load();
-            form->show();
-            QVERIFY(QTest::qWaitForWindowActive(form.get()));
-        }
-        QString path(const QString &name) const { return folder.filePath(name); }
-        template<class T> T *find(const QString &name) const { return form->findChild<T *>(name); }
-        QPushButton *button(int n) const { return find<QPushButton>(u"Option"_s + QString::number(n)); }
-        QAction *action(const QString &name) const { return find<QAction>(name); }
-        QStringList entries() const
-        {
-            auto *list = find<QComboBox>(u"Combo1"_s);
-            QStringList items;
-            for (int i = 0; i < list->count(); ++i)
-                items << list->itemText(i);
-            return items;
-        }
-        QStringList captions() const
-        {
-            return {button(9)->text(), action(u"mnuReg"_s)->text(), action(u"mnuEditData"_s)->text()};
-        }
+        using MainWindowFixture::MainWindowFixture;
         // Everything a switch of file may touch, in one comparable value.
         QStringList state() const
         {
             return QStringList{u"name="_s + form->userData().name(),
                                u"path="_s + form->userData().path()}
                 + captions() + QStringList{u"entries="_s + entries().join(u'|'),
-                                           u"mnuDel="_s + QString::number(action(u"mnuDel"_s)->isEnabled()),
-                                           u"mnuEditData="_s + QString::number(action(u"mnuEditData"_s)->isEnabled())};
-        }
-        // Shows the user's genre; when the current file holds nothing, the question is
-        // answered No.
-        void showUserData()
-        {
-            ModalDriver driver(300);
-            if (!ProgramPaths::fileExists(form->userData().path()))
-                driver.expectMessage(QMessageBox::No);
-            button(9)->click();
-            QVERIFY(driver.done());
+                                           u"mnuDel="_s + QString::number(canDelete()),
+                                           u"mnuEditData="_s + QString::number(canEdit())};
         }
     };
 
@@ -196,7 +143,7 @@ private slots:
     void fileDialog_opensInProgramFolderWithFirstFilterEachTime()
     {
         Window w;
-        writeFile(w.other.filePath(u"x.dat"_s), "x\r\n");
+        writeBytes(w.other.filePath(u"x.dat"_s), "x\r\n");
         FileDialogSeen seen[3];
         ModalDriver driver;
         driver.closeUnexpected();
@@ -214,7 +161,7 @@ private slots:
         QVERIFY2(driver.done(), qPrintable(driver.unexpected().join(u'\n')));
 
         const QString filters = u"Data Files(*.dat)|Dic Files(*.dic)|Text FIles(*.txt)|All Files(*.*)"_s;
-        const QString folder = QDir(w.folder.path()).absolutePath();
+        const QString folder = QDir(w.folder).absolutePath();
         QStringList shown, expected;
         for (int i = 0; i < 3; ++i) {
             const QString opening = u"opening "_s + QString::number(i + 1) + u": "_s;
@@ -254,7 +201,7 @@ private slots:
     void chooseInOtherFolder_takesOnlyTheName_data()
     {
         QTest::addColumn<bool>("userDataShown");
-        QTest::addColumn<QByteArray>("inProgramFolder"); // null: no file of that name there
+        QTest::addColumn<QByteArray>("inProgramFolder"); // NoFile: none of that name there
         QTest::addColumn<bool>("asked");
         QTest::addColumn<QStringList>("entries");
         QTest::addColumn<QByteArray>("programFileAfter");
@@ -262,9 +209,9 @@ private slots:
         QTest::addColumn<bool>("mnuEditData");
 
         QTest::newRow("built-in genre shown: its list stays")
-            << false << QByteArray() << false << Catalogue::genreList(1) << QByteArray() << false << false;
+            << false << NoFile << false << Catalogue::genreList(1) << NoFile << false << false;
         QTest::newRow("user data shown, none here: asks, registering creates it here")
-            << true << QByteArray() << true << QStringList{u"(^o^)"_s} << QByteArray("(^o^)\r\n")
+            << true << NoFile << true << QStringList{u"(^o^)"_s} << QByteArray("(^o^)\r\n")
             << true << true;
         QTest::newRow("user data shown, one here: lists it, edit stays off")
             << true << QByteArray("here\r\n") << false << QStringList{u"here"_s}
@@ -282,12 +229,12 @@ private slots:
 
         const QString name = u"mine.dat"_s;
         Window w;
-        if (!inProgramFolder.isNull())
-            writeFile(w.path(name), inProgramFolder);
+        if (inProgramFolder != NoFile)
+            writeBytes(w.path(name), inProgramFolder);
         const QByteArray elsewhere = "elsewhere\r\n";
-        writeFile(w.other.filePath(name), elsewhere);
+        writeBytes(w.other.filePath(name), elsewhere);
         if (userDataShown)
-            w.showUserData();
+            w.showUserDataDecliningToRegister();
         else
             w.button(1)->click();
 
@@ -303,13 +250,13 @@ private slots:
         QVERIFY2(driver.done(), qPrintable(driver.unexpected().join(u'\n')));
 
         QCOMPARE(w.form->userData().name(), name);
-        QCOMPARE(w.form->userData().path(), w.folder.path() + u'/' + name);
+        QCOMPARE(w.form->userData().path(), w.path(name));
         QCOMPARE(w.captions(), captionsFor(name));
         QCOMPARE(driver.titles, asked ? QStringList{u"新規作成"_s} : QStringList());
         QCOMPARE(w.entries(), entries);
         QCOMPARE(w.button(9)->isChecked(), userDataShown);
-        QCOMPARE(readFile(w.path(name)), programFileAfter);
-        QCOMPARE(readFile(w.other.filePath(name)), elsewhere);
+        QCOMPARE(readBytes(w.path(name)), programFileAfter);
+        QCOMPARE(readBytes(w.other.filePath(name)), elsewhere);
         QCOMPARE(filesIn(w.other.path()), QStringList{name});
         QCOMPARE(w.action(u"mnuDel"_s)->isEnabled(), mnuDel);
         QCOMPARE(w.action(u"mnuEditData"_s)->isEnabled(), mnuEditData);
@@ -318,10 +265,10 @@ private slots:
     void chooseNameCodePage932CannotHold_isRefused()
     {
         Window w({{u"user.dat"_s, "(^_^)\r\n"}});
-        w.showUserData();
+        w.showUserDataDecliningToRegister();
         const QStringList before = w.state();
         const QString name = u"😀.dat"_s;
-        writeFile(w.other.filePath(name), "x\r\n");
+        writeBytes(w.other.filePath(name), "x\r\n");
 
         FileDialogSeen seen;
         ModalDriver driver;
@@ -350,10 +297,10 @@ private slots:
     {
         QFETCH(bool, fileOpen);
         Window w({{u"user.dat"_s, "(^_^)\r\n"}, {u"x.dat"_s, "x\r\n"}});
-        w.showUserData();
+        w.showUserDataDecliningToRegister();
         const QStringList before = w.state();
         // A reload would now show the second entry.
-        writeFile(w.path(u"user.dat"_s), "(^_^)\r\n(;_;)\r\n");
+        writeBytes(w.path(u"user.dat"_s), "(^_^)\r\n(;_;)\r\n");
 
         FileDialogSeen seen;
         bool named = false;
@@ -445,7 +392,7 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QString, message);
         Window w({{u"user.dat"_s, "(^_^)\r\n"}});
-        w.showUserData();
+        w.showUserDataDecliningToRegister();
         const QStringList before = w.state();
 
         bool stillOpen = false;
@@ -470,7 +417,7 @@ private slots:
         QVERIFY(stillOpen);
         QCOMPARE(textAfter, name);
         QCOMPARE(w.state(), before);
-        QCOMPARE(filesIn(w.folder.path()), QStringList{u"user.dat"_s});
+        QCOMPARE(filesIn(w.folder), QStringList{u"user.dat"_s});
     }
 
     void newFileKeys_pressNothing_data()
@@ -526,11 +473,11 @@ private slots:
         QVERIFY2(driver.done(), qPrintable(driver.unexpected().join(u'\n')));
 
         QCOMPARE(w.form->userData().name(), name);
-        QCOMPARE(w.form->userData().path(), w.folder.path() + u'/' + name);
+        QCOMPARE(w.form->userData().path(), w.path(name));
         QCOMPARE(w.captions(), captionsFor(name));
         QCOMPARE(w.entries(), Catalogue::genreList(1));
         // Naming creates no file and leaves the menu states alone.
-        QCOMPARE(filesIn(w.folder.path()), QStringList{u"user.dat"_s});
+        QCOMPARE(filesIn(w.folder), QStringList{u"user.dat"_s});
         QVERIFY(w.action(u"mnuEditData"_s)->isEnabled());
         QVERIFY(!w.action(u"mnuDel"_s)->isEnabled());
     }
@@ -539,8 +486,8 @@ private slots:
     {
         QTest::addColumn<bool>("yes");
         QTest::addColumn<QStringList>("entries");
-        QTest::addColumn<QByteArray>("newFile"); // null: not created
-        QTest::newRow("No leaves the list empty") << false << QStringList() << QByteArray();
+        QTest::addColumn<QByteArray>("newFile"); // NoFile: not created
+        QTest::newRow("No leaves the list empty") << false << QStringList() << NoFile;
         QTest::newRow("Yes and registering creates the file with that entry")
             << true << QStringList{u"(^o^)"_s} << QByteArray("(^o^)\r\n");
     }
@@ -551,7 +498,7 @@ private slots:
         QFETCH(QByteArray, newFile);
         const QByteArray old = "(^_^)\r\n";
         Window w({{u"user.dat"_s, old}});
-        w.showUserData();
+        w.showUserDataDecliningToRegister();
 
         ModalDriver driver;
         driver.closeUnexpected();
@@ -567,8 +514,8 @@ private slots:
         QCOMPARE(w.captions(), captionsFor(u"new.dat"_s));
         QVERIFY(w.button(9)->isChecked());
         QCOMPARE(w.entries(), entries);
-        QCOMPARE(readFile(w.path(u"new.dat"_s)), newFile);
-        QCOMPARE(readFile(w.path(u"user.dat"_s)), old);
+        QCOMPARE(readBytes(w.path(u"new.dat"_s)), newFile);
+        QCOMPARE(readBytes(w.path(u"user.dat"_s)), old);
     }
 
     void namingExistingFile_makesItCurrentUntouched()
@@ -585,12 +532,12 @@ private slots:
         QVERIFY2(driver.done(), qPrintable(driver.unexpected().join(u'\n')));
         QCOMPARE(w.captions(), captionsFor(u"old.dat"_s));
         QCOMPARE(w.entries(), Catalogue::genreList(1));
-        QCOMPARE(readFile(w.path(u"old.dat"_s)), content);
+        QCOMPARE(readBytes(w.path(u"old.dat"_s)), content);
 
         w.button(9)->click();
         QVERIFY2(driver.done(), qPrintable(driver.unexpected().join(u'\n')));
         QCOMPARE(w.entries(), (QStringList{u"first"_s, u"last"_s}));
-        QCOMPARE(readFile(w.path(u"old.dat"_s)), content);
+        QCOMPARE(readBytes(w.path(u"old.dat"_s)), content);
     }
 
     void shutdown_keepsNamedFileOnlyOnceItExists_data()
@@ -616,7 +563,7 @@ private slots:
         w.form->close();
         QVERIFY2(driver.done(), qPrintable(driver.unexpected().join(u'\n')));
 
-        const QList<QByteArray> lines = readFile(w.path(u"kaopita.ini"_s)).split('\n');
+        const QList<QByteArray> lines = readBytes(w.path(u"kaopita.ini"_s)).split('\n');
         QCOMPARE(lines.size(), 7); // six lines, each ending in CR LF
         QCOMPARE(lines.at(5), line6 + '\r');
     }

@@ -1,6 +1,5 @@
-#include "MainWindow.h"
+#include "MainWindowFixture.h"
 #include "RegisterDialog.h"
-#include "ModalDriver.h"
 #include "UserDataFile.h"
 
 #include "FileBytes.h"
@@ -80,12 +79,7 @@ QByteArray contentAt(const QString &path)
     const QFileInfo info(path);
     if (info.isDir())
         return "<folder holding " + QDir(path).entryList(QDir::Files).join(u',').toUtf8() + '>';
-    QFile file(path);
-    if (!file.exists())
-        return "<no file>";
-    if (!file.open(QIODevice::ReadOnly))
-        return "<unreadable>";
-    return file.readAll();
+    return readBytes(path);
 }
 
 constexpr QFileDevice::Permissions readOnly =
@@ -104,34 +98,21 @@ class tst_WriteFaults : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<QTemporaryDir> m_temporary;
-    QString m_folder; // the program folder
-    std::unique_ptr<MainWindow> m_form;
+    std::unique_ptr<MainWindowFixture> m_window;
 
-    QString path(const QString &name) const { return m_folder + u'/' + name; }
-    QString userData() const { return path(u"user.dat"_s); }
+    QString path(const QString &name) const { return m_window->path(name); }
+    QString userData() const { return m_window->userDataPath(); }
     QString settings() const { return path(u"kaopita.ini"_s); }
-    QComboBox *list() const { return m_form->findChild<QComboBox *>(u"Combo1"_s); }
-    QAction *action(const QString &name) const { return m_form->findChild<QAction *>(name); }
-    QStringList listed() const
-    {
-        QStringList items;
-        for (int i = 0; i < list()->count(); ++i)
-            items << list()->itemText(i);
-        return items;
-    }
+    QComboBox *list() const { return m_window->list(); }
+    QAction *action(const QString &name) const { return m_window->action(name); }
+    QStringList listed() const { return m_window->entries(); }
 
     void startWithUserDataShown()
     {
-        m_form = std::make_unique<MainWindow>(ProgramPaths(m_folder));
-        m_form->load();
-        m_form->show();
-        ModalDriver driver(300);
-        // With nothing to list the load asks whether to register; No.
-        if (UserDataFile::load(userData()).entries.isEmpty())
-            driver.expectMessage(QMessageBox::No);
-        m_form->findChild<QPushButton *>(u"Option9"_s)->click();
-        QVERIFY(driver.done());
+        m_window->start();
+        if (QTest::currentTestFailed())
+            return;
+        m_window->showUserDataDecliningToRegister();
     }
 
     // The faults that are in place before the operation starts.
@@ -139,7 +120,7 @@ private:
     {
         switch (fault) {
         case Fault::ReadOnlyFolder:
-            QVERIFY(QFile::setPermissions(m_folder, readOnly));
+            QVERIFY(QFile::setPermissions(m_window->folder, readOnly));
             break;
         case Fault::ReadOnlyFile:
             QVERIFY(QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::ReadOther));
@@ -212,25 +193,23 @@ private slots:
 
     void init()
     {
-        m_temporary = std::make_unique<QTemporaryDir>();
-        QVERIFY(m_temporary->isValid());
-        m_folder = m_temporary->filePath(u"program"_s);
-        QVERIFY(QDir().mkdir(m_folder));
+        m_window = std::make_unique<MainWindowFixture>(MainWindowFixture::Files{},
+                                                       MainWindowFixture::Start::Later);
     }
 
     void cleanup()
     {
-        m_form.reset();
+        m_window->form.reset();
         // Writable again, so that the temporary folder can go.
-        QFile::setPermissions(m_folder, writable);
-        for (const QString &name : QDir(m_folder).entryList(QDir::Files))
+        QFile::setPermissions(m_window->folder, writable);
+        for (const QString &name : QDir(m_window->folder).entryList(QDir::Files))
             QFile::setPermissions(path(name), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        m_temporary.reset();
+        m_window.reset();
     }
 
     void registerEntry_data()
     {
-        QTest::addColumn<QByteArray>("before"); // "<no file>": none
+        QTest::addColumn<QByteArray>("before"); // NoFile: none
         QTest::addColumn<Fault>("fault");
         QTest::addColumn<FullAt>("fullAt");
         QTest::addColumn<bool>("appended");
@@ -240,9 +219,9 @@ private slots:
         QTest::newRow("readOnlyFolder_fileThere_appended")
             << two << Fault::ReadOnlyFolder << FullAt::JustFits << true;
         QTest::newRow("readOnlyFolder_noFile_notCreated")
-            << QByteArray("<no file>") << Fault::ReadOnlyFolder << FullAt::JustFits << false;
+            << NoFile << Fault::ReadOnlyFolder << FullAt::JustFits << false;
         QTest::newRow("readOnlyFile") << two << Fault::ReadOnlyFile << FullAt::JustFits << false;
-        QTest::newRow("folderInPlace") << QByteArray("<no file>") << Fault::FolderInPlace
+        QTest::newRow("folderInPlace") << NoFile << Fault::FolderInPlace
                                        << FullAt::JustFits << false;
         QTest::newRow("diskFull_atFirstByte") << two << Fault::DiskFull << FullAt::FirstByte << false;
         QTest::newRow("diskFull_midLine") << two << Fault::DiskFull << FullAt::MidLine << false;
@@ -260,20 +239,20 @@ private slots:
         QFETCH(bool, appended);
         const QString entry = u"＼(^o^)／"_s;
         const QByteArray line = "\x81\x5f(^o^)\x81\x5e\r\n";
-        if (before != "<no file>")
+        if (before != NoFile)
             writeBytes(userData(), before);
         startWithUserDataShown();
         if (QTest::currentTestFailed())
             return;
         const QStringList listedBefore = listed();
         QByteArray after = line;
-        if (before != "<no file>")
+        if (before != NoFile)
             after.prepend(before.endsWith('\n') ? before : before + "\r\n");
 
         applyFault(fault, userData(), {});
         if (QTest::currentTestFailed())
             return;
-        RegisterDialog dialog([&](const QString &text) { return m_form->registerEntry(text); });
+        RegisterDialog dialog([&](const QString &text) { return m_window->form->registerEntry(text); });
         dialog.show();
         dialog.findChild<QLineEdit *>(u"Text1"_s)->setText(entry);
         ModalDriver driver;
@@ -289,7 +268,7 @@ private slots:
             dialog.acceptClicked();
         }
 
-        QVERIFY(m_form->isVisible());
+        QVERIFY(m_window->form->isVisible());
         if (appended) {
             QVERIFY(driver.done());
             QVERIFY(driver.messages.isEmpty());
@@ -354,10 +333,10 @@ private slots:
                 limit.emplace(allowed(fullAt, after.size()));
                 QVERIFY(limit->isSet());
             }
-            m_form->deleteTriggered();
+            m_window->form->deleteTriggered();
         }
 
-        QVERIFY(m_form->isVisible());
+        QVERIFY(m_window->form->isVisible());
         QVERIFY(driver.done());
         QCOMPARE(driver.messages.first(), u"ユーザーデータより、(;_;)を削除します。\nよろしいですか。"_s);
         const bool changedOnDisk = fault == Fault::FolderInPlace || fault == Fault::ReplacedOnDisk;
@@ -390,7 +369,7 @@ private slots:
         }
         checkListAndMenusAgreeWithFile();
         // No temporary file of the rewrite is left behind.
-        QCOMPARE(QDir(m_folder).entryList(QDir::Files | QDir::Hidden), QStringList{u"user.dat"_s});
+        QCOMPARE(QDir(m_window->folder).entryList(QDir::Files | QDir::Hidden), QStringList{u"user.dat"_s});
     }
 
     void settingsWrite_data()
@@ -412,9 +391,7 @@ private slots:
         const QByteArray before = "[Top],[Left]\r\n15,30\r\n[Display]\r\nLarge\r\n[UserDataFile]\r\nNone\r\n";
         const QByteArray after = "[Top],[Left]\r\n15,30\r\n[Display]\r\nSmall\r\n[UserDataFile]\r\nNone\r\n";
         writeBytes(settings(), before);
-        m_form = std::make_unique<MainWindow>(ProgramPaths(m_folder));
-        m_form->load();
-        m_form->show();
+        m_window->start();
         action(u"mnuDown"_s)->trigger();
 
         applyFault(fault, settings(), {});
@@ -429,11 +406,11 @@ private slots:
                 limit.emplace(allowed(fullAt, after.size()));
                 QVERIFY(limit->isSet());
             }
-            m_form->close();
+            m_window->form->close();
         }
 
         // The program ends whether or not its settings could be kept.
-        QVERIFY(!m_form->isVisible());
+        QVERIFY(!m_window->form->isVisible());
         if (written) {
             QVERIFY(driver.done());
             QVERIFY(driver.messages.isEmpty());
@@ -446,7 +423,7 @@ private slots:
                                                 ? QByteArray("<folder holding inside>")
                                                 : before);
         }
-        QCOMPARE(QDir(m_folder).entryList(QDir::Files | QDir::Hidden),
+        QCOMPARE(QDir(m_window->folder).entryList(QDir::Files | QDir::Hidden),
                  fault == Fault::FolderInPlace ? QStringList() : QStringList{u"kaopita.ini"_s});
     }
 };

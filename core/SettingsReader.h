@@ -9,7 +9,7 @@
 class SettingsReader
 {
 public:
-    // bareNameExists looks a stored user data file name up relative to the current folder.
+    // bareNameExists looks a stored user data file name up in the program folder.
     static SettingsOutcome read(QByteArrayView bytes,
                                 const std::function<bool(const QString &)> &bareNameExists);
 };

@@ -1,24 +1,33 @@
 #pragma once
 
 #include <QString>
-#include <memory>
 
-class QLockFile;
-
-// One running copy per user and program folder: a lock in the user's runtime folder,
-// named from a hash of the canonical program folder. A lock left by a crashed copy is
-// taken over.
+// One running copy per program folder, whatever the environment: an advisory lock on
+// the executable itself, which the kernel drops when the process ends, so no lock is
+// ever left behind by a copy that crashed or was killed.
 class SingleInstance
 {
 public:
-    explicit SingleInstance(const QString &programFolder);
-    ~SingleInstance();
+    enum class Claim {
+        Ours,       // this copy holds the lock until released or destroyed
+        HeldByAnother,
+        Unavailable // no lock can be had at all (the file cannot be opened or locked)
+    };
 
-    // True when this copy holds the lock (and keeps it until destroyed).
-    bool tryAcquire();
-    QString lockPath() const { return m_lockPath; }
+    explicit SingleInstance(QString executablePath);
+    ~SingleInstance();
+    SingleInstance(const SingleInstance &) = delete;
+    SingleInstance &operator=(const SingleInstance &) = delete;
+
+    Claim claim();
+    // Lets a new copy start at once, while this one still finishes.
+    void release();
+    bool isHeld() const { return m_fd >= 0; }
+    // The system's reason when the claim was Unavailable.
+    const QString &reason() const { return m_reason; }
 
 private:
-    QString m_lockPath;
-    std::unique_ptr<QLockFile> m_lock;
+    QString m_executablePath;
+    QString m_reason;
+    int m_fd = -1;
 };

@@ -15,6 +15,7 @@
 #include "TextFile.h"
 #include "ToHalfWidth.h"
 #include "Twips.h"
+#include "WindowPlacement.h"
 
 #include <QAbstractItemView>
 #include <QActionGroup>
@@ -31,6 +32,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QStringListModel>
 #include <QStyle>
 
@@ -104,6 +106,7 @@ MainWindow::MainWindow(ProgramPaths paths, EditorLauncher *launcher)
     : m_paths(std::move(paths))
     , m_userData(m_paths.programFolder())
     , m_launcher(launcher ? launcher : &m_defaultLauncher)
+    , m_placesItself(!QGuiApplication::platformName().startsWith(u"wayland"_s))
 {
     setObjectName(u"Form1"_s);
     setWindowTitle(u"かおぴた"_s);
@@ -268,6 +271,7 @@ void MainWindow::load()
     adjustSize();
     setFixedSize(sizeHint());
     applySettings();
+    keepWithinReach();
 }
 
 void MainWindow::applySettings()
@@ -277,8 +281,11 @@ void MainWindow::applySettings()
         const TextFile::ReadResult file = TextFile::read(m_paths.settingsPath());
         if (!file.result)
             return; // start-up reports nothing it reads
-        const SettingsOutcome outcome = SettingsReader::read(
-            file.bytes, [](const QString &name) { return ProgramPaths::fileExists(name); });
+        // The stored name is looked up in the program folder, where the file lives,
+        // whatever folder the program was started from.
+        const SettingsOutcome outcome = SettingsReader::read(file.bytes, [this](const QString &name) {
+            return ProgramPaths::fileExists(m_paths.join(name));
+        });
         // A position the window cannot take ends the reading, as any other failure does.
         const auto acceptable = [](float twips) {
             return std::abs(twips / Twips::PerPixel) < float(QWIDGETSIZE_MAX);
@@ -286,12 +293,14 @@ void MainWindow::applySettings()
         if (outcome.top) {
             if (!acceptable(*outcome.top))
                 return;
-            move(x(), Twips::toPixels(*outcome.top));
+            m_storedTop = *outcome.top;
+            moveToStoredPosition();
         }
         if (outcome.left) {
             if (!acceptable(*outcome.left))
                 return;
-            move(Twips::toPixels(*outcome.left), y());
+            m_storedLeft = *outcome.left;
+            moveToStoredPosition();
         }
         if (outcome.displaySize)
             displaySizeTriggered(*outcome.displaySize); // the font, then the three marks
@@ -304,15 +313,32 @@ void MainWindow::applySettings()
     applyCommandStates();
 }
 
+void MainWindow::moveToStoredPosition()
+{
+    if (m_placesItself)
+        move(Twips::toPixels(m_storedLeft), Twips::toPixels(m_storedTop));
+}
+
+void MainWindow::keepWithinReach()
+{
+    if (!m_placesItself)
+        return;
+    QList<QRect> areas;
+    for (const QScreen *screen : QGuiApplication::screens())
+        areas << screen->availableGeometry();
+    move(WindowPlacement::reachablePosition(QRect(pos(), frameGeometry().size()), areas));
+}
+
 void MainWindow::saveSettings()
 {
     if (m_settingsWritten)
         return;
     m_settingsWritten = true;
     const QString name = m_userData.fileExists() ? m_userData.name() : u"None"_s;
-    const Result written = SettingsWriter::write(
-        m_paths.settingsPath(), float(Twips::fromPixels(y())), float(Twips::fromPixels(x())),
-        checkedDisplaySize(), name);
+    const float top = m_placesItself ? float(Twips::fromPixels(y())) : m_storedTop;
+    const float left = m_placesItself ? float(Twips::fromPixels(x())) : m_storedLeft;
+    const Result written =
+        SettingsWriter::write(m_paths.settingsPath(), top, left, checkedDisplaySize(), name);
     if (written)
         return;
     const QString text = u"設定ファイルを保存できませんでした。"_s;
@@ -323,6 +349,12 @@ void MainWindow::saveSettings()
         MessageBox::inform(this, MessageBox::withReason(text, written), MessageBox::ProgramName,
                            QMessageBox::Warning);
     }
+}
+
+void MainWindow::saveSettingsUnattended()
+{
+    m_unattended = true;
+    saveSettings();
 }
 
 void MainWindow::closeUnattended()

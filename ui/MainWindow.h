@@ -32,6 +32,8 @@ public:
     void load();
     // Writes the settings file; runs once, on whichever way out comes first.
     void saveSettings();
+    // The same where nobody may see a message box: failures go to standard error.
+    void saveSettingsUnattended();
     // Closes the window the regular way for a signal or the end of the session:
     // failures then go to standard error, since nobody may see a message box.
     void closeUnattended();
@@ -77,6 +79,8 @@ private:
     void showUserData(const Result &loaded);
     void appendToList(const QString &entry);
     void applyCommandStates();
+    void moveToStoredPosition();
+    void keepWithinReach();
     void setUserDataCaptions();
     void openInEditor(const QString &path, const QString &missingText);
     void moveFocusToSink();
@@ -89,6 +93,11 @@ private:
     EditorLauncher *m_launcher;
     bool m_settingsWritten = false;
     bool m_unattended = false;
+    // A Wayland client can neither place its window nor learn where it is; there the
+    // position read at start is written back as it was, for the next X11 session.
+    bool m_placesItself = true;
+    float m_storedTop = 0;
+    float m_storedLeft = 0;
 
     QComboBox *m_list = nullptr;
     QStringListModel *m_entries = nullptr;

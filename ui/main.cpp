@@ -1,29 +1,42 @@
+#include "ClipboardKeeper.h"
 #include "MainWindow.h"
 #include "ProgramPaths.h"
+#include "SettingsOnExit.h"
 #include "SingleInstance.h"
 #include "UnixSignalWatcher.h"
 
 #include <QApplication>
 
+#include <cstdio>
+
 using namespace Qt::StringLiterals;
 
 int main(int argc, char *argv[])
 {
+    // A process started to keep the clipboard after the program's end does only that.
+    if (ClipboardKeeper::isKeeperProcess())
+        return ClipboardKeeper::serve(argc, argv);
+
     QApplication app(argc, argv);
     // Watched from the start: a signal that comes while the window is still being built
     // waits in the watcher until the event loop runs, instead of ending the program
     // half-started.
     UnixSignalWatcher signalWatcher;
 
-    // A second copy for the same program folder leaves at once, touching nothing.
-    const QString folder = ProgramPaths::executableFolder();
-    SingleInstance instance(folder);
-    if (!instance.tryAcquire())
+    // One copy per program folder: a second one leaves at once, touching nothing. When
+    // no lock can be had at all, the program runs rather than end unseen.
+    const QString executable = QCoreApplication::applicationFilePath();
+    SingleInstance instance(executable);
+    const SingleInstance::Claim claim = instance.claim();
+    if (claim == SingleInstance::Claim::HeldByAnother)
         return 0;
+    if (claim == SingleInstance::Claim::Unavailable)
+        std::fprintf(stderr, "kaopita: %s: %s\n", qUtf8Printable(executable),
+                     qUtf8Printable(instance.reason()));
 
     QGuiApplication::setDesktopFileName(u"org.example.Kaopita"_s);
 
-    MainWindow window{ProgramPaths(folder)};
+    MainWindow window{ProgramPaths(ProgramPaths::executableFolder())};
     // A signal or the end of the desktop session closes the window the regular way,
     // which writes the settings. A dialog open at the time runs an event loop of its
     // own that would keep the program alive, so every loop is left as well.
@@ -37,6 +50,19 @@ int main(int argc, char *argv[])
 
     window.load();
     window.show();
+    SettingsOnExit settingsOnExit(window);
     // Returning from main (never exit()) lets Qt hand the clipboard to a clipboard manager.
-    return app.exec();
+    const int status = app.exec();
+    settingsOnExit.disarm();
+
+    // Where no manager takes what was copied, it is served on after the window has
+    // closed and the settings are written; nothing is written after this.
+    if (ClipboardKeeper::isNeeded()) {
+        const Result kept = ClipboardKeeper::handOver(executable);
+        if (!kept)
+            std::fprintf(stderr, "kaopita: クリップボードの内容を終了後に残せませんでした: %s\n",
+                         qUtf8Printable(kept.reason()));
+    }
+    instance.release();
+    return status;
 }

@@ -1,4 +1,6 @@
 #include <QDeadlineTimer>
+#include "LockProbe.h"
+
 #include <QDir>
 #include "FileBytes.h"
 
@@ -29,7 +31,7 @@ private:
 
     QString program() const { return m_programFolder.filePath(u"kaopita"_s); }
     QString settings() const { return m_programFolder.filePath(u"kaopita.ini"_s); }
-    bool locked() const { return !QDir(m_runtime.path()).entryList({u"kaopita-*"_s}, QDir::Files).isEmpty(); }
+    bool locked() const { return isFlocked(program()); }
 
     std::unique_ptr<QProcess> start()
     {
@@ -161,7 +163,7 @@ private slots:
         QTest::qWait(200);
         killed->kill();
         QVERIFY(killed->waitForFinished(10000));
-        QVERIFY2(locked(), "the killed copy's lock file is gone: nothing left to take over");
+        QVERIFY2(!locked(), "the killed copy's lock outlived it");
 
         checkOneRunsAndSavesOnce();
     }

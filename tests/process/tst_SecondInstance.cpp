@@ -1,3 +1,5 @@
+#include "LockProbe.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -30,7 +32,7 @@ private:
         process.start(program(), {});
         QVERIFY(process.waitForStarted());
     }
-    bool locked() const { return !QDir(m_runtime.path()).entryList({u"kaopita-*"_s}, QDir::Files).isEmpty(); }
+    bool locked() const { return isFlocked(program()); }
 
 private slots:
     void initTestCase()

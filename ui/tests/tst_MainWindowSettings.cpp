@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -105,17 +106,62 @@ private slots:
         QVERIFY(w.action(u"mnuEditData"_s)->isEnabled());
     }
 
-    void startUp_looksTheStoredNameUpInTheCurrentFolder()
+    void startUp_looksTheStoredNameUpInTheProgramFolder_data()
     {
+        QTest::addColumn<bool>("inProgramFolder");
+        QTest::addColumn<bool>("inCurrentFolder");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("beside the program, started from elsewhere") << true << false << u"mine.dat"_s;
+        QTest::newRow("only in the current folder") << false << true << u"user.dat"_s;
+    }
+    void startUp_looksTheStoredNameUpInTheProgramFolder()
+    {
+        QFETCH(bool, inProgramFolder);
+        QFETCH(bool, inCurrentFolder);
+        QFETCH(QString, expected);
         QTemporaryDir elsewhere;
-        writeBytes(path(u"mine.dat"_s), "(^^)\r\n");
+        if (inProgramFolder)
+            writeBytes(path(u"mine.dat"_s), "(^^)\r\n");
+        if (inCurrentFolder)
+            writeBytes(elsewhere.filePath(u"mine.dat"_s), "(^^)\r\n");
         writeBytes(path(u"kaopita.ini"_s),
                    "[Top],[Left]\r\n0,0\r\n[Display]\r\nRegular\r\n[UserDataFile]\r\nmine.dat\r\n");
         QDir::setCurrent(elsewhere.path());
         auto &w = start();
-        QCOMPARE(w.form->userData().name(), u"user.dat"_s);
-        QCOMPARE(w.captions().first(), u"ユーザーデータ"_s);
-        QVERIFY(!w.action(u"mnuEditData"_s)->isEnabled());
+        QCOMPARE(w.form->userData().name(), expected);
+        QCOMPARE(w.form->userData().path(), path(expected));
+        QCOMPARE(w.action(u"mnuEditData"_s)->isEnabled(), inProgramFolder);
+        w.form->close();
+        QVERIFY(readBytes(path(u"kaopita.ini"_s))
+                    .endsWith(inProgramFolder ? QByteArray("\r\nmine.dat\r\n") : QByteArray("\r\nNone\r\n")));
+    }
+
+    // The offscreen platform's one screen: a position stored for a monitor that is gone
+    // opens on it, one parked partly off its edge stays.
+    void startUp_storedPositionOutOfReach_opensOnTheScreen_data()
+    {
+        QTest::addColumn<QByteArray>("position");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("partly off the left edge") << QByteArray("600,-1500") << true;
+        QTest::newRow("left of a monitor that is gone") << QByteArray("4500,30000") << false;
+        QTest::newRow("far above") << QByteArray("-90000,150") << false;
+    }
+    void startUp_storedPositionOutOfReach_opensOnTheScreen()
+    {
+        QFETCH(QByteArray, position);
+        QFETCH(bool, kept);
+        writeBytes(path(u"kaopita.ini"_s),
+                   "[Top],[Left]\r\n" + position + "\r\n[Display]\r\nRegular\r\n[UserDataFile]\r\nNone\r\n");
+        auto &w = start();
+        const QList<QByteArray> parts = position.split(',');
+        const QPoint stored(parts[1].toInt() / 15, parts[0].toInt() / 15);
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        if (kept) {
+            QCOMPARE(w.form->pos(), stored);
+        } else {
+            QVERIFY2(screen.contains(QRect(w.form->pos(), w.form->frameGeometry().size())),
+                     qPrintable(u"at %1,%2"_s.arg(w.form->x()).arg(w.form->y())));
+        }
     }
 
     void startUp_cutShortAfterTheHeader_movesToTheCornerAndSkipsTheEditCheck()

@@ -59,16 +59,62 @@ e2e_setup() {
     kaopita_private_display "$E2E_WORK"
 }
 
-# e2e_spawn_app LOG: starts the program of the copied folder, from that folder, in
-# the background ($! is its process id).
+# e2e_app_environment_without NAME...: sets E2E_APP_ENVIRONMENT to the program's
+# clean environment less the variables named.
+e2e_app_environment_without() {
+    kaopita_app_environment "$E2E_WORK"
+    E2E_APP_ENVIRONMENT=()
+    local variable name
+    for variable in "${KAOPITA_APP_ENVIRONMENT[@]}"; do
+        for name in "$@"; do
+            [[ "$variable" == "$name="* ]] && continue 2
+        done
+        E2E_APP_ENVIRONMENT+=("$variable")
+    done
+}
+
+# e2e_spawn_app LOG: starts the program of the copied folder, from that folder (or
+# from E2E_APP_CWD), in the background ($! is its process id).
 e2e_spawn_app() {
-    kaopita_spawn_app "$E2E_WORK" "$1"
+    if [[ -z "${E2E_APP_CWD:-}" && -z "${E2E_APP_RUNTIME+set}" ]]; then
+        kaopita_spawn_app "$E2E_WORK" "$1"
+        return
+    fi
+    # E2E_APP_RUNTIME: another runtime folder, or empty for none at all.
+    e2e_app_environment_without XDG_RUNTIME_DIR
+    [[ -n "${E2E_APP_RUNTIME:-}" ]] && E2E_APP_ENVIRONMENT+=(XDG_RUNTIME_DIR="$E2E_APP_RUNTIME")
+    (
+        cd "${E2E_APP_CWD:-$E2E_WORK/program}" || exit 1
+        exec env -i "${E2E_APP_ENVIRONMENT[@]}" "$E2E_WORK/program/kaopita"
+    ) >"$1" 2>&1 &
+}
+
+# e2e_expect_refused PID WHAT: the copy PID, started while another runs, ends at once
+# with status 0 and never shows a window.
+e2e_expect_refused() {
+    local pid="$1" what="$2" deadline=$((SECONDS + 20)) status=0
+    while kill -0 "$pid" 2>/dev/null; do
+        if [[ -n "$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null)" ]]; then
+            kill -KILL "$pid" 2>/dev/null || true
+            e2e_fail "$what showed a window"
+        fi
+        ((SECONDS < deadline)) || {
+            kill -KILL "$pid" 2>/dev/null || true
+            e2e_fail "$what still runs after 20s"
+        }
+        sleep 0.05
+    done
+    wait "$pid" || status=$?
+    ((status == 0)) || e2e_fail "$what exited with status $status"
+    e2e_log "ok: $what ended at once with status 0, without a window"
 }
 
 # Starts the program from its copied folder in a clean environment (no desktop
-# session, theme or bus of the caller) and waits for its main window.
+# session, theme or bus of the caller) and waits for its main window. Its output goes
+# to LOG (default kaopita.log in the working folder).
+# e2e_start_app [LOG]
 e2e_start_app() {
-    e2e_spawn_app "$E2E_WORK/kaopita.log"
+    e2e_spawn_app "${1:-$E2E_WORK/kaopita.log}"
     E2E_APP_PID=$!
     E2E_WINDOW="$(kaopita_wait_window "$E2E_APP_PID" 60)" || e2e_fail "the main window did not appear"
 
@@ -93,6 +139,63 @@ e2e_click_twips() {
     x="$(e2e_round "$1 / 15 * $E2E_SCALE")"
     y=$((E2E_CLIENT_TOP + $(e2e_round "$2 / 15 * $E2E_SCALE")))
     xdotool mousemove --window "$E2E_WINDOW" "$x" "$y" click 1
+}
+
+# e2e_choose_entry GENRE_LEFT GENRE_TOP N: clicks the genre button whose left and top
+# in Frame1 are given in twips, drops the list down and chooses entry N (from 1) with
+# the keyboard.
+e2e_choose_entry() {
+    local keys=(Home) i
+    e2e_click_twips $(($1 + 735 / 2)) $((840 + $2 + 375 / 2))
+    e2e_click_twips $((120 + 4455 / 2)) $((120 + 360 / 2))
+    e2e_wait_popup_open
+    e2e_park_pointer
+    for ((i = 1; i < $3; i++)); do keys+=(Down); done
+    xdotool key --delay 10 "${keys[@]}" Return
+    e2e_wait_popup_closed
+}
+
+# Clicks 終了 (Option10 at (3720, 1200) in Frame1) and waits for a clean exit.
+e2e_exit_by_button() {
+    e2e_click_twips $((3720 + 735 / 2)) $((840 + 1200 + 375 / 2))
+    e2e_wait_app_exit "a click on 終了"
+}
+
+# Prints the ids of the running processes of the copied program folder's executable,
+# whatever they were started as.
+e2e_program_processes() {
+    local exe pid
+    for exe in /proc/[0-9]*/exe; do
+        [[ "$(readlink "$exe" 2>/dev/null)" == "$E2E_WORK/program/kaopita" ]] || continue
+        pid="${exe#/proc/}"
+        printf '%s\n' "${pid%/exe}"
+    done
+}
+
+# e2e_wait_no_program_process WHAT: waits until no process of the program is left.
+e2e_wait_no_program_process() {
+    local deadline=$((SECONDS + 20))
+    while [[ -n "$(e2e_program_processes)" ]]; do
+        ((SECONDS < deadline)) || e2e_fail "$1: processes of the program still run: $(e2e_program_processes | tr '\n' ' ')"
+        sleep 0.05
+    done
+    e2e_log "ok: $1: no process of the program is left"
+}
+
+# e2e_expect_clipboard_after_exit TEXT WHAT: like e2e_expect_clipboard, once the
+# program has ended.
+e2e_expect_clipboard_after_exit() {
+    local text="$1" what="$2" deadline=$((SECONDS + 15))
+    printf '%s' "$text" >"$E2E_WORK/expected"
+    until timeout 5 xclip -o -selection clipboard -t UTF8_STRING >"$E2E_WORK/clipboard" 2>/dev/null &&
+        cmp -s "$E2E_WORK/expected" "$E2E_WORK/clipboard"; do
+        if ((SECONDS >= deadline)); then
+            od -An -tx1 "$E2E_WORK/clipboard" >&2
+            e2e_fail "$what: the clipboard holds '$(cat "$E2E_WORK/clipboard")', expected '$text'"
+        fi
+        sleep 0.1
+    done
+    e2e_log "ok: $what"
 }
 
 # Moves the pointer off the program's windows, so hovering highlights no entry.
@@ -186,13 +289,14 @@ e2e_signal_app() {
     e2e_wait_app_exit "SIG$1"
 }
 
-# e2e_wait_app_exit WHAT: waits for the program to end after WHAT and checks that
-# it exited with status 0.
+# e2e_wait_app_exit WHAT [STATUS]: waits for the program to end after WHAT and checks
+# that it exited with STATUS (default 0).
 e2e_wait_app_exit() {
-    local what="$1"
+    local what="$1" expected="${2:-0}"
     kaopita_wait_exit "$E2E_APP_PID" 20 || e2e_fail "the program did not end within 20s of $what"
     E2E_APP_PID=""
-    ((KAOPITA_EXIT_STATUS == 0)) || e2e_fail "the program exited with status $KAOPITA_EXIT_STATUS after $what"
+    ((KAOPITA_EXIT_STATUS == expected)) ||
+        e2e_fail "the program exited with status $KAOPITA_EXIT_STATUS after $what, expected $expected"
 }
 
 # --- Windows, menus and dialogs ----------------------------------------------------
@@ -321,6 +425,20 @@ e2e_window_position() {
 e2e_move_window() {
     xdotool windowmove -- "$E2E_WINDOW" "$1" "$2"
     e2e_wait_position "$E2E_WINDOW" "$1" "$2"
+}
+
+# ﾌｧｲﾙ > 表示 > 大きく: the third item of the first menu opens the submenu, whose
+# first item is 大きく.
+e2e_choose_large_size() {
+    e2e_open_menu 0
+    xdotool key Down Down Right
+    local deadline=$((SECONDS + 20))
+    until (($(e2e_other_windows | wc -l) == 2)); do
+        ((SECONDS < deadline)) || e2e_fail "the submenu 表示 did not open"
+        sleep 0.05
+    done
+    xdotool key Return
+    e2e_wait_popup_closed
 }
 
 # --- Files -----------------------------------------------------------------------

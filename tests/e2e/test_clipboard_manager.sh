@@ -37,5 +37,7 @@ until xclip -o -selection clipboard -t UTF8_STRING >"$E2E_WORK/clipboard" 2>/dev
     sleep 0.1
 done
 e2e_log "ok: the entry is still on the clipboard after the program ended"
+# The manager keeps it: no process of the program stays behind to serve it.
+e2e_wait_no_program_process "with a clipboard manager"
 
 e2e_log "passed"

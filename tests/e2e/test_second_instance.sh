@@ -20,24 +20,8 @@ e2e_wait_position "$E2E_WINDOW" 50 100
 before="$(e2e_folder_state)"
 
 e2e_spawn_app "$E2E_WORK/second.log"
-second=$!
-deadline=$((SECONDS + 20))
-while kill -0 "$second" 2>/dev/null; do
-    if [[ -n "$(xdotool search --onlyvisible --pid "$second" 2>/dev/null)" ]]; then
-        kill -KILL "$second" 2>/dev/null || true
-        e2e_fail "the second copy showed a window"
-    fi
-    ((SECONDS < deadline)) || {
-        kill -KILL "$second" 2>/dev/null || true
-        e2e_fail "the second copy still runs after 20s"
-    }
-    sleep 0.05
-done
-status=0
-wait "$second" || status=$?
-((status == 0)) || e2e_fail "the second copy exited with status $status"
+e2e_expect_refused $! "the second copy"
 [[ ! -s "$E2E_WORK/second.log" ]] || e2e_fail "the second copy printed: $(cat "$E2E_WORK/second.log")"
-e2e_log "ok: the second copy ended at once with status 0, without a window"
 
 [[ "$(e2e_folder_state)" == "$before" ]] || e2e_fail "the second copy changed the program folder"
 e2e_log "ok: the settings file and the rest of the program folder are untouched"

@@ -18,16 +18,7 @@ EXIT_Y=$((840 + 1200 + 375 / 2))
 e2e_start_app
 e2e_wait_position "$E2E_WINDOW" 0 0
 e2e_move_window 200 150
-# ﾌｧｲﾙ > 表示 > 大きく: the third item opens the submenu, whose first item is 大きく.
-e2e_open_menu 0
-xdotool key Down Down Right
-deadline=$((SECONDS + 20))
-until (($(e2e_other_windows | wc -l) == 2)); do
-    ((SECONDS < deadline)) || e2e_fail "the submenu 表示 did not open"
-    sleep 0.05
-done
-xdotool key Return
-e2e_wait_popup_closed
+e2e_choose_large_size
 e2e_click_twips "$EXIT_X" "$EXIT_Y"
 e2e_wait_app_exit "a click on 終了"
 # 15 twips to the pixel; the top comes first.

@@ -40,6 +40,7 @@ e2e_cleanup() {
     kaopita_kill_app "$E2E_APP_PID"
     E2E_APP_PID=""
     e2e_stop_clipboard_manager
+    e2e_stop_weston
     kaopita_stop_xvfb
     [[ -n "$E2E_WORK" ]] && rm -rf "$E2E_WORK"
 }
@@ -575,4 +576,107 @@ e2e_stop_clipboard_manager() {
         wait "$pid" 2>/dev/null || true
     done
     E2E_MANAGER_PID="" E2E_XFCONFD_PID="" E2E_BUS_PID=""
+}
+
+# --- Wayland ---------------------------------------------------------------------
+
+E2E_WESTON_PID=""
+E2E_WAYLAND_SOCKET=kaopita-wayland
+
+# e2e_start_weston headless|x11: starts weston with its socket in the test's runtime
+# folder and waits until it takes clients. headless has no seat: no input, no
+# clipboard. x11 runs as a window of the private Xvfb, at its top-left corner, its
+# output 800 x 600; xdotool's input reaches weston through it.
+e2e_start_weston() {
+    command -v weston >/dev/null || e2e_fail "weston is missing (scripts/test installs it)"
+    local -a environment=(
+        PATH=/usr/local/bin:/usr/bin:/bin
+        HOME="$E2E_WORK/home"
+        XDG_RUNTIME_DIR="$E2E_WORK/runtime"
+        LANG=C.UTF-8
+    )
+    local -a options=(--socket="$E2E_WAYLAND_SOCKET" --idle-time=0 --use-pixman --log="$E2E_WORK/weston.log")
+    case "$1" in
+    headless) options+=(--backend=headless-backend.so) ;;
+    x11)
+        environment+=(DISPLAY="$DISPLAY")
+        options+=(--backend=x11-backend.so --width=800 --height=600)
+        ;;
+    *) e2e_fail "no weston backend '$1'" ;;
+    esac
+    env -i "${environment[@]}" weston "${options[@]}" >"$E2E_WORK/weston.out" 2>&1 &
+    E2E_WESTON_PID=$!
+    local deadline=$((SECONDS + 30))
+    # Its desktop shell is the last thing it starts; from then on it shows clients.
+    until [[ -S "$E2E_WORK/runtime/$E2E_WAYLAND_SOCKET" ]] && grep -q 'launching.*weston-desktop-shell' "$E2E_WORK/weston.log" 2>/dev/null; do
+        kill -0 "$E2E_WESTON_PID" 2>/dev/null ||
+            e2e_fail "weston ($1) did not start: $(cat "$E2E_WORK/weston.out" "$E2E_WORK/weston.log" 2>/dev/null)"
+        ((SECONDS < deadline)) || e2e_fail "weston ($1) did not take clients within 30s"
+        sleep 0.05
+    done
+    if [[ "$1" == x11 ]]; then
+        until xwininfo -root -tree 2>/dev/null | grep -q '"Weston Compositor'; do
+            ((SECONDS < deadline)) || e2e_fail "weston's window did not appear on the X display within 30s"
+            sleep 0.05
+        done
+    fi
+    e2e_log "weston ($1) is ready"
+}
+
+e2e_stop_weston() {
+    if [[ -n "$E2E_WESTON_PID" ]]; then
+        kill "$E2E_WESTON_PID" 2>/dev/null || true
+        wait "$E2E_WESTON_PID" 2>/dev/null || true
+        E2E_WESTON_PID=""
+    fi
+}
+
+# A Wayland client's environment on the test's weston: no X display at all.
+e2e_wayland_environment() {
+    E2E_WAYLAND_ENVIRONMENT=(
+        PATH=/usr/local/bin:/usr/bin:/bin
+        HOME="$E2E_WORK/home"
+        XDG_RUNTIME_DIR="$E2E_WORK/runtime"
+        WAYLAND_DISPLAY="$E2E_WAYLAND_SOCKET"
+        LANG=C.UTF-8
+    )
+}
+
+# e2e_spawn_wayland_app LOG: starts the program from its folder as a Wayland desktop
+# starts it: XDG_SESSION_TYPE says wayland and no platform is forced, so Qt chooses
+# its Wayland plugin itself. WAYLAND_DEBUG logs the protocol, which shows when the
+# window is drawn. Sets E2E_APP_PID.
+e2e_spawn_wayland_app() {
+    e2e_wayland_environment
+    local -a environment=("${E2E_WAYLAND_ENVIRONMENT[@]}" XDG_SESSION_TYPE=wayland WAYLAND_DEBUG=client)
+    local name
+    for name in ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS; do
+        [[ -n "${!name:-}" ]] && environment+=("$name=${!name}")
+    done
+    (
+        cd "$E2E_WORK/program" || exit 1
+        exec env -i "${environment[@]}" ./kaopita
+    ) >"$1" 2>&1 &
+    E2E_APP_PID=$!
+}
+
+# e2e_wait_wayland_window LOG: waits until the program has drawn its window, and
+# checks that it runs on Qt's Wayland plugin, not on X11.
+e2e_wait_wayland_window() {
+    local log="$1" deadline=$((SECONDS + 60))
+    until grep -q 'xdg_toplevel@[0-9]*\.set_title' "$log" && grep -q 'ack_configure' "$log" &&
+        grep -q 'attach(wl_buffer@' "$log"; do
+        kill -0 "$E2E_APP_PID" 2>/dev/null || e2e_fail "the program ended before its window showed: $(tail -n 20 "$log")"
+        ((SECONDS < deadline)) || e2e_fail "the program's window did not show within 60s"
+        sleep 0.1
+    done
+    grep -q '/libqwayland-[a-z-]*\.so' "/proc/$E2E_APP_PID/maps" || e2e_fail "the program does not run on Qt's Wayland plugin"
+    ! grep -q '/libqxcb\.so' "/proc/$E2E_APP_PID/maps" || e2e_fail "the program runs on Qt's X11 plugin"
+    e2e_log "ok: the program runs on Qt's Wayland plugin and has drawn its window"
+}
+
+# e2e_wl_paste OUTPUT: what a Wayland client pastes from the clipboard, into OUTPUT.
+e2e_wl_paste() {
+    e2e_wayland_environment
+    env -i "${E2E_WAYLAND_ENVIRONMENT[@]}" timeout 10 wl-paste --no-newline >"$1" 2>/dev/null
 }

@@ -643,19 +643,15 @@ e2e_wayland_environment() {
 }
 
 # e2e_spawn_wayland_app LOG: starts the program from its folder as a Wayland desktop
-# starts it: XDG_SESSION_TYPE says wayland and no platform is forced, so Qt chooses
-# its Wayland plugin itself. WAYLAND_DEBUG logs the protocol, which shows when the
-# window is drawn. Sets E2E_APP_PID.
+# starts it: XDG_SESSION_TYPE says wayland, there is no X display and no platform is
+# forced, so Qt chooses its Wayland plugin itself. WAYLAND_DEBUG logs the protocol,
+# which shows when the window is drawn. Sets E2E_APP_PID.
 e2e_spawn_wayland_app() {
-    e2e_wayland_environment
-    local -a environment=("${E2E_WAYLAND_ENVIRONMENT[@]}" XDG_SESSION_TYPE=wayland WAYLAND_DEBUG=client)
-    local name
-    for name in ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS; do
-        [[ -n "${!name:-}" ]] && environment+=("$name=${!name}")
-    done
+    e2e_app_environment_without DISPLAY QT_QPA_PLATFORM
+    E2E_APP_ENVIRONMENT+=(WAYLAND_DISPLAY="$E2E_WAYLAND_SOCKET" XDG_SESSION_TYPE=wayland WAYLAND_DEBUG=client)
     (
         cd "$E2E_WORK/program" || exit 1
-        exec env -i "${environment[@]}" ./kaopita
+        exec env -i "${E2E_APP_ENVIRONMENT[@]}" ./kaopita
     ) >"$1" 2>&1 &
     E2E_APP_PID=$!
 }

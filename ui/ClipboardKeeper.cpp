@@ -182,6 +182,8 @@ bool ClipboardKeeper::isKeeperProcess()
 int ClipboardKeeper::serve(int &argc, char **argv)
 {
     qunsetenv(KeeperVariable);
+    // Holds no folder: the program's may be moved or unmounted while this one serves.
+    [[maybe_unused]] const int changed = ::chdir("/");
     // The clipboard's owner when the program handed over, a line feed, then the text.
     const QByteArray input = readAll(STDIN_FILENO);
     const qsizetype lineEnd = input.indexOf('\n');

@@ -2,7 +2,7 @@
 # Without a clipboard manager (plain X11, openbox, i3) the copied emoticon can still be
 # pasted after the program has ended: a process of the program's own serves it, with
 # no window, no one-copy lock and none of the caller's output, until another program
-# copies. Nothing is written after the end.
+# copies or the display goes away. Nothing is written after the end.
 # Usage: test_clipboard_kept.sh PROGRAM_DIR
 set -euo pipefail
 # shellcheck source=tests/e2e/lib.sh
@@ -51,5 +51,14 @@ e2e_expect_clipboard_after_exit "$ENTRY" "a start that copied nothing leaves the
 printf 'copied elsewhere' | xclip -i -selection clipboard 2>/dev/null
 e2e_wait_no_program_process "after another program copied"
 e2e_expect_clipboard_after_exit 'copied elsewhere' "the other program's text is on the clipboard"
+
+# Kept again, then the display goes away, as at the end of the session: the process
+# serving the clipboard ends with it.
+e2e_start_app "$E2E_WORK/third.log"
+e2e_choose_entry 120 240 14
+e2e_exit_by_button
+e2e_expect_clipboard_after_exit "$ENTRY" "the entry is kept again"
+kaopita_stop_xvfb
+e2e_wait_no_program_process "after the display went away"
 
 e2e_log "passed"

@@ -4,6 +4,7 @@
 #include "AppIcon.h"
 #include "Catalogue.h"
 #include "Colours.h"
+#include "ElidedCaption.h"
 #include "EmoticonList.h"
 #include "GenreButtonStyle.h"
 #include "InstalledFont.h"
@@ -15,6 +16,7 @@
 #include "TextFile.h"
 #include "ToHalfWidth.h"
 #include "Twips.h"
+#include "WindowFont.h"
 #include "WindowPlacement.h"
 
 #include <QAbstractItemView>
@@ -73,16 +75,6 @@ QFont listFont()
     return font;
 }
 
-QFont smallButtonFont()
-{
-    QFont font;
-    font.setFamilies({u"ＭＳ Ｐゴシック"_s, u"MS PGothic"_s, u"IPAPGothic"_s,
-                      u"Noto Sans CJK JP"_s, u"sans-serif"_s});
-    font.setStyleHint(QFont::SansSerif);
-    font.setPointSizeF(8.25);
-    return font;
-}
-
 void fillBackground(QWidget *widget, const QColor &colour)
 {
     QPalette palette = widget->palette();
@@ -115,7 +107,6 @@ MainWindow::MainWindow(ProgramPaths paths, EditorLauncher *launcher)
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                    | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                    | Qt::WindowCloseButtonHint);
-    setUpWindowFont();
     auto *client = new QWidget(this);
     client->setObjectName(u"clientArea"_s);
     client->setFixedSize(Twips::size(4605, 2550));
@@ -129,17 +120,6 @@ MainWindow::MainWindow(ProgramPaths paths, EditorLauncher *launcher)
 }
 
 MainWindow::~MainWindow() = default;
-
-void MainWindow::setUpWindowFont()
-{
-    // The window's own font, as forms have on the desktop this program comes from: the
-    // proportional Gothic at 9 points. Its kana and kanji need no fallback font, so the
-    // captions cost one font, matched once, instead of the desktop's Latin font plus a
-    // fontconfig search for a second font that has the glyphs it lacks.
-    QFont windowFont = InstalledFont::narrowed(smallButtonFont());
-    windowFont.setPointSize(9);
-    setFont(windowFont);
-}
 
 void MainWindow::buildList(QWidget *client)
 {
@@ -157,6 +137,8 @@ void MainWindow::buildList(QWidget *client)
     m_halfWidthBox->setObjectName(u"Check1"_s);
     m_halfWidthBox->setGeometry(Twips::rect(2400, 600, 2055, 180));
     fillBackground(m_halfWidthBox, Colours::Window);
+    // A check box fills with the Button colour, which the palette leaves as the style's.
+    m_halfWidthBox->setBackgroundRole(QPalette::Window);
 }
 
 void MainWindow::buildGenreButtons(QWidget *client)
@@ -185,7 +167,8 @@ void MainWindow::buildGenreButtons(QWidget *client)
         else
             builtInGenreClicked(number);
     });
-    genreButton(11)->setFont(InstalledFont::narrowed(smallButtonFont()));
+    genreButton(11)->setFont(WindowFont::proportionalGothic(8.25));
+    m_userDataCaption = new ElidedCaption(genreButton(9));
 }
 
 void MainWindow::buildFocusSinkAndLines(QWidget *client)
@@ -590,7 +573,7 @@ void MainWindow::applyCommandStates()
 void MainWindow::setUserDataCaptions()
 {
     const QString &name = m_userData.name();
-    genreButton(9)->setText(name);
+    m_userDataCaption->setText(name);
     m_registerAction->setText(name + RegisterSuffix);
     m_editDataAction->setText(name + EditDataSuffix);
 }

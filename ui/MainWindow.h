@@ -7,6 +7,7 @@
 
 #include <QMainWindow>
 
+class ElidedCaption;
 class QAction;
 class QButtonGroup;
 class QCheckBox;
@@ -69,7 +70,6 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    void setUpWindowFont();
     void buildList(QWidget *client);
     void buildGenreButtons(QWidget *client);
     void buildFocusSinkAndLines(QWidget *client);
@@ -104,6 +104,7 @@ private:
     QCheckBox *m_halfWidthBox = nullptr;
     QGroupBox *m_genreFrame = nullptr;
     QButtonGroup *m_genreGroup = nullptr;
+    ElidedCaption *m_userDataCaption = nullptr;
     QLineEdit *m_focusSink = nullptr;
 
     QMenu *m_fileMenu = nullptr;

@@ -1,5 +1,7 @@
 #include "MessageBox.h"
 
+#include <QPushButton>
+
 void MessageBox::inform(QWidget *parent, const QString &text, const QString &title,
                         QMessageBox::Icon icon)
 {
@@ -12,6 +14,10 @@ bool MessageBox::ask(QWidget *parent, const QString &text, const QString &title)
 {
     QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Yes | QMessageBox::No, parent);
     box.setDefaultButton(QMessageBox::Yes);
+    // Japanese even where Qt's translation is missing. Esc still answers No: the buttons
+    // keep their roles.
+    box.button(QMessageBox::Yes)->setText(QStringLiteral("はい(&Y)"));
+    box.button(QMessageBox::No)->setText(QStringLiteral("いいえ(&N)"));
     return box.exec() == QMessageBox::Yes;
 }
 

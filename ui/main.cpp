@@ -1,9 +1,11 @@
 #include "ClipboardKeeper.h"
 #include "MainWindow.h"
 #include "ProgramPaths.h"
+#include "QtTranslation.h"
 #include "SettingsOnExit.h"
 #include "SingleInstance.h"
 #include "UnixSignalWatcher.h"
+#include "WindowFont.h"
 
 #include <QApplication>
 
@@ -35,6 +37,8 @@ int main(int argc, char *argv[])
                      qUtf8Printable(instance.reason()));
 
     QGuiApplication::setDesktopFileName(u"org.example.Kaopita"_s);
+    QtTranslation::install();
+    WindowFont::applyToApplication();
 
     MainWindow window{ProgramPaths(ProgramPaths::executableFolder())};
     // A signal or the end of the desktop session closes the window the regular way,

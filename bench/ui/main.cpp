@@ -10,6 +10,8 @@
 #include "BoxAnswerer.h"
 #include "ClipboardReader.h"
 #include "MainWindow.h"
+#include "QtTranslation.h"
+#include "WindowFont.h"
 #include "PaintWatcher.h"
 #include "Report.h"
 #include "UserDataFixture.h"
@@ -352,6 +354,9 @@ int benchCopy(int repeats)
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    // As the program starts.
+    QtTranslation::install();
+    WindowFont::applyToApplication();
     const QStringList args = QCoreApplication::arguments();
     const QString mode = args.value(1);
     if (mode == u"userdata")

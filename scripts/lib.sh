@@ -13,6 +13,8 @@ KAOPITA_PACKAGES=(
     qt6-base-dev qt6-base-dev-tools libgl-dev
     xvfb xdotool xclip x11-utils imagemagick
     fonts-ipafont-gothic fonts-noto-cjk
+    # Qt's own texts (message box buttons, the file dialog) in Japanese.
+    qt6-translations-l10n
     libglib2.0-bin xdg-utils desktop-file-utils appstream
     # The end-to-end tests' clipboard manager (xfsettingsd), its settings store and
     # session bus, and Python to ask X who owns a selection.

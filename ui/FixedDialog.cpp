@@ -18,9 +18,14 @@ FixedDialog::FixedDialog(const Layout &layout)
     m_prompt = new QLabel(layout.prompt, this);
     m_prompt->setObjectName(u"Label1"_s);
     DialogStyle::makeBlueLabel(m_prompt);
-    if (layout.promptTwips.isEmpty()) {
-        m_prompt->move(Twips::rect(layout.promptTwips).topLeft());
+    if (layout.promptSizedToText) {
+        const QRect designed = Twips::rect(layout.promptTwips);
+        const int rightMargin = Twips::toPixels(layout.clientTwips.width()) - (designed.x() + designed.width());
+        m_prompt->move(designed.topLeft());
         m_prompt->adjustSize();
+        const int needed = m_prompt->x() + m_prompt->width() + rightMargin;
+        if (needed > width())
+            setFixedWidth(needed);
     } else {
         m_prompt->setGeometry(Twips::rect(layout.promptTwips));
         m_prompt->setWordWrap(true);

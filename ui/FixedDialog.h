@@ -16,13 +16,17 @@ class FixedDialog : public QDialog
     Q_OBJECT
 
 public:
-    // Positions and sizes in twips. A prompt without a size is sized to its text.
+    // Positions and sizes in twips. A prompt sized to its text takes the size its text
+    // needs in the font at hand; where that runs past the window, the window grows and
+    // keeps the margin the prompt's designed size leaves on the right. Any other prompt
+    // wraps within its designed size.
     struct Layout {
         QString objectName;
         QString caption;
         QSize clientTwips;
         QString prompt;
         QRect promptTwips;
+        bool promptSizedToText = false;
         QRect textTwips;
         QString acceptCaption;
         QRect acceptTwips;

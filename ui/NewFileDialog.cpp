@@ -11,7 +11,8 @@ NewFileDialog::NewFileDialog(CheckName checkName)
                    .caption = u"かおぴた - 新しいユーザー辞書ファイルの作成"_s,
                    .clientTwips = {3435, 1590},
                    .prompt = u"作りたいファイル名を指定してください。"_s,
-                   .promptTwips = {240, 240, 0, 0},
+                   .promptTwips = {240, 240, 2940, 180},
+                   .promptSizedToText = true,
                    .textTwips = {360, 600, 2895, 270},
                    // Standard button colours, and neither is a default: Enter presses nothing.
                    .acceptCaption = u"OK"_s,

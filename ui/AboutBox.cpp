@@ -16,6 +16,9 @@
 #include <QStringList>
 #include <QTimer>
 
+#include <algorithm>
+#include <cmath>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -34,6 +37,14 @@ constexpr int TickMilliseconds = 10;
 QString spaces(int count)
 {
     return QString(count, u' ');
+}
+
+qsizetype leadingSpaces(const QString &line)
+{
+    qsizetype count = 0;
+    while (count < line.size() && line.at(count) == u' ')
+        ++count;
+    return count;
 }
 
 } // namespace
@@ -132,6 +143,7 @@ void AboutBox::drawCredits()
     const QFont font = m_creditSprite->font();
     const QFontMetrics metrics(font);
     const int lineHeight = metrics.lineSpacing();
+    const qreal space = spaceWidthToClearIcon(font, lines, lineHeight);
 
     // Fonts of this system can be taller than the one the box was laid out
     // for; the surface then grows so that no line is cut off. It grows by
@@ -158,11 +170,30 @@ void AboutBox::drawCredits()
         painter.setPen(m_creditSprite->foreground());
         int baseline = painter.fontMetrics().ascent();
         for (const QString &line : lines) {
-            painter.drawText(QPoint(0, baseline), line);
+            const qsizetype indent = leadingSpaces(line);
+            painter.drawText(QPointF(indent * space, baseline), line.mid(indent));
             baseline += lineHeight;
         }
     }
     m_creditSprite->setPixmap(image);
+}
+
+qreal AboutBox::spaceWidthToClearIcon(const QFont &font, const QStringList &lines,
+                                      int lineHeight) const
+{
+    // The icon moves with the first line and stands within the spaces that begin the lines
+    // beside it. In a face with narrow spaces (IPAPGothic's are a quarter of an em) the
+    // text would run under it; the spaces that begin a line then widen, all alike, until
+    // the text clears the icon.
+    const qreal natural = QFontMetricsF(font).horizontalAdvance(u' ');
+    const int iconRight = Twips::toPixels(IconLeft + IconSize) - Twips::toPixels(m_creditsLeft);
+    const int iconHeight = Twips::toPixels(IconSize);
+    qreal width = natural;
+    for (qsizetype i = 0; i < lines.size() && i * lineHeight < iconHeight; ++i) {
+        if (const qsizetype indent = leadingSpaces(lines.at(i)))
+            width = std::max(width, std::ceil(qreal(iconRight) / qreal(indent)));
+    }
+    return width;
 }
 
 QString AboutBox::credits() const

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QString>
+#include <QStringList>
 
 class QPushButton;
 class QTimer;
@@ -37,6 +38,7 @@ public slots:
 private:
     void initialise();
     void drawCredits();
+    qreal spaceWidthToClearIcon(const QFont &font, const QStringList &lines, int lineHeight) const;
     void placeCredits();
     void placeIcon();
 

@@ -2,13 +2,12 @@
 
 #include "AppIcon.h"
 #include "Colours.h"
+#include "LavenderButtonStyle.h"
 #include "Twips.h"
 
 #include <QDialog>
 #include <QLabel>
 #include <QPushButton>
-
-using namespace Qt::StringLiterals;
 
 void DialogStyle::setUp(QDialog *dialog, const QString &caption, int widthTwips, int heightTwips)
 {
@@ -33,10 +32,5 @@ void DialogStyle::makeBlueLabel(QLabel *label)
 
 void DialogStyle::makeLavender(QPushButton *button)
 {
-    button->setStyleSheet(u"QPushButton { background-color: %1; color: black;"
-                          " border: 1px solid %2; padding: 0px; }"
-                          " QPushButton:pressed { border: 2px inset %3; }"
-                          " QPushButton:default { border: 2px solid black; }"_s
-                              .arg(Colours::ButtonFace.name(), Colours::ButtonBorder.name(),
-                                   Colours::ButtonSunken.name()));
+    button->setStyle(LavenderButtonStyle::instance());
 }

@@ -1,5 +1,6 @@
 #include "Catalogue.h"
 #include "MainWindowFixture.h"
+#include "WindowFont.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -138,6 +139,12 @@ private:
     }
 
 private slots:
+    void initTestCase()
+    {
+        // The program's window font, in which the dialogs have their designed sizes.
+        WindowFont::applyToApplication();
+    }
+
     // --- Choosing a file ---------------------------------------------------------------
 
     void fileDialog_opensInProgramFolderWithFirstFilterEachTime()

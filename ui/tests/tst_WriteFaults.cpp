@@ -163,12 +163,22 @@ private:
     }
 
     // The failure was told in a warning, with the system's reason on a line of its own.
-    static void checkToldOnce(const ModalDriver &driver, const QString &message, const QString &title)
+    // The message, then a line that names the file, so the user can tell what to fix, and
+    // gives the system's reason.
+    static void checkNamesFileAndReason(const QString &text, const QString &message, const QString &file)
+    {
+        QVERIFY2(text.startsWith(message), qPrintable(text));
+        const QString reasonLine = text.mid(message.size());
+        QVERIFY2(reasonLine.startsWith(file + u": "_s), qPrintable(reasonLine));
+        QVERIFY2(reasonLine.size() > file.size() + 2, "no reason given");
+    }
+
+    static void checkToldOnce(const ModalDriver &driver, const QString &message, const QString &title,
+                              const QString &file)
     {
         QVERIFY(driver.done());
         QCOMPARE(driver.messages.size(), 1);
-        QVERIFY2(driver.messages.first().startsWith(message), qPrintable(driver.messages.first()));
-        QVERIFY2(driver.messages.first().size() > message.size(), "no reason given");
+        checkNamesFileAndReason(driver.messages.first(), message, file);
         QCOMPARE(driver.titles.first(), title);
         QCOMPARE(driver.icons.first(), QMessageBox::Warning);
     }
@@ -276,7 +286,7 @@ private slots:
             QCOMPARE(contentAt(userData()), after);
             QCOMPARE(listed(), listedBefore + QStringList{entry});
         } else {
-            checkToldOnce(driver, u"ユーザーデータに登録できませんでした。\n"_s, u"エラー"_s);
+            checkToldOnce(driver, u"ユーザーデータに登録できませんでした。\n"_s, u"エラー"_s, userData());
             if (QTest::currentTestFailed())
                 return;
             // The dialog stays, with the text, for another try.
@@ -352,9 +362,10 @@ private slots:
                                                 : replacement);
         } else {
             QCOMPARE(driver.messages.size(), 2);
-            QVERIFY2(driver.messages.at(1).startsWith(u"ユーザーデータを保存できませんでした。\n"_s),
-                     qPrintable(driver.messages.at(1)));
-            QVERIFY2(driver.messages.at(1).section(u'\n', 1).size() > 0, "no reason given");
+            checkNamesFileAndReason(driver.messages.at(1), u"ユーザーデータを保存できませんでした。\n"_s,
+                                    userData());
+            if (QTest::currentTestFailed())
+                return;
             QCOMPARE(driver.titles.at(1), u"エラー"_s);
             QCOMPARE(driver.icons.at(1), QMessageBox::Warning);
             QCOMPARE(contentAt(userData()), before);
@@ -416,7 +427,7 @@ private slots:
             QVERIFY(driver.messages.isEmpty());
             QCOMPARE(contentAt(settings()), after);
         } else {
-            checkToldOnce(driver, u"設定ファイルを保存できませんでした。\n"_s, u"かおぴた"_s);
+            checkToldOnce(driver, u"設定ファイルを保存できませんでした。\n"_s, u"かおぴた"_s, settings());
             if (QTest::currentTestFailed())
                 return;
             QCOMPARE(contentAt(settings()), fault == Fault::FolderInPlace

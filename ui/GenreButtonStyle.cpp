@@ -5,19 +5,11 @@
 #include <QPainter>
 #include <QPen>
 #include <QPolygonF>
-#include <QStyleOptionButton>
+#include <QStyleOption>
 
 namespace {
 
-constexpr QColor Text(0x00, 0x00, 0x00);
-
-constexpr int BorderWidth = 1;
-constexpr int SunkenWidth = 2;
-
-int borderWidth(const QStyleOption *option)
-{
-    return option->state & QStyle::State_On ? SunkenWidth : BorderWidth;
-}
+constexpr QColor FocusLine(0x00, 0x00, 0x00);
 
 // A sunken border: the top and left edges dark, the bottom and right ones lighter,
 // meeting on the diagonal at the corners. Later edges cover earlier ones there.
@@ -45,58 +37,29 @@ GenreButtonStyle::GenreButtonStyle(QStyle *base)
 {
 }
 
-void GenreButtonStyle::drawControl(ControlElement element, const QStyleOption *option,
-                                   QPainter *painter, const QWidget *widget) const
+int GenreButtonStyle::borderWidth(const QStyleOption *option) const
 {
-    switch (element) {
-    case CE_PushButton:
-        if (const auto *button = qstyleoption_cast<const QStyleOptionButton *>(option)) {
-            // The parts in the order a common style draws them; some styles skip the
-            // focus frame for buttons and draw their own inside the bevel.
-            proxy()->drawControl(CE_PushButtonBevel, button, painter, widget);
-            QStyleOptionButton label(*button);
-            label.rect = proxy()->subElementRect(SE_PushButtonContents, button, widget);
-            proxy()->drawControl(CE_PushButtonLabel, &label, painter, widget);
-            if (button->state & State_HasFocus) {
-                QStyleOptionFocusRect focus;
-                focus.QStyleOption::operator=(*button);
-                focus.rect = proxy()->subElementRect(SE_PushButtonFocusRect, button, widget);
-                proxy()->drawPrimitive(PE_FrameFocusRect, &focus, painter, widget);
-            }
-            return;
-        }
-        break;
-    case CE_PushButtonBevel: {
-        const QRectF r(option->rect);
-        painter->save();
-        painter->fillRect(option->rect, Colours::ButtonFace);
-        painter->setRenderHint(QPainter::Antialiasing);
-        if (option->state & State_On) {
-            drawSunkenBorder(painter, r, SunkenWidth);
-        } else {
-            const qreal w = BorderWidth;
-            painter->setPen(Qt::NoPen);
-            painter->setBrush(Colours::ButtonBorder);
-            painter->drawRect(QRectF(r.left(), r.bottom() - w, r.width(), w));
-            painter->drawRect(QRectF(r.right() - w, r.top(), w, r.height()));
-            painter->drawRect(QRectF(r.left(), r.top(), w, r.height()));
-            painter->drawRect(QRectF(r.left(), r.top(), r.width(), w));
-        }
-        painter->restore();
-        return;
+    return option->state & QStyle::State_On ? ThickBorderWidth : BorderWidth;
+}
+
+void GenreButtonStyle::drawBevel(const QStyleOption *option, QPainter *painter) const
+{
+    const QRectF r(option->rect);
+    painter->save();
+    painter->fillRect(option->rect, Colours::ButtonFace);
+    painter->setRenderHint(QPainter::Antialiasing);
+    if (option->state & State_On) {
+        drawSunkenBorder(painter, r, ThickBorderWidth);
+    } else {
+        const qreal w = BorderWidth;
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(Colours::ButtonBorder);
+        painter->drawRect(QRectF(r.left(), r.bottom() - w, r.width(), w));
+        painter->drawRect(QRectF(r.right() - w, r.top(), w, r.height()));
+        painter->drawRect(QRectF(r.left(), r.top(), w, r.height()));
+        painter->drawRect(QRectF(r.left(), r.top(), r.width(), w));
     }
-    case CE_PushButtonLabel:
-        if (const auto *button = qstyleoption_cast<const QStyleOptionButton *>(option)) {
-            QStyleOptionButton label(*button);
-            label.palette.setColor(QPalette::ButtonText, Text);
-            QProxyStyle::drawControl(element, &label, painter, widget);
-            return;
-        }
-        break;
-    default:
-        break;
-    }
-    QProxyStyle::drawControl(element, option, painter, widget);
+    painter->restore();
 }
 
 void GenreButtonStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *option,
@@ -108,7 +71,7 @@ void GenreButtonStyle::drawPrimitive(PrimitiveElement element, const QStyleOptio
         const qreal last = -1;
         painter->save();
         painter->setRenderHint(QPainter::Antialiasing);
-        painter->setPen(QPen(Text, 1, Qt::DotLine, Qt::FlatCap));
+        painter->setPen(QPen(FocusLine, 1, Qt::DotLine, Qt::FlatCap));
         painter->setBrush(Qt::NoBrush);
         painter->drawLine(QLineF(r.left(), r.bottom() + last, r.right() + last, r.bottom() + last));
         painter->drawLine(QLineF(r.right() + last, r.top(), r.right() + last, r.bottom() + last));
@@ -118,30 +81,4 @@ void GenreButtonStyle::drawPrimitive(PrimitiveElement element, const QStyleOptio
         return;
     }
     QProxyStyle::drawPrimitive(element, option, painter, widget);
-}
-
-QRect GenreButtonStyle::subElementRect(SubElement element, const QStyleOption *option,
-                                       const QWidget *widget) const
-{
-    switch (element) {
-    case SE_PushButtonContents:
-    case SE_PushButtonFocusRect: {
-        const int w = borderWidth(option);
-        return option->rect.adjusted(w, w, -w, -w);
-    }
-    default:
-        return QProxyStyle::subElementRect(element, option, widget);
-    }
-}
-
-int GenreButtonStyle::pixelMetric(PixelMetric metric, const QStyleOption *option,
-                                  const QWidget *widget) const
-{
-    switch (metric) {
-    case PM_ButtonShiftHorizontal:
-    case PM_ButtonShiftVertical:
-        return 0;
-    default:
-        return QProxyStyle::pixelMetric(metric, option, widget);
-    }
 }

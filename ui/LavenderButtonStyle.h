@@ -1,27 +1,24 @@
 #pragma once
 
-#include <QProxyStyle>
+#include "FlatButtonStyle.h"
+#include "SharedProxyStyle.h"
 
 // The dialogs' lavender buttons: a light lavender blue face, a thin border, a thick black
 // one on the default button and a sunken one while held down, whatever the desktop's
 // style. The face and the border are laid on whole device pixels: at a scale that puts a
 // button's edge between two pixels (1.5, say) a border drawn where the layout puts it
 // would be smeared into a grey seam along that edge.
-class LavenderButtonStyle : public QProxyStyle
+class LavenderButtonStyle : public SharedProxyStyle<LavenderButtonStyle, FlatButtonStyle>
 {
     Q_OBJECT
 
-public:
-    // One instance serves every button; it lives as long as the application.
-    static LavenderButtonStyle *instance();
-
-    void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
-                     const QWidget *widget = nullptr) const override;
-    QRect subElementRect(SubElement element, const QStyleOption *option,
-                         const QWidget *widget = nullptr) const override;
-    int pixelMetric(PixelMetric metric, const QStyleOption *option = nullptr,
-                    const QWidget *widget = nullptr) const override;
+protected:
+    void drawBevel(const QStyleOption *option, QPainter *painter) const override;
+    int borderWidth(const QStyleOption *option) const override;
+    // The default button's border is all these buttons show of the focus.
+    bool drawsFocusFrame() const override { return false; }
 
 private:
+    friend class SharedProxyStyle<LavenderButtonStyle, FlatButtonStyle>;
     explicit LavenderButtonStyle(QStyle *base);
 };

@@ -7,9 +7,9 @@
 
 // A proxy style of which one instance serves every widget that uses it. Style names
 // this class a friend and keeps its constructor private, so instance() is the only
-// way to one.
-template <typename Style>
-class SharedProxyStyle : public QProxyStyle
+// way to one. Base is QProxyStyle or a proxy style that several looks share.
+template <typename Style, typename Base = QProxyStyle>
+class SharedProxyStyle : public Base
 {
 public:
     // Made on first use; it lives as long as the application.
@@ -26,5 +26,5 @@ public:
     }
 
 protected:
-    explicit SharedProxyStyle(QStyle *base) : QProxyStyle(base) {}
+    explicit SharedProxyStyle(QStyle *base) : Base(base) {}
 };

@@ -19,9 +19,9 @@ FixedDialog::FixedDialog(const Layout &layout)
     m_prompt->setObjectName(u"Label1"_s);
     DialogStyle::makeBlueLabel(m_prompt);
     if (layout.promptSizedToText) {
-        const QRect designed = Twips::rect(layout.promptTwips);
-        const int rightMargin = Twips::toPixels(layout.clientTwips.width()) - (designed.x() + designed.width());
-        m_prompt->move(designed.topLeft());
+        const QRect laidOut = Twips::rect(layout.promptTwips);
+        const int rightMargin = Twips::toPixels(layout.clientTwips.width()) - (laidOut.x() + laidOut.width());
+        m_prompt->move(laidOut.topLeft());
         m_prompt->adjustSize();
         const int needed = m_prompt->x() + m_prompt->width() + rightMargin;
         if (needed > width())

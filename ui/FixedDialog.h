@@ -18,8 +18,8 @@ class FixedDialog : public QDialog
 public:
     // Positions and sizes in twips. A prompt sized to its text takes the size its text
     // needs in the font at hand; where that runs past the window, the window grows and
-    // keeps the margin the prompt's designed size leaves on the right. Any other prompt
-    // wraps within its designed size.
+    // keeps the margin that the prompt's rectangle leaves on the right. Any other prompt
+    // wraps within its rectangle.
     struct Layout {
         QString objectName;
         QString caption;

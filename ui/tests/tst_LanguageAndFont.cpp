@@ -47,7 +47,7 @@ public:
 
 private:
     // Every widget of the window whose font is not the window font, less those that have
-    // a font of their own by design (and what they hold).
+    // a font of their own (and what they hold).
     static QStringList otherFonts(QWidget *window, const QStringList &ownFonts)
     {
         const QFont expected = WindowFont::font();

@@ -79,7 +79,7 @@ private slots:
         QTest::addColumn<QFont>("font");
         QTest::addColumn<QString>("family");
         QTest::addColumn<bool>("grows");
-        QTest::newRow("windowFont_designedSize") << WindowFont::font() << u"IPAPGothic"_s << false;
+        QTest::newRow("windowFont_keepsItsSize") << WindowFont::font() << u"IPAPGothic"_s << false;
         QFont noto(u"Noto Sans CJK JP"_s);
         noto.setPointSize(9);
         QTest::newRow("widerFallback_windowGrows") << noto << u"Noto Sans CJK JP"_s << true;
@@ -99,16 +99,16 @@ private slots:
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
 
-        // Sized to its text, at its designed place, with the designed margin on its right.
-        constexpr int DesignedWidth = 3435 / 15, RightMargin = (3435 - 240 - 2940) / 15;
+        // Sized to its text, where it is laid out, with the laid-out margin on its right.
+        constexpr int LaidOutWidth = 3435 / 15, RightMargin = (3435 - 240 - 2940) / 15;
         QCOMPARE(prompt->pos(), QPoint(240 / 15, 240 / 15));
         QCOMPARE(prompt->size(), prompt->sizeHint());
         if (grows) {
             QCOMPARE(dialog.width(), prompt->geometry().right() + 1 + RightMargin);
-            QVERIFY(dialog.width() > DesignedWidth);
+            QVERIFY(dialog.width() > LaidOutWidth);
         } else {
-            QCOMPARE(dialog.width(), DesignedWidth);
-            QVERIFY(prompt->geometry().right() + 1 + RightMargin <= DesignedWidth);
+            QCOMPARE(dialog.width(), LaidOutWidth);
+            QVERIFY(prompt->geometry().right() + 1 + RightMargin <= LaidOutWidth);
         }
         QCOMPARE(dialog.height(), 1590 / 15);
         QCOMPARE(dialog.minimumSize(), dialog.maximumSize());

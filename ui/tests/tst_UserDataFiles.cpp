@@ -141,7 +141,7 @@ private:
 private slots:
     void initTestCase()
     {
-        // The program's window font, in which the dialogs have their designed sizes.
+        // The program's window font, in which the dialogs have their laid-out sizes.
         WindowFont::applyToApplication();
     }
 

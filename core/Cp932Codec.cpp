@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <iconv.h>
 
 namespace {
@@ -32,12 +33,6 @@ qsizetype convert(iconv_t cd, const char *in, size_t inSize, char *out, size_t o
     if (iconv(cd, nullptr, nullptr, &outPtr, &outLeft) == size_t(-1))
         return -1;
     return qsizetype(outSize - outLeft);
-}
-
-// A CP932 lead byte: the character takes this byte and the next.
-bool isLeadByte(uchar b)
-{
-    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
 }
 
 } // namespace
@@ -80,14 +75,6 @@ struct Cp932Codec::State
         QString back;
         return encodeTo(text, bytes) && decodeTo(bytes, back) && back == text;
     }
-
-    // The text of the bytes, only if it encodes back to the very same bytes: of the
-    // duplicate NEC and IBM codes only one form comes back from an encoding.
-    bool decodeExactly(QByteArrayView bytes, QString &text) const
-    {
-        QByteArray back;
-        return decodeTo(bytes, text) && encodeTo(text, back) && back == bytes;
-    }
 };
 
 Cp932Codec::Cp932Codec()
@@ -110,60 +97,57 @@ Cp932Codec::~Cp932Codec()
 
 QString Cp932Codec::decode(QByteArrayView bytes)
 {
-    QString text;
-    if (bytes.isEmpty() || m_state->decodeExactly(bytes, text))
-        return text;
-    text.clear();
-    text.reserve(bytes.size());
-    decodeInParts(bytes, text);
+    // Each CP932 byte gives at most one UTF-16 unit, so the text never outgrows the bytes.
+    QString text(bytes.size(), Qt::Uninitialized);
+    char *const out = reinterpret_cast<char *>(text.data());
+    size_t outLeft = size_t(text.size()) * sizeof(QChar);
+    char *outPtr = out;
+    char *inPtr = const_cast<char *>(bytes.data());
+    size_t inLeft = size_t(bytes.size());
+    auto putEscape = [&](uchar b) {
+        // Bytes below 0x80 are ASCII in CP932 and only end up here when iconv is unusable.
+        const char16_t unit = b >= 0x80 ? char16_t(0xDC00 + b) : char16_t(b);
+        std::memcpy(outPtr, &unit, sizeof unit);
+        outPtr += sizeof unit;
+        outLeft -= sizeof unit;
+    };
+    if (m_state->decoder == invalidDescriptor) {
+        for (const char c : bytes)
+            putEscape(uchar(c));
+    } else {
+        iconv(m_state->decoder, nullptr, nullptr, nullptr, nullptr);
+        // One call for the whole text while it is all characters. Where iconv stops, the
+        // byte there starts no character (an undefined byte, a lead byte without a valid
+        // second byte): it becomes its escape, and decoding goes on right after it, so a
+        // broken lead byte never takes a CR or LF with it.
+        while (inLeft > 0) {
+            if (iconv(m_state->decoder, &inPtr, &inLeft, &outPtr, &outLeft) != size_t(-1))
+                break;
+            if (errno == E2BIG)
+                break; // not possible by the count above
+            putEscape(uchar(*inPtr));
+            ++inPtr;
+            --inLeft;
+            iconv(m_state->decoder, nullptr, nullptr, nullptr, nullptr);
+        }
+    }
+    text.resize(qsizetype(outPtr - out) / qsizetype(sizeof(QChar)));
     return text;
 }
 
-void Cp932Codec::decodeInParts(QByteArrayView bytes, QString &text)
+QString Cp932Codec::withTwins(QStringView text)
 {
-    // Character by character costs two conversions per character, too slow for a long
-    // line with one bad byte in it. So a long piece is cut in two, and a half that
-    // decodes exactly is taken whole. A byte below 0x40 is never the second byte of a
-    // character, so a cut before one reads both sides as the whole would be read.
-    constexpr qsizetype shortPiece = 64;
-    if (bytes.size() > shortPiece) {
-        const qsizetype middle = bytes.size() / 2;
-        qsizetype cut = -1;
-        for (qsizetype i = middle; i < bytes.size() && cut < 0; ++i) {
-            if (uchar(bytes[i]) < 0x40)
-                cut = i;
-        }
-        for (qsizetype i = middle - 1; i > 0 && cut < 0; --i) {
-            if (uchar(bytes[i]) < 0x40)
-                cut = i;
-        }
-        if (cut > 0) {
-            QString part;
-            for (const QByteArrayView half : {bytes.first(cut), bytes.sliced(cut)}) {
-                if (m_state->decodeExactly(half, part))
-                    text += part;
-                else
-                    decodeInParts(half, text);
-            }
-            return;
+    QString result = text.toString();
+    for (QChar &c : result) {
+        switch (c.unicode()) {
+        case 0x301C: c = QChar(char16_t(0xFF5E)); break; // wave dash: fullwidth tilde
+        case 0x2212: c = QChar(char16_t(0xFF0D)); break; // minus sign: fullwidth hyphen-minus
+        case 0x2016: c = QChar(char16_t(0x2225)); break; // double vertical line: parallel to
+        case 0x2014: c = QChar(char16_t(0x2015)); break; // em dash: horizontal bar
+        default: break;
         }
     }
-
-    // Character by character, so only the bytes that would not come back become escapes.
-    QString one;
-    qsizetype i = 0;
-    while (i < bytes.size()) {
-        const uchar b = uchar(bytes[i]);
-        const qsizetype length = isLeadByte(b) ? 2 : 1;
-        if (i + length <= bytes.size() && m_state->decodeExactly(bytes.sliced(i, length), one)) {
-            text += one;
-            i += length;
-            continue;
-        }
-        // Bytes below 0x80 are ASCII in CP932 and only end up here when iconv is unusable.
-        text += b >= 0x80 ? QChar(char16_t(0xDC00 + b)) : QChar(char16_t(b));
-        ++i;
-    }
+    return result;
 }
 
 std::optional<QByteArray> Cp932Codec::encode(QStringView text, Escapes escapes)

@@ -1,21 +1,33 @@
 #include "LineSplitter.h"
 
-QList<QByteArrayView> LineSplitter::split(QByteArrayView bytes)
+QList<LineSplitter::Line> LineSplitter::lines(QByteArrayView bytes)
 {
-    QList<QByteArrayView> lines;
+    QList<Line> lines;
+    const char *const data = bytes.data();
+    const qsizetype size = bytes.size();
     qsizetype start = 0;
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        const char c = bytes[i];
+    for (qsizetype i = 0; i < size; ++i) {
+        const char c = data[i];
         if (c != '\r' && c != '\n')
             continue;
-        lines.append(bytes.sliced(start, i - start));
-        if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
-            ++i;
+        const qsizetype endSize = c == '\r' && i + 1 < size && data[i + 1] == '\n' ? 2 : 1;
+        lines.append(Line{start, i - start, endSize});
+        i += endSize - 1;
         start = i + 1;
     }
-    if (start < bytes.size())
-        lines.append(bytes.sliced(start));
+    if (start < size)
+        lines.append(Line{start, size - start, 0});
     return lines;
+}
+
+QList<QByteArrayView> LineSplitter::split(QByteArrayView bytes)
+{
+    const QList<Line> found = lines(bytes);
+    QList<QByteArrayView> views;
+    views.reserve(found.size());
+    for (const Line &line : found)
+        views.append(bytes.sliced(line.start, line.size));
+    return views;
 }
 
 bool LineSplitter::endsInsideLine(QByteArrayView bytes)

@@ -8,7 +8,19 @@
 class LineSplitter
 {
 public:
+    // Where one line stands in the bytes: its text, then its line end (0, 1 or 2 bytes;
+    // 0 only for a last line without an end).
+    struct Line {
+        qsizetype start = 0;
+        qsizetype size = 0;
+        qsizetype endSize = 0;
+
+        qsizetype end() const { return start + size + endSize; }
+        friend bool operator==(const Line &, const Line &) = default;
+    };
+
     static QList<QByteArrayView> split(QByteArrayView bytes);
+    static QList<Line> lines(QByteArrayView bytes);
     // Whether the bytes end in the middle of a line (a last line with no line end).
     static bool endsInsideLine(QByteArrayView bytes);
 };

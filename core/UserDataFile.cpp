@@ -1,17 +1,17 @@
 #include "UserDataFile.h"
 
 #include "Cp932Codec.h"
-#include "LineSplitter.h"
 #include "ProgramPaths.h"
 #include "TextFile.h"
-
-#include <QFile>
+#include "Utf8Codec.h"
 
 #include <algorithm>
 
 namespace {
 
-constexpr QByteArrayView lineEnd("\r\n");
+constexpr QByteArrayView crLf("\r\n");
+constexpr QByteArrayView lf("\n");
+constexpr QByteArrayView cr("\r");
 
 // An empty entry or a line end inside one would not come back as the same line.
 bool isOneLine(QStringView entry)
@@ -19,13 +19,18 @@ bool isOneLine(QStringView entry)
     return !entry.isEmpty() && !entry.contains(u'\r') && !entry.contains(u'\n');
 }
 
+bool isAscii(QByteArrayView bytes)
+{
+    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) < 0x80; });
+}
+
 // Lines are decoded a run at a time: for short lines the cost of each conversion call,
 // not of each byte, is what a large file's load time is made of.
 constexpr qsizetype linesPerRun = 64;
 
 // A run is the bytes from the start of its first line to the end of its last, line ends
-// included but the last. Decoding keeps CR and LF (and never yields either from other
-// bytes, not even after a broken lead byte), so the text splits where the bytes did.
+// included but the last. Both codecs keep CR and LF (and never yield either from other
+// bytes, not even after a broken sequence), so the text splits where the bytes did.
 void splitDecodedRun(QStringView text, QList<QStringView> &pieces)
 {
     const char16_t *const units = text.utf16();
@@ -43,27 +48,63 @@ void splitDecodedRun(QStringView text, QList<QStringView> &pieces)
     pieces.append(text.sliced(start));
 }
 
-// Only the last byte decides whether the file's last line still lacks its end, so the
-// file is not read whole for it.
-Result lastLineIsOpen(const QString &path, bool &open)
+// One codec for either encoding of a file.
+class Decoder
 {
-    open = false;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return Result::failure(Result::Code::OpenFailed, file.errorString(), path);
-    const qint64 size = file.size();
-    if (size == 0)
-        return Result::ok();
-    if (!file.seek(size - 1))
-        return Result::failure(Result::Code::ReadFailed, file.errorString(), path);
-    const QByteArray last = file.read(1);
-    if (last.size() != 1)
-        return Result::failure(Result::Code::ReadFailed, file.errorString(), path);
-    open = LineSplitter::endsInsideLine(last);
-    return Result::ok();
-}
+public:
+    explicit Decoder(UserDataFile::Encoding encoding) : m_encoding(encoding) {}
+    QString operator()(QByteArrayView bytes)
+    {
+        if (m_encoding == UserDataFile::Encoding::Utf8)
+            return Utf8Codec::decode(bytes);
+        return m_cp932.decode(bytes);
+    }
+
+private:
+    UserDataFile::Encoding m_encoding;
+    Cp932Codec m_cp932;
+};
 
 } // namespace
+
+UserDataFile::UserDataFile()
+{
+    m_format.lineEnd = crLf;
+}
+
+UserDataFile::Format UserDataFile::formatOf(QByteArrayView bytes)
+{
+    Format format;
+    const EncodingDetector::Detected detected = EncodingDetector::detect(bytes);
+    format.encoding = detected.encoding;
+    format.bom = detected.bom;
+    const QByteArrayView body = bytes.sliced(detected.bom ? EncodingDetector::bom.size() : 0);
+
+    bool anyCrLf = false, anyCr = false, anyLf = false;
+    const char *const data = body.data();
+    const qsizetype size = body.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        if (data[i] == '\n') {
+            anyLf = true;
+        } else if (data[i] == '\r') {
+            if (i + 1 < size && data[i + 1] == '\n') {
+                anyCrLf = true;
+                ++i;
+            } else {
+                anyCr = true;
+            }
+        }
+    }
+    // One kind alone is the file's; none, or a mix, is the program's own CR LF.
+    if (anyLf && !anyCr && !anyCrLf)
+        format.lineEnd = lf;
+    else if (anyCr && !anyLf && !anyCrLf)
+        format.lineEnd = cr;
+    else
+        format.lineEnd = crLf;
+    format.lastLineOpen = LineSplitter::endsInsideLine(body);
+    return format;
+}
 
 UserDataFile::LoadResult UserDataFile::load(const QString &path)
 {
@@ -73,112 +114,207 @@ UserDataFile::LoadResult UserDataFile::load(const QString &path)
     if (!ProgramPaths::fileExists(path))
         return loaded;
 
-    const TextFile::ReadResult read = TextFile::read(path);
+    TextFile::ReadResult read = TextFile::read(path);
     if (!read.result) {
         loaded.result = read.result;
         return loaded;
     }
-    loaded.entries = parse(read.bytes);
+    loaded.file = parse(std::move(read.bytes));
     return loaded;
 }
 
-QStringList UserDataFile::parse(QByteArrayView bytes)
+UserDataFile UserDataFile::parse(QByteArray bytes)
 {
-    QStringList entries;
-    const QList<QByteArrayView> lines = LineSplitter::split(bytes);
-    entries.reserve(lines.size());
-    Cp932Codec codec;
+    UserDataFile file;
+    file.m_bytes = std::move(bytes);
+    file.m_format = formatOf(file.m_bytes);
+    // The byte order mark is no part of the first line.
+    const qsizetype bodyStart = file.m_format.bom ? EncodingDetector::bom.size() : 0;
+    const QByteArrayView body = QByteArrayView(file.m_bytes).sliced(bodyStart);
+    QList<LineSplitter::Line> lines = LineSplitter::lines(body);
+
+    file.m_entries.reserve(lines.size());
+    file.m_lines.reserve(lines.size());
+    Decoder decode(file.m_format.encoding);
     QList<QStringView> pieces;
+    auto take = [&](const LineSplitter::Line &line, QString text) {
+        file.m_entries.append(std::move(text));
+        LineSplitter::Line inFile = line;
+        inFile.start += bodyStart;
+        file.m_lines.append(inFile);
+    };
     for (qsizetype first = 0; first < lines.size(); first += linesPerRun) {
         const qsizetype count = std::min(linesPerRun, lines.size() - first);
-        const QByteArrayView last = lines[first + count - 1];
-        const char *begin = lines[first].data();
-        const QString text = codec.decode(
-            QByteArrayView(begin, last.data() + last.size() - begin));
+        const LineSplitter::Line &last = lines[first + count - 1];
+        const qsizetype runStart = lines[first].start;
+        const QString text = decode(body.sliced(runStart, last.start + last.size - runStart));
         pieces.clear();
         splitDecodedRun(text, pieces);
         if (pieces.size() == count) {
-            for (const QStringView piece : std::as_const(pieces)) {
-                if (!piece.isEmpty())
-                    entries.append(piece.toString());
+            for (qsizetype i = 0; i < count; ++i) {
+                if (!pieces[i].isEmpty())
+                    take(lines[first + i], pieces[i].toString());
             }
             continue;
         }
         // Not expected to happen; line by line is always right, only slower.
         for (qsizetype i = first; i < first + count; ++i) {
-            if (!lines[i].isEmpty())
-                entries.append(codec.decode(lines[i]));
+            if (lines[i].size > 0)
+                take(lines[i], decode(body.sliced(lines[i].start, lines[i].size)));
         }
     }
-    return entries;
+    return file;
 }
 
-bool UserDataFile::canStore(QStringView entry)
+std::optional<UserDataFile::Addition> UserDataFile::additionFor(const Format &format,
+                                                                QByteArrayView bytes,
+                                                                QStringView text)
 {
-    if (!isOneLine(entry))
-        return false;
-    Cp932Codec codec;
-    return codec.encode(entry, Cp932Codec::Escapes::Refuse).has_value();
-}
-
-Result UserDataFile::append(const QString &path, const QString &entry)
-{
-    // Checked before anything touches the file: a refused entry writes nothing.
-    if (!isOneLine(entry))
-        return Result::failure(Result::Code::Unencodable);
-    Cp932Codec codec;
-    const std::optional<QByteArray> encoded = codec.encode(entry, Cp932Codec::Escapes::Refuse);
-    if (!encoded)
-        return Result::failure(Result::Code::Unencodable);
-
-    QByteArray bytes;
-    if (ProgramPaths::fileExists(path)) {
-        // A line typed by hand without its end would otherwise run into the new entry.
-        bool open = false;
-        const Result checked = lastLineIsOpen(path, open);
-        if (!checked)
-            return checked;
-        if (open)
-            bytes.append(lineEnd);
+    if (!isOneLine(text))
+        return std::nullopt;
+    Addition addition;
+    std::optional<QByteArray> encoded;
+    if (format.encoding == Encoding::Utf8) {
+        encoded = Utf8Codec::encode(text);
+        if (encoded)
+            addition.entry = text.toString();
+    } else {
+        Cp932Codec codec;
+        encoded = codec.encode(Cp932Codec::withTwins(text), Cp932Codec::Escapes::Refuse);
+        if (encoded)
+            addition.entry = codec.decode(*encoded);
     }
-    bytes.append(*encoded);
-    bytes.append(lineEnd);
-    return TextFile::append(path, bytes);
-}
+    if (!encoded)
+        return std::nullopt;
 
-Result UserDataFile::rewrite(const QString &path, const QStringList &expected,
-                             const QStringList &entries)
-{
-    // The file may have been edited since the list was filled; writing the list back
-    // then would throw those edits away.
-    const LoadResult current = load(path);
-    if (!current.result)
-        return current.result;
-    if (current.entries != expected)
-        return Result::failure(Result::Code::ChangedOnDisk);
+    // A line typed by hand without its end would otherwise run into the new entry.
+    if (format.lastLineOpen) {
+        addition.bytes += format.lineEnd;
+        addition.closing = format.lineEnd.size();
+    }
+    addition.bytes += *encoded;
+    addition.lineSize = encoded->size();
+    addition.bytes += format.lineEnd;
 
-    const std::optional<QByteArray> bytes = format(entries);
-    if (!bytes)
-        return Result::failure(Result::Code::Unencodable);
-    return TextFile::replace(path, *bytes);
-}
-
-std::optional<QByteArray> UserDataFile::format(const QStringList &entries)
-{
-    if (entries.isEmpty())
-        return QByteArray(lineEnd.data(), lineEnd.size());
-    for (const QString &entry : entries) {
-        if (!isOneLine(entry))
+    // CP932 bytes can happen to be valid UTF-8 as well; if the file as a whole then
+    // were, it would read as UTF-8 and every entry as other characters.
+    if (format.encoding == Encoding::Cp932) {
+        QByteArray whole = bytes.toByteArray();
+        whole += addition.bytes;
+        if (EncodingDetector::detect(whole).encoding != Encoding::Cp932)
             return std::nullopt;
     }
-    // One conversion for all the lines: for short lines the cost of each conversion call,
-    // not of each character, is what a large file's rewrite is made of. CR and LF are
-    // single bytes that are never part of a two-byte character, so the joined lines encode
-    // to the lines' encodings with a line end after each, and fail where one of them would.
-    // Escapes allowed: a line that could not be decoded goes back as the bytes it was.
-    const QString lineEndText = QStringLiteral("\r\n");
-    QString text = entries.join(lineEndText);
-    text += lineEndText;
-    Cp932Codec codec;
-    return codec.encode(text, Cp932Codec::Escapes::Allow);
+    return addition;
+}
+
+std::optional<UserDataFile::Addition> UserDataFile::addition(QStringView text) const
+{
+    return additionFor(m_format, m_bytes, text);
+}
+
+void UserDataFile::add(const Addition &addition)
+{
+    const qsizetype oldSize = m_bytes.size();
+    if (addition.closing > 0 && !m_lines.isEmpty() && m_lines.last().end() == oldSize
+        && m_lines.last().endSize == 0)
+        m_lines.last().endSize = addition.closing;
+    m_bytes += addition.bytes;
+    m_lines.append(LineSplitter::Line{oldSize + addition.closing, addition.lineSize,
+                                      addition.bytes.size() - addition.closing - addition.lineSize});
+    m_entries.append(addition.entry);
+    m_format = formatOf(m_bytes);
+}
+
+std::optional<UserDataFile> UserDataFile::without(qsizetype index) const
+{
+    if (index < 0 || index >= m_entries.size())
+        return std::nullopt;
+    // The last entry gone, the file is one empty line (after its byte order mark).
+    if (m_entries.size() == 1) {
+        QByteArray bytes;
+        if (m_format.bom)
+            bytes += EncodingDetector::bom;
+        bytes += m_format.lineEnd;
+        return parse(bytes);
+    }
+
+    const LineSplitter::Line &gone = m_lines[index];
+    const qsizetype goneSize = gone.size + gone.endSize;
+    QByteArray bytes;
+    bytes.reserve(m_bytes.size() - goneSize + EncodingDetector::bom.size());
+    bytes.append(QByteArrayView(m_bytes).first(gone.start));
+    bytes.append(QByteArrayView(m_bytes).sliced(gone.start + goneSize));
+
+    // The lines left must read as they did. A UTF-8 file whose lines left hold no 3- or
+    // 4-byte sequence would read as CP932: ASCII reads the same in both, anything else
+    // keeps reading as UTF-8 only with a byte order mark, which is then put in front
+    // (also when the first line left starts with U+FEFF, which would pass for one).
+    // CP932 has no such mark, so a deletion that would leave CP932 lines reading as
+    // UTF-8 is refused.
+    qsizetype markAdded = 0;
+    const EncodingDetector::Detected before{m_format.encoding, m_format.bom};
+    if (EncodingDetector::detect(bytes) != before) {
+        if (m_format.encoding == Encoding::Cp932)
+            return std::nullopt;
+        if (!isAscii(bytes)) {
+            bytes.prepend(EncodingDetector::bom);
+            markAdded = EncodingDetector::bom.size();
+        }
+    }
+
+    UserDataFile after;
+    after.m_bytes = std::move(bytes);
+    after.m_format = formatOf(after.m_bytes);
+    after.m_entries = m_entries;
+    after.m_entries.removeAt(index);
+    after.m_lines = m_lines;
+    after.m_lines.removeAt(index);
+    for (qsizetype i = 0; i < after.m_lines.size(); ++i)
+        after.m_lines[i].start += markAdded - (i >= index ? goneSize : 0);
+    return after;
+}
+
+Result UserDataFile::append(const QString &path, const QString &text, Addition *added)
+{
+    // Checked before anything touches the file: a refused entry writes nothing.
+    if (!isOneLine(text))
+        return Result::failure(Result::Code::Unencodable);
+
+    // The encoding and line end are the file's as it is now, whatever was loaded.
+    QByteArray bytes;
+    if (ProgramPaths::fileExists(path)) {
+        TextFile::ReadResult read = TextFile::read(path);
+        if (!read.result)
+            return read.result;
+        bytes = std::move(read.bytes);
+    }
+    const std::optional<Addition> addition = additionFor(formatOf(bytes), bytes, text);
+    if (!addition)
+        return Result::failure(Result::Code::Unencodable);
+    const Result appended = TextFile::append(path, addition->bytes);
+    if (appended && added)
+        *added = *addition;
+    return appended;
+}
+
+Result UserDataFile::remove(const QString &path, const UserDataFile &loaded, qsizetype index,
+                            UserDataFile *after)
+{
+    // The file may have been edited since the list was filled; taking out the bytes of
+    // what was loaded would then cut into those edits.
+    if (!ProgramPaths::fileExists(path))
+        return Result::failure(Result::Code::ChangedOnDisk, {}, path);
+    const TextFile::ReadResult read = TextFile::read(path);
+    if (!read.result)
+        return read.result;
+    if (read.bytes != loaded.bytes() || index < 0 || index >= loaded.entries().size())
+        return Result::failure(Result::Code::ChangedOnDisk, {}, path);
+
+    std::optional<UserDataFile> left = loaded.without(index);
+    if (!left)
+        return Result::failure(Result::Code::Unencodable, {}, path);
+    const Result replaced = TextFile::replace(path, left->bytes());
+    if (replaced && after)
+        *after = std::move(*left);
+    return replaced;
 }

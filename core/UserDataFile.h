@@ -1,33 +1,90 @@
 #pragma once
 
+#include "EncodingDetector.h"
+#include "LineSplitter.h"
 #include "Result.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QStringList>
 #include <optional>
 
-// The user's own emoticons: one entry per non-empty line of a CP932 text file.
+// The user's own emoticons: one entry per non-empty line of a text file in CP932 or UTF-8
+// (EncodingDetector tells which), with whatever line ends a text editor left in it.
+//
+// The file is the bytes it was read from, and each entry knows its own bytes in them, so
+// a deletion takes out exactly that entry's line and line end, and a registration adds
+// one line in the file's own encoding and line end: no other byte of the file changes,
+// neither a byte order mark, nor an empty line, nor a byte of no character.
 class UserDataFile
 {
 public:
-    struct LoadResult {
-        Result result;
-        QStringList entries; // file order; empty lines skipped
+    using Encoding = EncodingDetector::Encoding;
+
+    struct LoadResult;
+
+    // What a registration appends, and the entry as the file then holds it (a look-alike
+    // twin where CP932 has only that).
+    struct Addition {
+        QByteArray bytes;
+        QString entry;
+        qsizetype closing = 0; // the line end that first ends an open last line
+        qsizetype lineSize = 0; // the new line without its line end
     };
+
+    // A missing file, or one of 0 bytes: no entries, CP932, CR LF.
+    UserDataFile();
 
     // A missing file holds no entries and is no failure.
     static LoadResult load(const QString &path);
-    // The entries of a file holding these bytes, as load() lists them.
-    static QStringList parse(QByteArrayView bytes);
-    // The bytes a rewrite puts in the file for the entries; nullopt when one of them
-    // cannot be written back as the line it came from.
-    static std::optional<QByteArray> format(const QStringList &entries);
-    // Whether the text can be registered: no CR or LF, and CP932 can hold it.
-    static bool canStore(QStringView entry);
-    // Appends one line. If the file's last line has no line end, ends it first.
-    static Result append(const QString &path, const QString &entry);
-    // Rewrites the file from the entries (one empty line when there are none), but only
-    // if the file still holds exactly `expected`; otherwise ChangedOnDisk and no write.
-    static Result rewrite(const QString &path, const QStringList &expected,
-                          const QStringList &entries);
+    static UserDataFile parse(QByteArray bytes);
+
+    const QByteArray &bytes() const { return m_bytes; }
+    // File order; empty lines skipped.
+    const QStringList &entries() const { return m_entries; }
+    Encoding encoding() const { return m_format.encoding; }
+    bool hasBom() const { return m_format.bom; }
+    // The line end a registration writes: LF when at least one line is ended and all
+    // ended lines end in LF, CR alone likewise, CR LF otherwise.
+    QByteArrayView lineEnd() const { return m_format.lineEnd; }
+    // Where the entry stands in bytes(): its line and its line end.
+    const LineSplitter::Line &entryLine(qsizetype index) const { return m_lines[index]; }
+
+    // What registering the text would append; nullopt when it is not one line that the
+    // file's encoding holds, or when the file would then read as another encoding.
+    std::optional<Addition> addition(QStringView text) const;
+    // The file with an addition made on these very bytes appended.
+    void add(const Addition &addition);
+    // The file once the entry is gone; nullopt when what is left would no longer read
+    // as the same entries.
+    std::optional<UserDataFile> without(qsizetype index) const;
+
+    // Appends the text as one line, creating the file. Unencodable, and nothing written,
+    // when addition() refuses it for the file as it is now.
+    static Result append(const QString &path, const QString &text, Addition *added = nullptr);
+    // Removes the entry from the file, which has to hold exactly the bytes loaded
+    // (ChangedOnDisk, and nothing written, when it does not); *after is the file then.
+    static Result remove(const QString &path, const UserDataFile &loaded, qsizetype index,
+                         UserDataFile *after = nullptr);
+
+private:
+    struct Format {
+        Encoding encoding = Encoding::Cp932;
+        bool bom = false;
+        QByteArrayView lineEnd;
+        bool lastLineOpen = false;
+    };
+    static Format formatOf(QByteArrayView bytes);
+    static std::optional<Addition> additionFor(const Format &format, QByteArrayView bytes,
+                                               QStringView text);
+
+    QByteArray m_bytes;
+    Format m_format;
+    QStringList m_entries;
+    QList<LineSplitter::Line> m_lines; // one for each entry
+};
+
+struct UserDataFile::LoadResult {
+    Result result;
+    UserDataFile file;
 };

@@ -1,7 +1,6 @@
 #include "UserDataList.h"
 
 #include "ProgramPaths.h"
-#include "UserDataFile.h"
 #include "UserDataName.h"
 
 using namespace Qt::StringLiterals;
@@ -40,13 +39,13 @@ Result UserDataList::setName(const QString &name)
 Result UserDataList::load()
 {
     m_shown = true;
-    m_entries.clear();
+    m_file = UserDataFile();
     UserDataFile::LoadResult loaded = UserDataFile::load(m_path);
     if (!loaded.result)
         return loaded.result;
-    m_entries = std::move(loaded.entries);
+    m_file = std::move(loaded.file);
     // A load that finds nothing leaves the delete command as it was.
-    if (!m_entries.isEmpty())
+    if (!m_file.entries().isEmpty())
         m_canDelete = true;
     return Result::ok();
 }
@@ -54,18 +53,21 @@ Result UserDataList::load()
 void UserDataList::showBuiltInGenre()
 {
     m_shown = false;
-    m_entries.clear();
+    m_file = UserDataFile();
     m_canDelete = false;
 }
 
 Result UserDataList::add(const QString &text)
 {
     // The file first: an entry is listed only once it is stored.
-    const Result appended = UserDataFile::append(m_path, text);
+    UserDataFile::Addition addition;
+    const Result appended = UserDataFile::append(m_path, text, &addition);
     if (!appended)
         return appended;
+    // Made on the file as it is on disk now: if that is no longer what was loaded, the
+    // bytes held here differ from the file's, and a deletion is refused as it should be.
     if (m_shown)
-        m_entries.append(text);
+        m_file.add(addition);
     // Offered even while a built-in genre is shown; the delete then does nothing until
     // the user's genre is shown again.
     m_canDelete = true;
@@ -75,15 +77,14 @@ Result UserDataList::add(const QString &text)
 
 Result UserDataList::remove(int index)
 {
-    if (!m_shown || index < 0 || index >= m_entries.size())
+    if (!m_shown || index < 0 || index >= m_file.entries().size())
         return Result::failure(Result::Code::ChangedOnDisk);
-    QStringList after = m_entries;
-    after.removeAt(index);
-    const Result rewritten = UserDataFile::rewrite(m_path, m_entries, after);
-    if (!rewritten)
-        return rewritten;
-    m_entries = std::move(after);
-    if (m_entries.isEmpty())
+    UserDataFile after;
+    const Result removed = UserDataFile::remove(m_path, m_file, index, &after);
+    if (!removed)
+        return removed;
+    m_file = std::move(after);
+    if (m_file.entries().isEmpty())
         m_canDelete = false;
     return Result::ok();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Result.h"
+#include "UserDataFile.h"
 
 #include <QString>
 #include <QStringList>
@@ -35,13 +36,16 @@ public:
     // A built-in genre takes the list's place.
     void showBuiltInGenre();
     bool isShown() const { return m_shown; }
-    const QStringList &entries() const { return m_entries; }
+    const QStringList &entries() const { return m_file.entries(); }
 
-    // Appends the text to the file as one line (creating the file), and to the entries when
-    // they are shown. Refused (Unencodable) when the text is not one line the file can hold.
+    // Appends the text to the file as one line in the file's encoding and line end
+    // (creating the file), and to the entries when they are shown, as the file then holds
+    // it (a look-alike twin where CP932 has only that). Refused (Unencodable) when the text
+    // is not one line the file can hold.
     Result add(const QString &text);
-    // Removes the entry at this position from the file and from the entries. ChangedOnDisk,
-    // and nothing written, when the file no longer holds what was loaded.
+    // Removes the entry at this position from the file, its line's bytes and no others,
+    // and from the entries. ChangedOnDisk, and nothing written, when the file no longer
+    // holds the bytes that were loaded.
     Result remove(int index);
 
     // Whether the delete command is offered, and the direct edit.
@@ -54,7 +58,8 @@ private:
     QString m_programFolder;
     QString m_name;
     QString m_path;
-    QStringList m_entries;
+    // What was loaded, and changed since by this list, while the entries are shown.
+    UserDataFile m_file;
     bool m_shown = false;
     bool m_canDelete = false;
     bool m_canEditData = false;

@@ -67,7 +67,7 @@ int benchLoad(int repeats)
         clock.start();
         const UserDataFile::LoadResult loaded = UserDataFile::load(path);
         times << nsToMs(clock.nsecsElapsed());
-        if (!loaded.result.isOk() || loaded.entries.size() != Count)
+        if (!loaded.result.isOk() || loaded.file.entries().size() != Count)
             fail("the user data file did not load whole");
     }
     report("load_100000", times);

@@ -16,9 +16,12 @@ private slots:
     void encode_refusesWhatCp932CannotHoldExactly_data();
     void encode_refusesWhatCp932CannotHoldExactly();
     void encode_escapesBecomeTheirBytesOnlyWhenAllowed();
-    void decode_keepsBytesItCannotMapExactly_data();
-    void decode_keepsBytesItCannotMapExactly();
-    void decodeThenEncode_keepsEveryOneAndTwoByteSequence();
+    void decode_keepsBytesOfNoCharacterAsEscapes_data();
+    void decode_keepsBytesOfNoCharacterAsEscapes();
+    void decode_readsDuplicateCodesAsWindows_data();
+    void decode_readsDuplicateCodesAsWindows();
+    void decodeEncodeDecode_everyOneAndTwoByteSequence_isStable();
+    void withTwins_replacesTheFourOnly();
     void decode_longLineWithOneBadByte_keepsTheRestWhole();
 };
 
@@ -101,7 +104,7 @@ void tst_Cp932Codec::encode_escapesBecomeTheirBytesOnlyWhenAllowed()
     QCOMPARE(codec.encode(QString(text + u"\u00A5"_s), Cp932Codec::Escapes::Allow), std::nullopt);
 }
 
-void tst_Cp932Codec::decode_keepsBytesItCannotMapExactly_data()
+void tst_Cp932Codec::decode_keepsBytesOfNoCharacterAsEscapes_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("text");
@@ -112,9 +115,7 @@ void tst_Cp932Codec::decode_keepsBytesItCannotMapExactly_data()
     QTest::newRow("leadByteAtEnd") << QByteArray("a\x81") << u"a"_s + esc(0x81);
     QTest::newRow("leadByteBeforeBlank") << QByteArray("\x81 x") << esc(0x81) + u" x"_s;
     QTest::newRow("unassignedLeadBeforeCharacter") << QByteArray("\x85\x81\x40") << esc(0x85) + u"\u3000"_s;
-    // Each encodes to another code of the same character, so rewriting would change them.
-    QTest::newRow("necSelectedIbmDuplicate") << QByteArray("\xED\x40") << esc(0xED) + u"@"_s;
-    QTest::newRow("necRow13Duplicate") << QByteArray("\x87\x90") << esc(0x87) + esc(0x90);
+    QTest::newRow("leadByteBeforeLineEnd") << QByteArray("\x82\r\n\xFC\n") << esc(0x82) + u"\r\n"_s + esc(0xFC) + u"\n"_s;
     QTest::newRow("badByteInsideText")
         << QByteArray("\x8A\xE7\xFF(^_^)") << u"顔"_s + esc(0xFF) + u"(^_^)"_s;
 
@@ -131,7 +132,7 @@ void tst_Cp932Codec::decode_keepsBytesItCannotMapExactly_data()
         << kanji + "\x81\x40" + kanji + "\xFF" << kanjiText + u"\u3000"_s + kanjiText + esc(0xFF);
 }
 
-void tst_Cp932Codec::decode_keepsBytesItCannotMapExactly()
+void tst_Cp932Codec::decode_keepsBytesOfNoCharacterAsEscapes()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(QString, text);
@@ -142,25 +143,86 @@ void tst_Cp932Codec::decode_keepsBytesItCannotMapExactly()
     QCOMPARE(codec.encode(decoded, Cp932Codec::Escapes::Allow), std::optional<QByteArray>(bytes));
 }
 
-void tst_Cp932Codec::decodeThenEncode_keepsEveryOneAndTwoByteSequence()
+void tst_Cp932Codec::decode_readsDuplicateCodesAsWindows_data()
 {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("encoded"); // the code Windows writes for the character
+
+    QTest::newRow("NEC-selected IBM 纊") << QByteArray("\xED\x40") << u"纊"_s << QByteArray("\xFA\x5C");
+    QTest::newRow("NEC-selected IBM ⅰ") << QByteArray("\xEE\xEF") << u"ⅰ"_s << QByteArray("\xFA\x40");
+    QTest::newRow("NEC-selected IBM ￢") << QByteArray("\xEE\xF9") << u"￢"_s << QByteArray("\x81\xCA");
+    QTest::newRow("NEC row 13 ≒") << QByteArray("\x87\x90") << u"≒"_s << QByteArray("\x81\xE0");
+    QTest::newRow("NEC row 13 ∵") << QByteArray("\x87\x9A") << u"∵"_s << QByteArray("\x81\xE6");
+    QTest::newRow("IBM extension Ⅰ") << QByteArray("\xFA\x4A") << u"Ⅰ"_s << QByteArray("\x87\x54");
+    QTest::newRow("IBM extension ㈱") << QByteArray("\xFA\x58") << u"㈱"_s << QByteArray("\x87\x8A");
+    QTest::newRow("IBM extension №") << QByteArray("\xFA\x59") << u"№"_s << QByteArray("\x87\x82");
+    QTest::newRow("IBM extension ∵") << QByteArray("\xFA\x5B") << u"∵"_s << QByteArray("\x81\xE6");
+    QTest::newRow("user-defined area") << QByteArray("\xF0\x40") << u"\uE000"_s << QByteArray("\xF0\x40");
+}
+
+void tst_Cp932Codec::decode_readsDuplicateCodesAsWindows()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
     Cp932Codec codec;
-    auto check = [&](const QByteArray &bytes) {
-        const std::optional<QByteArray> back =
-            codec.encode(codec.decode(bytes), Cp932Codec::Escapes::Allow);
-        if (back != bytes)
-            qWarning("not kept: %s", bytes.toHex(' ').constData());
-        return back == bytes;
+    QCOMPARE(codec.decode(bytes), text);
+    QCOMPARE(codec.decode(QByteArray("(" + bytes + ")\r\n")), u"("_s + text + u")\r\n"_s);
+    QTEST(codec.encode(text).value_or(QByteArray()), "encoded");
+}
+
+void tst_Cp932Codec::decodeEncodeDecode_everyOneAndTwoByteSequence_isStable()
+{
+    // What is read writes back as bytes that read the same; bytes that write back
+    // otherwise are the duplicate codes, characters of their own, never escapes.
+    Cp932Codec codec;
+    auto isDuplicateLead = [](uchar b) {
+        return b == 0x87 || b == 0xED || b == 0xEE || (b >= 0xFA && b <= 0xFC);
+    };
+    int duplicates = 0;
+    // A pair alone is either written back as it is or a duplicate code. Inside a line it
+    // can join the bytes around it; and an escaped lead byte can join the code another
+    // character is written back as, so there only text without escapes has to read the
+    // same again.
+    auto check = [&](const QByteArray &bytes, bool alone) {
+        const QString text = codec.decode(bytes);
+        const std::optional<QByteArray> back = codec.encode(text, Cp932Codec::Escapes::Allow);
+        const bool mustBeStable = alone || !Cp932Codec::containsEscape(text);
+        if (!back || (mustBeStable && codec.decode(*back) != text)) {
+            qWarning("not stable: %s", bytes.toHex(' ').constData());
+            return false;
+        }
+        if (alone && *back != bytes) {
+            const bool duplicate = bytes.size() == 2 && isDuplicateLead(uchar(bytes[0]))
+                && !Cp932Codec::containsEscape(text);
+            if (!duplicate)
+                qWarning("written back otherwise: %s", bytes.toHex(' ').constData());
+            ++duplicates;
+            return duplicate;
+        }
+        return true;
     };
     for (int first = 0; first < 256; ++first) {
-        QVERIFY(check(QByteArray(1, char(first))));
+        const QByteArray one(1, char(first));
+        QVERIFY(check(one, true));
         for (int second = 0; second < 256; ++second) {
             const char pair[] = {char(first), char(second)};
-            QVERIFY(check(QByteArray(pair, 2)));
-            // Inside a line, where the fast whole-line path sees the pair.
-            QVERIFY(check("a" + QByteArray(pair, 2) + "\x8A\xE7"));
+            const QByteArray two(pair, 2);
+            QVERIFY(check(two, true));
+            // Inside a line, where one conversion sees the pair among others.
+            QVERIFY(check("a" + two + "\x8A\xE7", false));
         }
     }
+    // NEC row 13 duplicates, the NEC-selected IBM codes and the IBM extensions that
+    // Windows writes with another code.
+    QCOMPARE(duplicates, 398);
+}
+
+void tst_Cp932Codec::withTwins_replacesTheFourOnly()
+{
+    QCOMPARE(Cp932Codec::withTwins(u"(\u301C\u2212\u2016\u2014)"_s), u"(～－∥―)"_s);
+    const QString others = u"\u00A2\u00A3\u00AC\u00A5\u203E\u00A6～－∥―(^_^)"_s;
+    QCOMPARE(Cp932Codec::withTwins(others), others);
 }
 
 void tst_Cp932Codec::decode_longLineWithOneBadByte_keepsTheRestWhole()

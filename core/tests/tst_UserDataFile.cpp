@@ -2,6 +2,7 @@
 
 #include "Cp932Codec.h"
 #include "LineSplitter.h"
+#include "Utf8Codec.h"
 
 #include "FileBytes.h"
 #include "LargeInputs.h"
@@ -31,6 +32,13 @@ QString escape(uchar byte)
     return QString(QChar(0xDC00 + byte));
 }
 
+QByteArray utf8(const QString &text)
+{
+    return text.toUtf8();
+}
+
+const QByteArray bom("\xEF\xBB\xBF");
+
 } // namespace
 
 class tst_UserDataFile : public QObject
@@ -44,21 +52,29 @@ private slots:
     void load_manyEntries_keepsEveryEntry();
     void load_unreadableFile_fails();
 
-    void canStore_data();
-    void canStore();
+    void format_data();
+    void format();
+
+    void addition_data();
+    void addition();
+    void addition_refused_data();
+    void addition_refused();
 
     void append_data();
     void append();
     void append_refusedEntry_writesNothing_data();
     void append_refusedEntry_writesNothing();
 
-    void rewrite_data();
-    void rewrite();
-    void rewrite_afterLastEntryGone_registerAddsAfterEmptyLine();
-    void rewrite_changedOnDisk_writesNothing_data();
-    void rewrite_changedOnDisk_writesNothing();
-    void rewrite_replaceFails_leavesFile();
-    void rewrite_readOnlyFolder_leavesFile();
+    void without_takesOutExactlyTheLine_data();
+    void without_takesOutExactlyTheLine();
+    void without_wouldReadAsOtherEncoding_data();
+    void without_wouldReadAsOtherEncoding();
+    void addThenWithout_sameAsParsedFile();
+
+    void remove_afterLastEntryGone_registerAddsAfterEmptyLine();
+    void remove_changedOnDisk_writesNothing_data();
+    void remove_changedOnDisk_writesNothing();
+    void remove_readOnlyFolder_leavesFile();
 };
 
 void tst_UserDataFile::load_data()
@@ -103,7 +119,7 @@ void tst_UserDataFile::load()
 
     const UserDataFile::LoadResult loaded = UserDataFile::load(path);
     QVERIFY2(loaded.result.isOk(), qPrintable(loaded.result.reason()));
-    QCOMPARE(loaded.entries, entries);
+    QCOMPARE(loaded.file.entries(), entries);
 }
 
 void tst_UserDataFile::load_longMixedFile_sameAsLineByLine()
@@ -132,7 +148,7 @@ void tst_UserDataFile::load_longMixedFile_sameAsLineByLine()
     writeFixture(path, bytes);
     const UserDataFile::LoadResult loaded = UserDataFile::load(path);
     QVERIFY(loaded.result.isOk());
-    QCOMPARE(loaded.entries, expected);
+    QCOMPARE(loaded.file.entries(), expected);
 }
 
 // How long it takes is measured by bench_core.
@@ -145,8 +161,8 @@ void tst_UserDataFile::load_manyEntries_keepsEveryEntry()
     const UserDataFile::LoadResult loaded = UserDataFile::load(path);
 
     QVERIFY(loaded.result.isOk());
-    QCOMPARE(loaded.entries.size(), 100000);
-    QCOMPARE(loaded.entries.last(), u"(^_^)～99999"_s);
+    QCOMPARE(loaded.file.entries().size(), 100000);
+    QCOMPARE(loaded.file.entries().last(), u"(^_^)～99999"_s);
 }
 
 void tst_UserDataFile::load_unreadableFile_fails()
@@ -161,29 +177,164 @@ void tst_UserDataFile::load_unreadableFile_fails()
     const UserDataFile::LoadResult loaded = UserDataFile::load(path);
     QVERIFY(!loaded.result.isOk());
     QVERIFY(!loaded.result.reason().isEmpty());
-    QVERIFY(loaded.entries.isEmpty());
+    QVERIFY(loaded.file.entries().isEmpty());
 }
 
-void tst_UserDataFile::canStore_data()
+void tst_UserDataFile::format_data()
 {
+    using Encoding = UserDataFile::Encoding;
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<Encoding>("encoding");
+    QTest::addColumn<bool>("hasBom");
+    QTest::addColumn<QByteArray>("lineEnd");
+    QTest::addColumn<QStringList>("entries");
+
+    QTest::newRow("empty file: CP932, CR LF") << QByteArray() << Encoding::Cp932 << false
+                                              << "\r\n"_ba << QStringList();
+    QTest::newRow("no ended line: CR LF") << "a"_ba << Encoding::Cp932 << false << "\r\n"_ba
+                                          << QStringList{u"a"_s};
+    QTest::newRow("all LF") << "a\n\nb"_ba << Encoding::Cp932 << false << "\n"_ba
+                            << QStringList{u"a"_s, u"b"_s};
+    QTest::newRow("all CR alone") << "a\r\rb\r"_ba << Encoding::Cp932 << false << "\r"_ba
+                                  << QStringList{u"a"_s, u"b"_s};
+    QTest::newRow("LF and CR LF mixed: CR LF") << "a\nb\r\n"_ba << Encoding::Cp932 << false
+                                               << "\r\n"_ba << QStringList{u"a"_s, u"b"_s};
+    QTest::newRow("LF then CR is two ends, mixed") << "a\n\r"_ba << Encoding::Cp932 << false
+                                                   << "\r\n"_ba << QStringList{u"a"_s};
+    QTest::newRow("UTF-8 with kana") << utf8(u"(・∀・)\n"_s) << Encoding::Utf8 << false
+                                     << "\n"_ba << QStringList{u"(・∀・)"_s};
+    QTest::newRow("UTF-8 with a 4-byte sequence") << utf8(u"(^_^)😀\r\n"_s) << Encoding::Utf8
+                                                  << false << "\r\n"_ba
+                                                  << QStringList{u"(^_^)😀"_s};
+    QTest::newRow("byte order mark, not part of the first line")
+        << bom + "a\r\n" << Encoding::Utf8 << true << "\r\n"_ba << QStringList{u"a"_s};
+    QTest::newRow("byte order mark alone") << bom << Encoding::Utf8 << true << "\r\n"_ba
+                                           << QStringList();
+    QTest::newRow("byte order mark, then bytes that are not UTF-8: escapes")
+        << bom + "\xE3\x81\r\n\xFF\xE3\x81\x82\r\n" << Encoding::Utf8 << true << "\r\n"_ba
+        << QStringList{escape(0xE3) + escape(0x81), escape(0xFF) + u"あ"_s};
+    QTest::newRow("a byte order mark later is a character")
+        << "a\r\n" + bom + "b\r\n" << Encoding::Utf8 << false << "\r\n"_ba
+        << QStringList{u"a"_s, u"\uFEFFb"_s};
+    // "(^_^)ﾉｼ" in CP932 is valid UTF-8 for "(^_^)ɼ": 2-byte sequences are not enough.
+    QTest::newRow("2-byte UTF-8 sequences only: CP932") << "(^_^)\xC9\xBC\r\n"_ba
+                                                        << Encoding::Cp932 << false << "\r\n"_ba
+                                                        << QStringList{u"(^_^)ﾉｼ"_s};
+    QTest::newRow("UTF-8 but for one byte: CP932")
+        << utf8(u"(・∀・)\r\n"_s) + "\x8A\xE7\r\n" << Encoding::Cp932 << false << "\r\n"_ba
+        << QStringList{Cp932Codec().decode(utf8(u"(・∀・)"_s)), u"顔"_s};
+    QTest::newRow("overlong form is not UTF-8") << "\xE0\x80\xAF\r\n"_ba << Encoding::Cp932
+                                                << false << "\r\n"_ba
+                                                << QStringList{u"烙ｯ"_s};
+    QTest::newRow("encoded surrogate is not UTF-8") << "\xED\xA0\x80\r\n"_ba << Encoding::Cp932
+                                                    << false << "\r\n"_ba
+                                                    << QStringList{Cp932Codec().decode("\xED\xA0\x80")};
+    QTest::newRow("beyond U+10FFFF is not UTF-8") << "\xF4\x90\x80\x80"_ba << Encoding::Cp932
+                                                  << false << "\r\n"_ba
+                                                  << QStringList{Cp932Codec().decode("\xF4\x90\x80\x80")};
+    QTest::newRow("NEC and IBM codes as Windows reads them")
+        << "\xFA\x4A\xED\x40\x87\x90\xEE\xEF\xFA\x58\r\n"_ba << Encoding::Cp932 << false << "\r\n"_ba
+        << QStringList{u"Ⅰ纊≒ⅰ㈱"_s};
+}
+
+void tst_UserDataFile::format()
+{
+    QFETCH(QByteArray, bytes);
+    const UserDataFile file = UserDataFile::parse(bytes);
+    QTEST(file.encoding(), "encoding");
+    QTEST(file.hasBom(), "hasBom");
+    QTEST(file.lineEnd().toByteArray(), "lineEnd");
+    QTEST(file.entries(), "entries");
+    QCOMPARE(file.bytes(), bytes);
+    // Each entry knows its line: the bytes there decode to it.
+    for (qsizetype i = 0; i < file.entries().size(); ++i) {
+        const LineSplitter::Line &line = file.entryLine(i);
+        QVERIFY(line.end() <= bytes.size());
+        const QByteArray own = bytes.sliced(line.start, line.size);
+        QCOMPARE(file.encoding() == UserDataFile::Encoding::Utf8 ? Utf8Codec::decode(own)
+                                                                  : Cp932Codec().decode(own),
+                 file.entries()[i]);
+    }
+}
+
+void tst_UserDataFile::addition_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("appended");
     QTest::addColumn<QString>("entry");
-    QTest::addColumn<bool>("storable");
 
-    QTest::newRow("emoticon") << u"(^_^)"_s << true;
-    QTest::newRow("japaneseAndMicrosoftOnlyCharacters") << u"顔～＼－￢①"_s << true;
-    QTest::newRow("spacesOnly") << u"  "_s << true;
-    QTest::newRow("empty") << QString() << false;
-    QTest::newRow("emoji") << u"(^_^)😀"_s << false;
-    QTest::newRow("carriageReturn") << u"a\rb"_s << false;
-    QTest::newRow("lineFeed") << u"a\nb"_s << false;
-    QTest::newRow("escapeCharacter") << (u"a"_s + escape(0x82)) << false;
+    // Code page 932 holds these four only as their look-alike twin, as Windows stores them.
+    QTest::newRow("wave dash stored as fullwidth tilde")
+        << QByteArray() << u"(^_^)\u301C"_s << "(^_^)\x81\x60\r\n"_ba << u"(^_^)～"_s;
+    QTest::newRow("minus sign stored as fullwidth hyphen-minus")
+        << QByteArray() << u"\u2212"_s << "\x81\x7C\r\n"_ba << u"－"_s;
+    QTest::newRow("double vertical line stored as parallel to")
+        << QByteArray() << u"\u2016"_s << "\x81\x61\r\n"_ba << u"∥"_s;
+    QTest::newRow("em dash stored as horizontal bar")
+        << QByteArray() << u"\u2014"_s << "\x81\x5C\r\n"_ba << u"―"_s;
+    QTest::newRow("the twins themselves") << QByteArray() << u"～－∥―"_s
+                                          << "\x81\x60\x81\x7C\x81\x61\x81\x5C\r\n"_ba << u"～－∥―"_s;
+    // UTF-8 holds every character as it is.
+    QTest::newRow("UTF-8 file keeps the wave dash") << utf8(u"顔\n"_s) << u"\u301C\u2212"_s
+                                                    << utf8(u"\u301C\u2212\n"_s) << u"\u301C\u2212"_s;
+    QTest::newRow("UTF-8 file takes an emoji") << bom << u"(^_^)😀"_s << utf8(u"(^_^)😀\r\n"_s)
+                                               << u"(^_^)😀"_s;
+    QTest::newRow("duplicate code: the character comes back as Windows writes it")
+        << "\xED\x40\r\n"_ba << u"纊"_s << "\xFA\x5C\r\n"_ba << u"纊"_s;
+    QTest::newRow("open last line ended with the file's line end")
+        << "a\nb"_ba << u"c"_s << "\nc\n"_ba << u"c"_s;
+    QTest::newRow("open last line, no ended line: CR LF")
+        << "a"_ba << u"c"_s << "\r\nc\r\n"_ba << u"c"_s;
+    QTest::newRow("lone CR file") << "a\r"_ba << u"c"_s << "c\r"_ba << u"c"_s;
+    QTest::newRow("byte order mark alone: nothing to end")
+        << bom << u"あ"_s << utf8(u"あ\r\n"_s) << u"あ"_s;
 }
 
-void tst_UserDataFile::canStore()
+void tst_UserDataFile::addition()
 {
-    QFETCH(QString, entry);
-    QFETCH(bool, storable);
-    QCOMPARE(UserDataFile::canStore(entry), storable);
+    QFETCH(QByteArray, before);
+    QFETCH(QString, text);
+    const UserDataFile file = UserDataFile::parse(before);
+    const std::optional<UserDataFile::Addition> addition = file.addition(text);
+    QVERIFY(addition);
+    QTEST(addition->bytes, "appended");
+    QTEST(addition->entry, "entry");
+    // What the list shows is what the file then holds.
+    QCOMPARE(UserDataFile::parse(before + addition->bytes).entries(),
+             file.entries() + QStringList{addition->entry});
+}
+
+void tst_UserDataFile::addition_refused_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("empty") << QByteArray() << QString();
+    QTest::newRow("carriage return") << QByteArray() << u"a\rb"_s;
+    QTest::newRow("line feed") << utf8(u"あ"_s) << u"a\nb"_s;
+    QTest::newRow("emoji in CP932") << QByteArray() << u"(^_^)😀"_s;
+    // One-way characters other than the twins: Windows would store a best fit.
+    QTest::newRow("cent sign") << QByteArray() << u"\u00A2"_s;
+    QTest::newRow("pound sign") << QByteArray() << u"\u00A3"_s;
+    QTest::newRow("not sign") << QByteArray() << u"\u00AC"_s;
+    QTest::newRow("yen sign") << QByteArray() << u"\u00A5"_s;
+    QTest::newRow("overline") << QByteArray() << u"\u203E"_s;
+    QTest::newRow("broken bar") << QByteArray() << u"\u00A6"_s;
+    QTest::newRow("tag character") << QByteArray() << (u"a"_s + QString::fromUcs4(U"\U000E0001", 1));
+    QTest::newRow("escape in CP932") << QByteArray() << (u"a"_s + escape(0x82));
+    QTest::newRow("escape in UTF-8") << utf8(u"あ"_s) << (u"a"_s + escape(0x82));
+    QTest::newRow("lone surrogate in UTF-8") << utf8(u"あ"_s) << QString(QChar(char16_t(0xD83D)));
+    // 燿ｱ is E0 A0 B1 in CP932, valid UTF-8 for U+0831: the whole file would read as UTF-8.
+    QTest::newRow("CP932 file would read as UTF-8") << "(^_^)\r\n"_ba << u"燿ｱ"_s;
+    QTest::newRow("new file would read as UTF-8") << QByteArray() << u"燿ｱ"_s;
+}
+
+void tst_UserDataFile::addition_refused()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QString, text);
+    QCOMPARE(UserDataFile::parse(before).addition(text), std::nullopt);
 }
 
 void tst_UserDataFile::append_data()
@@ -199,10 +350,12 @@ void tst_UserDataFile::append_data()
     QTest::newRow("sameTextAgain_secondLine") << "a\r\n"_ba << u"a"_s << "a\r\na\r\n"_ba;
     QTest::newRow("spacesKept") << QByteArray() << u" (^_^) "_s << " (^_^) \r\n"_ba;
     QTest::newRow("unterminatedLastLine_endedFirst") << "a\r\nb"_ba << u"c"_s << "a\r\nb\r\nc\r\n"_ba;
-    QTest::newRow("lastLineEndedByCr_keptAsIs") << "a\r"_ba << u"b"_s << "a\rb\r\n"_ba;
-    QTest::newRow("lastLineEndedByLf_keptAsIs") << "a\n"_ba << u"b"_s << "a\nb\r\n"_ba;
+    QTest::newRow("lastLineEndedByCr_crFile") << "a\r"_ba << u"b"_s << "a\rb\r"_ba;
+    QTest::newRow("lastLineEndedByLf_lfFile") << "a\n"_ba << u"b"_s << "a\nb\n"_ba;
     QTest::newRow("unterminatedUndecodableLine_endedFirst")
         << "\x82"_ba << u"b"_s << "\x82\r\nb\r\n"_ba;
+    QTest::newRow("utf8File_utf8Line") << utf8(u"(・∀・)\n"_s) << u"〜"_s << utf8(u"(・∀・)\n〜\n"_s);
+    QTest::newRow("waveDash_cp932File_twin") << "a\r\n"_ba << u"〜"_s << "a\r\n\x81\x60\r\n"_ba;
 }
 
 void tst_UserDataFile::append()
@@ -230,6 +383,7 @@ void tst_UserDataFile::append_refusedEntry_writesNothing_data()
     QTest::newRow("lineFeed") << "a"_ba << u"a\nb"_s;
     QTest::newRow("empty") << "a"_ba << QString();
     QTest::newRow("emoji_noFileCreated") << noFile << u"😀"_s;
+    QTest::newRow("wouldReadAsUtf8") << "a"_ba << u"燿ｱ"_s;
 }
 
 void tst_UserDataFile::append_refusedEntry_writesNothing()
@@ -244,98 +398,157 @@ void tst_UserDataFile::append_refusedEntry_writesNothing()
     QCOMPARE(readBytes(path), before);
 }
 
-void tst_UserDataFile::rewrite_data()
+void tst_UserDataFile::without_takesOutExactlyTheLine_data()
 {
     QTest::addColumn<QByteArray>("before");
     QTest::addColumn<int>("removed");
     QTest::addColumn<QByteArray>("after");
 
-    QTest::newRow("equalEntries_firstGoes") << "a\r\nb\r\na\r\n"_ba << 0 << "b\r\na\r\n"_ba;
-    QTest::newRow("equalEntries_lastGoes") << "a\r\nb\r\na\r\n"_ba << 2 << "a\r\nb\r\n"_ba;
-    QTest::newRow("lastEntryGone_oneEmptyLine") << "a\r\n"_ba << 0 << "\r\n"_ba;
-    QTest::newRow("undecodableLines_keepTheirBytes")
+    QTest::newRow("equal entries, the first goes") << "a\r\nb\r\na\r\n"_ba << 0 << "b\r\na\r\n"_ba;
+    QTest::newRow("equal entries, the last goes") << "a\r\nb\r\na\r\n"_ba << 2 << "a\r\nb\r\n"_ba;
+    QTest::newRow("empty lines and other line ends stay")
+        << "\r\na\nb\r\rc"_ba << 0 << "\r\nb\r\rc"_ba;
+    QTest::newRow("open last line goes alone") << "a\r\nb"_ba << 1 << "a\r\n"_ba;
+    QTest::newRow("before an open last line") << "a\r\nb"_ba << 0 << "b"_ba;
+    QTest::newRow("undecodable lines keep their bytes")
         << "\x82\r\n(^_^)\r\n\x81\xff\xfd\r\n"_ba << 1 << "\x82\r\n\x81\xff\xfd\r\n"_ba;
-    QTest::newRow("cp932Text_keepsItsBytes")
-        << "\x8a\xe7\x81\x60\r\nx\r\n"_ba << 1 << "\x8a\xe7\x81\x60\r\n"_ba;
-    QTest::newRow("emptyLinesDropped_lineEndsBecomeCrLf")
-        << "\r\na\nb\r\rc"_ba << 0 << "b\r\nc\r\n"_ba;
+    QTest::newRow("duplicate codes keep their bytes")
+        << "\xED\x40\r\nx\r\n\x87\x90\r\n"_ba << 1 << "\xED\x40\r\n\x87\x90\r\n"_ba;
+    QTest::newRow("byte order mark stays when line 1 goes")
+        << bom + "a\r\nb\r\n" << 0 << bom + "b\r\n";
+    QTest::newRow("only entry: one empty line in CR LF") << "\r\na\r\n\r\n"_ba << 0 << "\r\n"_ba;
+    QTest::newRow("only entry: one empty line in LF") << "a\n"_ba << 0 << "\n"_ba;
+    QTest::newRow("only entry: one empty line in CR") << "\ra\r"_ba << 0 << "\r"_ba;
+    QTest::newRow("only entry, no line end: CR LF") << "a"_ba << 0 << "\r\n"_ba;
+    QTest::newRow("only entry: byte order mark and one empty line")
+        << bom + utf8(u"あ\n"_s) << 0 << bom + "\n";
+    QTest::newRow("UTF-8 left ASCII-only: same bytes, CP932 from now on")
+        << utf8(u"(^_^)\r\n(・∀・)\r\n"_s) << 1 << "(^_^)\r\n"_ba;
 }
 
-void tst_UserDataFile::rewrite()
+void tst_UserDataFile::without_takesOutExactlyTheLine()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(int, removed);
+    const UserDataFile file = UserDataFile::parse(before);
+    const std::optional<UserDataFile> after = file.without(removed);
+    QVERIFY(after);
+    QTEST(after->bytes(), "after");
+    QStringList entries = file.entries();
+    entries.removeAt(removed);
+    QCOMPARE(after->entries(), entries);
+    // Kept in step with its bytes, as a load of them would give it.
+    const UserDataFile parsed = UserDataFile::parse(after->bytes());
+    QCOMPARE(parsed.entries(), entries);
+    QCOMPARE(after->encoding(), parsed.encoding());
+    QCOMPARE(after->lineEnd(), parsed.lineEnd());
+    for (qsizetype i = 0; i < entries.size(); ++i)
+        QCOMPARE(after->entryLine(i), parsed.entryLine(i));
+}
+
+void tst_UserDataFile::without_wouldReadAsOtherEncoding_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<int>("removed");
+    QTest::addColumn<QByteArray>("after"); // empty: refused
+
+    // What is left would read as CP932, (´Д`) as mojibake; a byte order mark keeps it UTF-8.
+    QTest::newRow("UTF-8 left with 2-byte characters only gets a byte order mark")
+        << utf8(u"(´Д`)\r\n(・∀・)\r\n"_s) << 1 << bom + utf8(u"(´Д`)\r\n"_s);
+    QTest::newRow("UTF-8 whose first line left starts with U+FEFF gets a byte order mark")
+        << utf8(u"a\r\n\uFEFF(・∀・)\r\n"_s) << 0 << bom + utf8(u"\uFEFF(・∀・)\r\n"_s);
+    // CP932 has no mark of its own: 燿ｱ alone would read as U+0831.
+    QTest::newRow("CP932 left that would read as UTF-8 is refused")
+        << "\xE0\xA0\xB1\r\n\x8A\xE7\r\n"_ba << 1 << QByteArray();
+    QTest::newRow("CP932 left that would read as UTF-8 with a mark is refused")
+        << "\x8A\xE7\r\n\xEF\xBB\xBF\r\n"_ba << 0 << QByteArray();
+}
+
+void tst_UserDataFile::without_wouldReadAsOtherEncoding()
 {
     QFETCH(QByteArray, before);
     QFETCH(int, removed);
     QFETCH(QByteArray, after);
-    QTemporaryDir dir;
-    const QString path = dir.filePath(u"user.dat"_s);
-    writeFixture(path, before);
-
-    const QStringList shown = UserDataFile::load(path).entries;
-    QStringList remaining = shown;
-    remaining.removeAt(removed);
-    const Result result = UserDataFile::rewrite(path, shown, remaining);
-    QVERIFY2(result.isOk(), qPrintable(result.reason()));
-    QCOMPARE(readBytes(path), after);
+    const UserDataFile file = UserDataFile::parse(before);
+    const std::optional<UserDataFile> left = file.without(removed);
+    if (after.isEmpty()) {
+        QCOMPARE(left.has_value(), false);
+        return;
+    }
+    QVERIFY(left);
+    QCOMPARE(left->bytes(), after);
+    QStringList entries = file.entries();
+    entries.removeAt(removed);
+    QCOMPARE(left->entries(), entries);
+    const UserDataFile parsed = UserDataFile::parse(after);
+    QCOMPARE(parsed.entries(), entries);
+    for (qsizetype i = 0; i < entries.size(); ++i)
+        QCOMPARE(left->entryLine(i), parsed.entryLine(i));
 }
 
-void tst_UserDataFile::rewrite_afterLastEntryGone_registerAddsAfterEmptyLine()
+void tst_UserDataFile::addThenWithout_sameAsParsedFile()
+{
+    // An addition kept in memory leaves the file as a load of its bytes would give it, so
+    // that a later deletion takes out the right bytes.
+    for (const QByteArray &before : {"a"_ba, "a\n"_ba, bom, utf8(u"あ\r"_s), "\r\n"_ba}) {
+        UserDataFile file = UserDataFile::parse(before);
+        const std::optional<UserDataFile::Addition> addition = file.addition(u"x"_s);
+        QVERIFY(addition);
+        file.add(*addition);
+        const UserDataFile parsed = UserDataFile::parse(before + addition->bytes);
+        QCOMPARE(file.bytes(), parsed.bytes());
+        QCOMPARE(file.entries(), parsed.entries());
+        for (qsizetype i = 0; i < parsed.entries().size(); ++i)
+            QCOMPARE(file.entryLine(i), parsed.entryLine(i));
+        QCOMPARE(file.without(0)->bytes(), parsed.without(0)->bytes());
+    }
+}
+
+void tst_UserDataFile::remove_afterLastEntryGone_registerAddsAfterEmptyLine()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(u"user.dat"_s);
     writeFixture(path, "a\r\n"_ba);
 
-    QVERIFY(UserDataFile::rewrite(path, {u"a"_s}, {}).isOk());
-    QVERIFY(UserDataFile::load(path).entries.isEmpty());
+    QVERIFY(UserDataFile::remove(path, UserDataFile::load(path).file, 0).isOk());
+    QVERIFY(UserDataFile::load(path).file.entries().isEmpty());
     QVERIFY(UserDataFile::append(path, u"b"_s).isOk());
 
     QCOMPARE(readBytes(path), "\r\nb\r\n"_ba);
-    QCOMPARE(UserDataFile::load(path).entries, QStringList{u"b"_s});
+    QCOMPARE(UserDataFile::load(path).file.entries(), QStringList{u"b"_s});
 }
 
-void tst_UserDataFile::rewrite_changedOnDisk_writesNothing_data()
+void tst_UserDataFile::remove_changedOnDisk_writesNothing_data()
 {
+    QTest::addColumn<QByteArray>("loaded");
     QTest::addColumn<QByteArray>("onDisk");
-    QTest::addColumn<QStringList>("shown");
 
-    const QStringList ab{u"a"_s, u"b"_s};
-    QTest::newRow("lineAdded") << "a\r\nb\r\nc"_ba << ab;
-    QTest::newRow("lineRemoved") << "a\n"_ba << ab;
-    QTest::newRow("lineEdited") << "a\r\nB\r\n"_ba << ab;
-    QTest::newRow("linesSwapped") << "b\r\na\r\n"_ba << ab;
-    QTest::newRow("emptied") << "\r\n"_ba << ab;
-    QTest::newRow("fileGone") << noFile << ab;
-    QTest::newRow("filledWhileShownEmpty") << "a\r\n"_ba << QStringList();
+    QTest::newRow("lineAdded") << "a\r\nb\r\n"_ba << "a\r\nb\r\nc"_ba;
+    QTest::newRow("lineRemoved") << "a\r\nb\r\n"_ba << "a\n"_ba;
+    QTest::newRow("lineEdited") << "a\r\nb\r\n"_ba << "a\r\nB\r\n"_ba;
+    QTest::newRow("linesSwapped") << "a\r\nb\r\n"_ba << "b\r\na\r\n"_ba;
+    QTest::newRow("emptied") << "a\r\nb\r\n"_ba << "\r\n"_ba;
+    QTest::newRow("fileGone") << "a\r\nb\r\n"_ba << noFile;
+    // Bytes, not entries, are compared: the same entries, other bytes.
+    QTest::newRow("savedWithOtherLineEnds") << "a\r\nb\r\n"_ba << "a\nb\n"_ba;
+    QTest::newRow("savedAsUtf8") << "\x8A\xE7\r\n"_ba << utf8(u"顔\r\n"_s);
+    QTest::newRow("emptyLineAdded") << "a\r\nb\r\n"_ba << "a\r\n\r\nb\r\n"_ba;
 }
 
-void tst_UserDataFile::rewrite_changedOnDisk_writesNothing()
+void tst_UserDataFile::remove_changedOnDisk_writesNothing()
 {
+    QFETCH(QByteArray, loaded);
     QFETCH(QByteArray, onDisk);
-    QFETCH(QStringList, shown);
     QTemporaryDir dir;
     const QString path = dir.filePath(u"user.dat"_s);
     writeFixture(path, onDisk);
 
-    const Result result = UserDataFile::rewrite(path, shown, shown.mid(1));
+    const Result result = UserDataFile::remove(path, UserDataFile::parse(loaded), 0);
     QCOMPARE(result.code(), Result::Code::ChangedOnDisk);
     QCOMPARE(readBytes(path), onDisk);
 }
 
-void tst_UserDataFile::rewrite_replaceFails_leavesFile()
-{
-    // A folder where the file should be: nothing to load, and nothing can replace it.
-    QTemporaryDir dir;
-    const QString path = dir.filePath(u"user.dat"_s);
-    QVERIFY(QDir(dir.path()).mkdir(u"user.dat"_s));
-    writeFixture(path + u"/inside"_s, "x"_ba);
-
-    const Result result = UserDataFile::rewrite(path, {}, {u"a"_s});
-    QVERIFY(!result.isOk());
-    QVERIFY(!result.reason().isEmpty());
-    QVERIFY(QFileInfo(path).isDir());
-    QCOMPARE(readBytes(path + u"/inside"_s), "x"_ba);
-}
-
-void tst_UserDataFile::rewrite_readOnlyFolder_leavesFile()
+void tst_UserDataFile::remove_readOnlyFolder_leavesFile()
 {
     if (geteuid() == 0)
         QSKIP("root writes into any folder");
@@ -346,7 +559,7 @@ void tst_UserDataFile::rewrite_readOnlyFolder_leavesFile()
     writeFixture(path, "a\r\nb\r\n"_ba);
     QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
 
-    const Result result = UserDataFile::rewrite(path, {u"a"_s, u"b"_s}, {u"b"_s});
+    const Result result = UserDataFile::remove(path, UserDataFile::parse("a\r\nb\r\n"_ba), 0);
     QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner
                                       | QFileDevice::ExeOwner);
     QVERIFY(!result.isOk());

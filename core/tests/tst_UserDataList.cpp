@@ -1,11 +1,22 @@
 #include "UserDataList.h"
 
+#include "Cp932Codec.h"
+
 #include "FileBytes.h"
 
 #include <QTemporaryDir>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+QString escape(uchar byte)
+{
+    return QString(QChar(char16_t(0xDC00 + byte)));
+}
+
+} // namespace
 
 // The rules of the user's list without a window: what each command changes in the file, in
 // the entries and in which commands are offered. Each case has a program folder of its own.
@@ -68,6 +79,121 @@ private slots:
         QTEST(f.list.canDelete(), "canDelete");
         QTEST(f.list.isShown(), "shown");
         QTEST(f.list.entries(), "entries");
+    }
+
+    void fixtureFile_loadRegisterDelete_data()
+    {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QStringList>("listed");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored");       // the entry as the file then holds it
+        QTest::addColumn<QByteArray>("appended");
+        QTest::addColumn<int>("deleted");          // after the registration
+        QTest::addColumn<QByteArray>("afterDelete");
+
+        const auto utf8 = [](const QString &text) { return text.toUtf8(); };
+        const QByteArray bom("\xEF\xBB\xBF");
+        QTest::newRow("CP932 CR LF, wave dash stored as its twin")
+            << "(^_^)\r\n\x8a\xe7\r\n"_ba << QStringList{u"(^_^)"_s, u"顔"_s}
+            << u"(＾－＾)\u301C"_s << u"(＾－＾)～"_s << "(\x81\x4f\x81\x7c\x81\x4f)\x81\x60\r\n"_ba
+            << 0 << "\x8a\xe7\r\n(\x81\x4f\x81\x7c\x81\x4f)\x81\x60\r\n"_ba;
+        QTest::newRow("CP932 LF") << "a\n\x8a\xe7\n"_ba << QStringList{u"a"_s, u"顔"_s}
+                                  << u"b"_s << u"b"_s << "b\n"_ba << 1 << "a\nb\n"_ba;
+        QTest::newRow("lone CR") << "a\r\x8a\xe7\r"_ba << QStringList{u"a"_s, u"顔"_s}
+                                 << u"b"_s << u"b"_s << "b\r"_ba << 0 << "\x8a\xe7\rb\r"_ba;
+        QTest::newRow("UTF-8 CR LF, as GNOME's editor saves")
+            << utf8(u"(´・ω・`)\r\n(・∀・)\r\n"_s) << QStringList{u"(´・ω・`)"_s, u"(・∀・)"_s}
+            << u"\u301C"_s << u"\u301C"_s << utf8(u"\u301C\r\n"_s)
+            << 0 << utf8(u"(・∀・)\r\n\u301C\r\n"_s);
+        QTest::newRow("UTF-8 LF, as FeatherPad saves")
+            << utf8(u"(´・ω・`)\nabc\n"_s) << QStringList{u"(´・ω・`)"_s, u"abc"_s}
+            << u"(^_^)😀"_s << u"(^_^)😀"_s << utf8(u"(^_^)😀\n"_s)
+            << 1 << utf8(u"(´・ω・`)\n(^_^)😀\n"_s);
+        QTest::newRow("UTF-8 with a byte order mark")
+            << bom + utf8(u"(・∀・)\r\nb\r\n"_s) << QStringList{u"(・∀・)"_s, u"b"_s}
+            << u"c"_s << u"c"_s << "c\r\n"_ba << 0 << bom + "b\r\nc\r\n";
+        QTest::newRow("NEC and IBM codes")
+            << "\xFA\x4A\r\n\xED\x40\r\n\x87\x90\r\n"_ba << QStringList{u"Ⅰ"_s, u"纊"_s, u"≒"_s}
+            << u"≒"_s << u"≒"_s << "\x81\xE0\r\n"_ba << 1 << "\xFA\x4A\r\n\x87\x90\r\n\x81\xE0\r\n"_ba;
+        QTest::newRow("bytes of no character, no last line end")
+            << "x\x81\r\n\xff\xa0\r\nok"_ba
+            << QStringList{u"x"_s + escape(0x81), escape(0xFF) + escape(0xA0), u"ok"_s}
+            << u"y"_s << u"y"_s << "\r\ny\r\n"_ba << 2 << "x\x81\r\n\xff\xa0\r\ny\r\n"_ba;
+        QTest::newRow("empty lines") << "\r\na\r\n\r\n\r\nb\r\n\r\n"_ba << QStringList{u"a"_s, u"b"_s}
+                                     << u"c"_s << u"c"_s << "c\r\n"_ba
+                                     << 0 << "\r\n\r\n\r\nb\r\n\r\nc\r\n"_ba;
+        QTest::newRow("no last line end") << "a\r\nb"_ba << QStringList{u"a"_s, u"b"_s}
+                                          << u"c"_s << u"c"_s << "\r\nc\r\n"_ba
+                                          << 1 << "a\r\nc\r\n"_ba;
+        QTest::newRow("ASCII only: CP932") << "(^_^)\n(;_;)\n"_ba << QStringList{u"(^_^)"_s, u"(;_;)"_s}
+                                           << u"顔"_s << u"顔"_s << "\x8a\xe7\n"_ba
+                                           << 0 << "(;_;)\n\x8a\xe7\n"_ba;
+        // Ambiguous: 2-byte sequences alone do not make a file UTF-8.
+        QTest::newRow("UTF-8 of 2-byte characters only reads as CP932")
+            << utf8(u"(´Д`)\r\n"_s) << QStringList{Cp932Codec().decode(utf8(u"(´Д`)"_s))}
+            << u"顔"_s << u"顔"_s << "\x8a\xe7\r\n"_ba << 0 << "\x8a\xe7\r\n"_ba;
+    }
+    void fixtureFile_loadRegisterDelete()
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(QStringList, listed);
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        QFETCH(QByteArray, appended);
+        QFETCH(int, deleted);
+        Folder f;
+        writeBytes(f.path(), before);
+        // The list shows what the file holds at every step.
+        auto fileEntries = [&] { return UserDataFile::load(f.path()).file.entries(); };
+
+        QVERIFY(f.list.load());
+        QCOMPARE(f.list.entries(), listed);
+
+        QVERIFY(f.list.add(typed));
+        QCOMPARE(readBytes(f.path()), before + appended);
+        listed.append(stored);
+        QCOMPARE(f.list.entries(), listed);
+        QCOMPARE(fileEntries(), listed);
+
+        QVERIFY(f.list.remove(deleted));
+        QTEST(readBytes(f.path()), "afterDelete");
+        listed.removeAt(deleted);
+        QCOMPARE(f.list.entries(), listed);
+        QCOMPARE(fileEntries(), listed);
+    }
+
+    void remove_lastEntry_leavesMarkAndOneEmptyLine_data()
+    {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QByteArray>("after");
+        QTest::newRow("CR LF: the 2 bytes") << "\r\na\r\n\r\n"_ba << "\r\n"_ba;
+        QTest::newRow("LF") << "a\n"_ba << "\n"_ba;
+        QTest::newRow("byte order mark kept") << "\xEF\xBB\xBF(\xE3\x83\xBB)\r\n"_ba << "\xEF\xBB\xBF\r\n"_ba;
+    }
+    void remove_lastEntry_leavesMarkAndOneEmptyLine()
+    {
+        QFETCH(QByteArray, before);
+        Folder f;
+        writeBytes(f.path(), before);
+        QVERIFY(f.list.load());
+        QVERIFY(f.list.remove(0));
+        QTEST(readBytes(f.path()), "after");
+        QVERIFY(f.list.entries().isEmpty());
+        QVERIFY(!f.list.canDelete());
+    }
+
+    void remove_afterAddToChangedFile_refusesAndWritesNothing()
+    {
+        // The registration goes to the file as it is on disk; the list loaded before the
+        // change then no longer matches the file, and a deletion must not cut into it.
+        Folder f;
+        writeBytes(f.path(), "a\r\nb\r\n");
+        QVERIFY(f.list.load());
+        writeBytes(f.path(), "a\nb\n");
+        QVERIFY(f.list.add(u"c"_s));
+        QCOMPARE(readBytes(f.path()), "a\nb\nc\n"_ba);
+        QCOMPARE(f.list.remove(0).code(), Result::Code::ChangedOnDisk);
+        QCOMPARE(readBytes(f.path()), "a\nb\nc\n"_ba);
     }
 
     void editData_offeredAtStartOnlyWhenFileExists_andByAdd()

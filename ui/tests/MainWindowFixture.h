@@ -98,7 +98,7 @@ public:
     void showUserDataDecliningToRegister() const
     {
         ModalDriver driver(300);
-        if (UserDataFile::load(form->userData().path()).entries.isEmpty())
+        if (UserDataFile::load(form->userData().path()).file.entries().isEmpty())
             driver.expectMessage(QMessageBox::No);
         button(9)->click();
         QVERIFY(driver.done());

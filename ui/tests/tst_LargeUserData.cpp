@@ -50,7 +50,7 @@ private slots:
         const QString entry = u"(＾ー＾)"_s;
         MainWindowFixture w({{u"user.dat"_s, before}});
         const QString path = w.userDataPath();
-        const QStringList entries = UserDataFile::parse(before);
+        const QStringList entries = UserDataFile::parse(before).entries();
         MainWindow &form = *w.form;
         auto *list = w.list();
         // Far above what each step takes, sanitized or not; a step that takes longer

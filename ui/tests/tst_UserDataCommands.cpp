@@ -410,9 +410,9 @@ private slots:
         QTest::newRow("selected one of equal entries")
             << QByteArray("x\r\ny\r\nx\r\n") << 2 << QStringList{u"x"_s, u"y"_s}
             << QByteArray("x\r\ny\r\n");
-        QTest::newRow("empty lines and bare line feeds rewritten")
+        QTest::newRow("empty lines and bare line feeds kept, only the line goes")
             << QByteArray("\r\na\nb\r\n\r\nc") << 1 << QStringList{u"a"_s, u"c"_s}
-            << QByteArray("a\r\nc\r\n");
+            << QByteArray("\r\na\n\r\nc");
         QTest::newRow("undecodable byte kept")
             << QByteArray("x\x81\r\nok\r\n") << 1 << QStringList{u"x"_s + QChar(0xDC81)}
             << QByteArray("x\x81\r\n");

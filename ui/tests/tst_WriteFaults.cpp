@@ -156,7 +156,7 @@ private:
     // The list shows what the file holds, and the menus go with that.
     void checkListAndMenusAgreeWithFile()
     {
-        QCOMPARE(listed(), UserDataFile::load(userData()).entries);
+        QCOMPARE(listed(), UserDataFile::load(userData()).file.entries());
         QCOMPARE(action(u"mnuDel"_s)->isEnabled(), !listed().isEmpty());
         if (ProgramPaths::fileExists(userData()))
             QVERIFY(action(u"mnuEditData"_s)->isEnabled());
@@ -370,7 +370,7 @@ private slots:
             QCOMPARE(driver.icons.at(1), QMessageBox::Warning);
             QCOMPARE(contentAt(userData()), before);
             // Nothing was deleted, and the entry can be chosen again.
-            QCOMPARE(listed(), UserDataFile::parse(before));
+            QCOMPARE(listed(), UserDataFile::parse(before).entries());
         }
         if (fault == Fault::FolderInPlace) {
             // The question path leaves the delete command as it was; the list is empty

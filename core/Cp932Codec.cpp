@@ -35,6 +35,12 @@ qsizetype convert(iconv_t cd, const char *in, size_t inSize, char *out, size_t o
     return qsizetype(outSize - outLeft);
 }
 
+// A CP932 lead byte: the character takes this byte and the next.
+bool isLeadByte(uchar b)
+{
+    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
+
 } // namespace
 
 struct Cp932Codec::State
@@ -66,6 +72,14 @@ struct Cp932Codec::State
             return false;
         bytes.resize(written);
         return true;
+    }
+
+    // A two-byte code of a character that is written back with another code.
+    bool isDuplicateCode(QByteArrayView pair) const
+    {
+        QString one;
+        QByteArray back;
+        return decodeTo(pair, one) && one.size() == 1 && encodeTo(one, back) && back != pair;
     }
 
     // The text as CP932, only if decoding the bytes gives the very same text: glibc maps
@@ -125,9 +139,22 @@ QString Cp932Codec::decode(QByteArrayView bytes)
                 break;
             if (errno == E2BIG)
                 break; // not possible by the count above
-            putEscape(uchar(*inPtr));
+            uchar escaped = uchar(*inPtr);
+            putEscape(escaped);
             ++inPtr;
             --inLeft;
+            // Written back, an escaped lead byte is followed by what comes after it; a
+            // duplicate code there would be written as its other code, which could pair
+            // with the lead byte. So such a code stays as escapes too, and the escapes
+            // always write back as the bytes they stand for.
+            while (isLeadByte(escaped) && inLeft >= 2 && isLeadByte(uchar(*inPtr))
+                   && m_state->isDuplicateCode(QByteArrayView(inPtr, 2))) {
+                putEscape(uchar(inPtr[0]));
+                escaped = uchar(inPtr[1]);
+                putEscape(escaped);
+                inPtr += 2;
+                inLeft -= 2;
+            }
             iconv(m_state->decoder, nullptr, nullptr, nullptr, nullptr);
         }
     }

@@ -15,6 +15,8 @@
 // Of the duplicate codes only one comes back from an encoding, as on Windows (纊 ED 40 as
 // FA 5C, ≒ 87 90 as 81 E0, Ⅰ FA 4A as 87 54), so text read from a file does not always
 // encode back to the bytes it came from: what has to keep its bytes is kept as bytes.
+// A duplicate code right after an escaped lead byte stays as escapes, so that what was
+// read always writes back as bytes that read the same again.
 class Cp932Codec
 {
 public:

@@ -251,14 +251,12 @@ std::optional<UserDataFile> UserDataFile::without(qsizetype index) const
     // (also when the first line left starts with U+FEFF, which would pass for one).
     // CP932 has no such mark, so a deletion that would leave CP932 lines reading as
     // UTF-8 is refused.
-    qsizetype markAdded = 0;
     const EncodingDetector::Detected before{m_format.encoding, m_format.bom};
     if (EncodingDetector::detect(bytes) != before) {
         if (m_format.encoding == Encoding::Cp932)
             return std::nullopt;
         if (!isAscii(bytes)) {
             bytes.prepend(EncodingDetector::bom);
-            markAdded = EncodingDetector::bom.size();
         }
     }
 
@@ -267,11 +265,23 @@ std::optional<UserDataFile> UserDataFile::without(qsizetype index) const
     after.m_format = formatOf(after.m_bytes);
     after.m_entries = m_entries;
     after.m_entries.removeAt(index);
-    after.m_lines = m_lines;
-    after.m_lines.removeAt(index);
-    for (qsizetype i = 0; i < after.m_lines.size(); ++i)
-        after.m_lines[i].start += markAdded - (i >= index ? goneSize : 0);
+    // The lines are found again rather than moved: a line ended by CR alone, then the
+    // line gone, then an empty line ended by LF, and the CR and that LF are now one line
+    // end. The lines with an entry stay the same, and no decoding is needed for them.
+    after.m_lines = entryLinesOf(after.m_bytes, after.m_format);
+    if (after.m_lines.size() != after.m_entries.size())
+        return parse(after.m_bytes); // not expected; a load is always right, only slower
     return after;
+}
+
+QList<LineSplitter::Line> UserDataFile::entryLinesOf(QByteArrayView bytes, const Format &format)
+{
+    const qsizetype bodyStart = format.bom ? EncodingDetector::bom.size() : 0;
+    QList<LineSplitter::Line> lines = LineSplitter::lines(bytes.sliced(bodyStart));
+    lines.removeIf([](const LineSplitter::Line &line) { return line.size == 0; });
+    for (LineSplitter::Line &line : lines)
+        line.start += bodyStart;
+    return lines;
 }
 
 Result UserDataFile::append(const QString &path, const QString &text, Addition *added)

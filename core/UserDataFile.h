@@ -75,6 +75,8 @@ private:
         bool lastLineOpen = false;
     };
     static Format formatOf(QByteArrayView bytes);
+    // The lines that hold an entry.
+    static QList<LineSplitter::Line> entryLinesOf(QByteArrayView bytes, const Format &format);
     static std::optional<Addition> additionFor(const Format &format, QByteArrayView bytes,
                                                QStringView text);
 

@@ -2,7 +2,9 @@
 #include "FuzzSupport.h"
 
 #include "Cp932Codec.h"
+#include "EncodingDetector.h"
 #include "UserDataFile.h"
+#include "Utf8Codec.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
@@ -18,15 +20,39 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
 
     // Escapes change nothing for a text without them. With them, the bytes written read
-    // back as a text that writes the very same bytes again: a rewrite never alters them.
+    // back as a text that writes bytes that read the same again (escapes can make any
+    // bytes, duplicate codes among them, which are written back with their other code).
     const std::optional<QByteArray> allowed = codec.encode(text, Cp932Codec::Escapes::Allow);
     if (!hasEscape)
         FUZZ_CHECK(allowed == refused);
-    if (allowed)
-        FUZZ_CHECK(codec.encode(codec.decode(*allowed), Cp932Codec::Escapes::Allow) == allowed);
+    if (allowed) {
+        const QString read = codec.decode(*allowed);
+        const std::optional<QByteArray> again = codec.encode(read, Cp932Codec::Escapes::Allow);
+        FUZZ_CHECK(again.has_value() && codec.decode(*again) == read);
+    }
 
-    // Registration accepts exactly the one-line texts the encoder stores as they are.
+    // Registration to a CP932 file accepts exactly the one-line texts the encoder stores
+    // once the look-alike twins are put in (unless the file would then read as UTF-8), and
+    // lists them as the file then holds them.
     const bool oneLine = !text.isEmpty() && !text.contains(u'\r') && !text.contains(u'\n');
-    FUZZ_CHECK(UserDataFile::canStore(text) == (oneLine && refused.has_value()));
+    const std::optional<QByteArray> twinned =
+        codec.encode(Cp932Codec::withTwins(text), Cp932Codec::Escapes::Refuse);
+    const std::optional<UserDataFile::Addition> cp932 = UserDataFile().addition(text);
+    FUZZ_CHECK(cp932.has_value()
+               == (oneLine && twinned
+                   && EncodingDetector::detect(QByteArray(*twinned + "\r\n")).encoding == EncodingDetector::Encoding::Cp932));
+    if (cp932) {
+        FUZZ_CHECK(cp932->bytes == *twinned + "\r\n");
+        FUZZ_CHECK(cp932->entry == codec.decode(*twinned));
+        FUZZ_CHECK(UserDataFile::parse(cp932->bytes).entries() == QStringList{cp932->entry});
+    }
+    // A UTF-8 file takes every one-line text without a lone surrogate, as it is.
+    const UserDataFile utf8File = UserDataFile::parse(EncodingDetector::bom.toByteArray());
+    const std::optional<UserDataFile::Addition> utf8 = utf8File.addition(text);
+    FUZZ_CHECK(utf8.has_value() == (oneLine && Utf8Codec::encode(text).has_value()));
+    if (utf8) {
+        FUZZ_CHECK(utf8->entry == text);
+        FUZZ_CHECK(UserDataFile::parse(QByteArray(utf8File.bytes() + utf8->bytes)).entries() == QStringList{text});
+    }
     return 0;
 }

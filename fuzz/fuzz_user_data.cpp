@@ -1,37 +1,117 @@
-// The user data load, and the rewrite a deletion makes from what it listed.
+// The user data load, and what a deletion and a registration make of the file's bytes.
 #include "FuzzSupport.h"
 
 #include "Cp932Codec.h"
+#include "EncodingDetector.h"
 #include "LineSplitter.h"
 #include "UserDataFile.h"
+#include "Utf8Codec.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The entries a line-by-line reading lists: the mark is no part of the first line.
+QStringList lineByLine(QByteArrayView bytes, EncodingDetector::Detected detected)
+{
+    static Cp932Codec codec;
+    const QByteArrayView body = bytes.sliced(detected.bom ? EncodingDetector::bom.size() : 0);
+    QStringList entries;
+    for (const QByteArrayView line : LineSplitter::split(body)) {
+        if (line.isEmpty())
+            continue;
+        entries.append(detected.encoding == EncodingDetector::Encoding::Utf8
+                           ? Utf8Codec::decode(line)
+                           : codec.decode(line));
+    }
+    return entries;
+}
+
+void checkSameAsParsed(const UserDataFile &file)
+{
+    const UserDataFile parsed = UserDataFile::parse(file.bytes());
+    FUZZ_CHECK(file.entries() == parsed.entries());
+    FUZZ_CHECK(file.encoding() == parsed.encoding() && file.hasBom() == parsed.hasBom());
+    FUZZ_CHECK(file.lineEnd() == parsed.lineEnd());
+    for (qsizetype i = 0; i < parsed.entries().size(); ++i)
+        FUZZ_CHECK(file.entryLine(i) == parsed.entryLine(i));
+}
+
+// Deleting entry k takes out exactly its line's bytes and line end, except for the
+// deletion that empties the file, and for a UTF-8 file that would no longer read as
+// UTF-8, which gets a byte order mark; a CP932 file that would read as UTF-8 is refused.
+void checkDelete(const UserDataFile &file, qsizetype k)
+{
+    const QByteArray &bytes = file.bytes();
+    const std::optional<UserDataFile> after = file.without(k);
+    QStringList expected = file.entries();
+    expected.removeAt(k);
+    if (file.entries().size() == 1) {
+        FUZZ_CHECK(after.has_value());
+        QByteArray emptied = file.hasBom() ? EncodingDetector::bom.toByteArray() : QByteArray();
+        emptied += file.lineEnd();
+        FUZZ_CHECK(after->bytes() == emptied);
+        FUZZ_CHECK(after->entries().isEmpty());
+        return;
+    }
+    const LineSplitter::Line &line = file.entryLine(k);
+    const QByteArray cut = bytes.first(line.start) + bytes.sliced(line.end());
+    const EncodingDetector::Detected before{file.encoding(), file.hasBom()};
+    const EncodingDetector::Detected detected = EncodingDetector::detect(cut);
+    if (!after) {
+        FUZZ_CHECK(file.encoding() == EncodingDetector::Encoding::Cp932 && detected != before);
+        return;
+    }
+    if (after->bytes() != cut) {
+        FUZZ_CHECK(file.encoding() == EncodingDetector::Encoding::Utf8 && !file.hasBom());
+        FUZZ_CHECK(detected != before);
+        FUZZ_CHECK(after->bytes() == EncodingDetector::bom.toByteArray() + cut);
+    }
+    FUZZ_CHECK(after->entries() == expected);
+    checkSameAsParsed(*after);
+}
+
+void checkAdd(const UserDataFile &file, const QString &text)
+{
+    const std::optional<UserDataFile::Addition> addition = file.addition(text);
+    if (!addition)
+        return;
+    UserDataFile after = file;
+    after.add(*addition);
+    FUZZ_CHECK(after.bytes() == file.bytes() + addition->bytes);
+    FUZZ_CHECK(after.entries() == file.entries() + QStringList{addition->entry});
+    checkSameAsParsed(after);
+    // The new entry can be deleted again, its line and no other byte.
+    checkDelete(after, after.entries().size() - 1);
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    static Cp932Codec codec;
     const QByteArrayView bytes = fuzzBytes(data, size);
-    const QStringList entries = UserDataFile::parse(bytes);
-
-    // What a line-by-line reading lists, and the bytes of a file that holds the same
-    // lines, each ended by CR LF, without the empty ones.
-    QStringList lineByLine;
-    QByteArray normalised;
-    for (const QByteArrayView line : LineSplitter::split(bytes)) {
-        if (line.isEmpty())
-            continue;
-        lineByLine.append(codec.decode(line));
-        normalised += line.toByteArray() + "\r\n";
-    }
-    if (normalised.isEmpty())
-        normalised = "\r\n";
-    FUZZ_CHECK(entries == lineByLine);
-    for (const QString &entry : entries)
+    const UserDataFile file = UserDataFile::parse(bytes.toByteArray());
+    const EncodingDetector::Detected detected = EncodingDetector::detect(bytes);
+    FUZZ_CHECK(file.encoding() == detected.encoding && file.hasBom() == detected.bom);
+    FUZZ_CHECK(file.entries() == lineByLine(bytes, detected));
+    for (qsizetype i = 0; i < file.entries().size(); ++i) {
+        const QString &entry = file.entries()[i];
         FUZZ_CHECK(!entry.isEmpty() && !entry.contains(u'\r') && !entry.contains(u'\n'));
+        const LineSplitter::Line &line = file.entryLine(i);
+        FUZZ_CHECK(line.size > 0 && line.end() <= bytes.size());
+    }
 
-    // Rewriting what was listed gives back every line's bytes: no entry is refused, none
-    // altered. Reading that again lists the same entries.
-    const std::optional<QByteArray> rewritten = UserDataFile::format(entries);
-    FUZZ_CHECK(rewritten.has_value());
-    FUZZ_CHECK(*rewritten == normalised);
-    FUZZ_CHECK(UserDataFile::parse(*rewritten) == entries);
+    // Every entry's deletion when there are few; the first, the middle and the last of many.
+    const qsizetype count = file.entries().size();
+    if (count <= 64) {
+        for (qsizetype k = 0; k < count; ++k)
+            checkDelete(file, k);
+    } else {
+        for (const qsizetype k : {qsizetype(0), count / 2, count - 1})
+            checkDelete(file, k);
+    }
+
+    for (const QString &text : {u"x"_s, u"(・∀・)"_s, u"〜"_s, u"燿ｱ"_s, u"😀"_s})
+        checkAdd(file, text);
     return 0;
 }

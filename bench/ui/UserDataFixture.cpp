@@ -27,16 +27,23 @@ QStringList UserDataFixture::entries(int count)
     return result;
 }
 
-bool UserDataFixture::write(const QString &path, const QStringList &entries)
+QByteArray UserDataFixture::lineEnd(Encoding encoding)
+{
+    return encoding == Encoding::Utf8 ? "\n" : "\r\n";
+}
+
+bool UserDataFixture::write(const QString &path, const QStringList &entries, Encoding encoding)
 {
     Cp932Codec codec;
     QByteArray bytes;
     for (const QString &entry : entries) {
-        const std::optional<QByteArray> encoded = codec.encode(entry, Cp932Codec::Escapes::Refuse);
+        const std::optional<QByteArray> encoded = encoding == Encoding::Utf8
+            ? std::optional<QByteArray>(entry.toUtf8())
+            : codec.encode(entry, Cp932Codec::Escapes::Refuse);
         if (!encoded)
             return false;
         bytes += *encoded;
-        bytes += "\r\n";
+        bytes += lineEnd(encoding);
     }
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush();

@@ -2,7 +2,8 @@
 // runs on (xcb under Xvfb in bench/run). Each figure is printed as one line:
 //   RESULT <name> <median> <min> <max> <runs>
 //
-//   bench_ui userdata COUNT [REPEATS]   fill, popup openings and deletion with COUNT entries
+//   bench_ui userdata COUNT [REPEATS [utf8]]  fill, popup openings and deletion with COUNT
+//                                       entries (in CP932 CR LF, or UTF-8 LF with utf8)
 //   bench_ui about SECONDS [SERVER_PID]  CPU time of the About box while it scrolls
 //   bench_ui about-floor SECONDS        the same for one label scrolled that way
 //   bench_ui copy [REPEATS]             from the choice to the text on the clipboard
@@ -133,11 +134,11 @@ double openPopupMs(QComboBox *list)
     return ms;
 }
 
-int benchUserData(int count, int repeats)
+int benchUserData(int count, int repeats, UserDataFixture::Encoding encoding)
 {
     WindowUnderTest w;
     const QStringList entries = UserDataFixture::entries(count);
-    if (!UserDataFixture::write(w.folder.filePath(u"user.dat"_s), entries))
+    if (!UserDataFixture::write(w.folder.filePath(u"user.dat"_s), entries, encoding))
         fail("cannot write the user data file");
     w.start();
     QComboBox *list = w.list();
@@ -194,10 +195,12 @@ int benchUserData(int count, int repeats)
         wholeDeletion << nsToMs(whole);
     }
     QFile file(w.folder.filePath(u"user.dat"_s));
-    if (!file.open(QIODevice::ReadOnly) || file.readAll().count("\r\n") != count - repeats)
+    if (!file.open(QIODevice::ReadOnly)
+        || file.readAll().count(UserDataFixture::lineEnd(encoding)) != count - repeats)
         fail("the file does not hold the entries left");
 
-    const QByteArray prefix = QByteArray::number(count);
+    const QByteArray prefix = (encoding == UserDataFixture::Encoding::Utf8 ? "utf8." : "")
+        + QByteArray::number(count);
     report(QByteArray("fill." + prefix).constData(), fill);
     report(QByteArray("popup_cold." + prefix).constData(), {coldPopup});
     report(QByteArray("popup_first." + prefix).constData(), firstPopup);
@@ -360,14 +363,16 @@ int main(int argc, char *argv[])
     const QStringList args = QCoreApplication::arguments();
     const QString mode = args.value(1);
     if (mode == u"userdata")
-        return benchUserData(args.value(2, u"100000"_s).toInt(), args.value(3, u"10"_s).toInt());
+        return benchUserData(args.value(2, u"100000"_s).toInt(), args.value(3, u"10"_s).toInt(),
+                             args.value(4) == u"utf8" ? UserDataFixture::Encoding::Utf8
+                                                      : UserDataFixture::Encoding::Cp932);
     if (mode == u"about")
         return benchAbout(args.value(2, u"10"_s).toDouble(), args.value(3, u"0"_s).toLongLong());
     if (mode == u"about-floor")
         return benchAboutFloor(args.value(2, u"10"_s).toDouble());
     if (mode == u"copy")
         return benchCopy(args.value(2, u"50"_s).toInt());
-    std::fprintf(stderr, "usage: bench_ui userdata COUNT [REPEATS] | about SECONDS [SERVER_PID]"
+    std::fprintf(stderr, "usage: bench_ui userdata COUNT [REPEATS [utf8]] | about SECONDS [SERVER_PID]"
                          " | about-floor SECONDS | copy [REPEATS]\n");
     return 2;
 }

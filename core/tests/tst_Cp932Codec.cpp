@@ -115,6 +115,9 @@ void tst_Cp932Codec::decode_keepsBytesOfNoCharacterAsEscapes_data()
     QTest::newRow("leadByteAtEnd") << QByteArray("a\x81") << u"a"_s + esc(0x81);
     QTest::newRow("leadByteBeforeBlank") << QByteArray("\x81 x") << esc(0x81) + u" x"_s;
     QTest::newRow("unassignedLeadBeforeCharacter") << QByteArray("\x85\x81\x40") << esc(0x85) + u"\u3000"_s;
+    // Written back as FA 5C, 纊 would pair with the lead byte before it.
+    QTest::newRow("duplicateCodeAfterEscapedLeadByte")
+        << QByteArray("\xEE\xED\x40") << esc(0xEE) + esc(0xED) + u"@"_s;
     QTest::newRow("leadByteBeforeLineEnd") << QByteArray("\x82\r\n\xFC\n") << esc(0x82) + u"\r\n"_s + esc(0xFC) + u"\n"_s;
     QTest::newRow("badByteInsideText")
         << QByteArray("\x8A\xE7\xFF(^_^)") << u"顔"_s + esc(0xFF) + u"(^_^)"_s;
@@ -180,15 +183,12 @@ void tst_Cp932Codec::decodeEncodeDecode_everyOneAndTwoByteSequence_isStable()
         return b == 0x87 || b == 0xED || b == 0xEE || (b >= 0xFA && b <= 0xFC);
     };
     int duplicates = 0;
-    // A pair alone is either written back as it is or a duplicate code. Inside a line it
-    // can join the bytes around it; and an escaped lead byte can join the code another
-    // character is written back as, so there only text without escapes has to read the
-    // same again.
+    // A pair alone is either written back as it is or a duplicate code; inside a line it
+    // can join the bytes around it, and there it only has to read the same again.
     auto check = [&](const QByteArray &bytes, bool alone) {
         const QString text = codec.decode(bytes);
         const std::optional<QByteArray> back = codec.encode(text, Cp932Codec::Escapes::Allow);
-        const bool mustBeStable = alone || !Cp932Codec::containsEscape(text);
-        if (!back || (mustBeStable && codec.decode(*back) != text)) {
+        if (!back || codec.decode(*back) != text) {
             qWarning("not stable: %s", bytes.toHex(' ').constData());
             return false;
         }

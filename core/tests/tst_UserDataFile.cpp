@@ -408,6 +408,9 @@ void tst_UserDataFile::without_takesOutExactlyTheLine_data()
     QTest::newRow("equal entries, the last goes") << "a\r\nb\r\na\r\n"_ba << 2 << "a\r\nb\r\n"_ba;
     QTest::newRow("empty lines and other line ends stay")
         << "\r\na\nb\r\rc"_ba << 0 << "\r\nb\r\rc"_ba;
+    // The CR before and the LF after now make one line end, the empty line's LF with it.
+    QTest::newRow("lone CR, then the line, then an empty line's LF")
+        << "a\rb\n\nc\r\n"_ba << 1 << "a\r\nc\r\n"_ba;
     QTest::newRow("open last line goes alone") << "a\r\nb"_ba << 1 << "a\r\n"_ba;
     QTest::newRow("before an open last line") << "a\r\nb"_ba << 0 << "b"_ba;
     QTest::newRow("undecodable lines keep their bytes")

@@ -3,6 +3,8 @@
 # the register dialog (one with spaces at both ends), one deleted from the list after
 # the confirmation, and what the file holds after each step (code page 932, CR LF).
 # An emoticon that code page 932 cannot hold is refused and the file stays as it was.
+# Then a user.dat as a Linux editor saves it (UTF-8, LF): listed as UTF-8, and a
+# registration and a deletion keep it UTF-8 with LF, every other byte as it was.
 # Usage: test_user_data.sh PROGRAM_DIR
 set -euo pipefail
 # shellcheck source=tests/e2e/lib.sh
@@ -107,5 +109,37 @@ e2e_expect_clipboard "$SPACED" "the list's last entry is now the first one"
 e2e_click_twips "$EXIT_X" "$EXIT_Y"
 e2e_wait_app_exit "a click on 終了"
 e2e_expect_settings 0 0 Regular user.dat "the settings name user.dat, which exists now"
+
+# The file as FeatherPad saves it: UTF-8, LF. The bytes are written out here and checked
+# as bytes, so the program's own codecs are not what decides the test.
+# (´・ω・`) and (・∀・): ´ C2 B4, ・ E3 83 BB, ω CF 89, ∀ E2 88 80.
+printf '(\xc2\xb4\xe3\x83\xbb\xcf\x89\xe3\x83\xbb`)\n(\xe3\x83\xbb\xe2\x88\x80\xe3\x83\xbb)\n' >"$USER_DATA"
+cp "$USER_DATA" "$E2E_WORK/utf8-before"
+e2e_start_app
+e2e_click_twips "$USER_GENRE_X" "$USER_GENRE_Y"
+choose Home
+e2e_expect_clipboard '(´・ω・`)' "a UTF-8 file's first entry is listed as written"
+choose Home Down
+e2e_expect_clipboard '(・∀・)' "a UTF-8 file's second entry is listed as written"
+
+# The wave dash as Linux input methods type it: UTF-8 holds it as it is (E3 80 9C).
+WAVE='〜(^_^)'
+register "$WAVE"
+{ cat "$E2E_WORK/utf8-before" && printf '\xe3\x80\x9c(^_^)\n'; } >"$E2E_WORK/expected"
+e2e_expect_file "$USER_DATA" "$E2E_WORK/expected" "the registration appends one UTF-8 line ended by LF"
+choose End
+e2e_expect_clipboard "$WAVE" "the registered entry is listed as typed"
+
+choose Home
+e2e_open_menu 1
+xdotool key Down Return
+e2e_wait_window_named '削除'
+xdotool key Return
+e2e_wait_window_gone '削除'
+printf '(\xe3\x83\xbb\xe2\x88\x80\xe3\x83\xbb)\n\xe3\x80\x9c(^_^)\n' >"$E2E_WORK/expected"
+e2e_expect_file "$USER_DATA" "$E2E_WORK/expected" "deleting the first entry takes out its line alone, the file still UTF-8 with LF"
+
+e2e_click_twips "$EXIT_X" "$EXIT_Y"
+e2e_wait_app_exit "a click on 終了 after the UTF-8 file"
 
 e2e_log "passed"

@@ -176,6 +176,10 @@ private slots:
             << QByteArray("a\nb\n") << QStringList{u"a"_s, u"b"_s};
         QTest::newRow("code page 932 wave dash") << QByteArray("(^_^)\x81\x60\r\n")
                                                  << QStringList{u"(^_^)～"_s};
+        QTest::newRow("UTF-8 as a Linux editor saves it")
+            << u"(´・ω・`)\n(・∀・)\n"_s.toUtf8() << QStringList{u"(´・ω・`)"_s, u"(・∀・)"_s};
+        QTest::newRow("NEC and IBM codes as Windows reads them")
+            << QByteArray("\xFA\x4A\xED\x40\x87\x90\r\n") << QStringList{u"Ⅰ纊≒"_s};
     }
     void load_listsEntriesAsWritten()
     {
@@ -248,6 +252,12 @@ private slots:
             << QStringList{u"a"_s, u"\"(*^,^*)\""_s};
         QTest::newRow("open last line ended first")
             << QByteArray("a") << u"b"_s << QByteArray("a\r\nb\r\n") << QStringList{u"a"_s, u"b"_s};
+        QTest::newRow("wave dash listed as the twin the file holds")
+            << QByteArray("a\r\n") << u"(^_^)\u301C"_s << QByteArray("a\r\n(^_^)\x81\x60\r\n")
+            << QStringList{u"a"_s, u"(^_^)～"_s};
+        QTest::newRow("UTF-8 file with LF gets a UTF-8 line with LF")
+            << u"(・∀・)\n"_s.toUtf8() << u"(^_^)\u301C"_s << u"(・∀・)\n(^_^)\u301C\n"_s.toUtf8()
+            << QStringList{u"(・∀・)"_s, u"(^_^)\u301C"_s};
     }
     void register_appendsTheLineAsTyped()
     {

@@ -15,7 +15,8 @@
 // The file is the bytes it was read from, and each entry knows its own bytes in them, so
 // a deletion takes out exactly that entry's line and line end, and a registration adds
 // one line in the file's own encoding and line end: no other byte of the file changes,
-// neither a byte order mark, nor an empty line, nor a byte of no character.
+// neither a byte order mark, nor an empty line, nor a byte of no character (the two
+// exceptions are at without()).
 class UserDataFile
 {
 public:
@@ -55,8 +56,10 @@ public:
     std::optional<Addition> addition(QStringView text) const;
     // The file with an addition made on these very bytes appended.
     void add(const Addition &addition);
-    // The file once the entry is gone; nullopt when what is left would no longer read
-    // as the same entries.
+    // The file once the entry is gone: its bytes less that entry's line and line end. The
+    // last entry gone, it is the byte order mark (if any) and one empty line in the file's
+    // line end. A UTF-8 file whose lines left would read as CP932 gets a byte order mark
+    // in front; nullopt when CP932 lines left would read as UTF-8.
     std::optional<UserDataFile> without(qsizetype index) const;
 
     // Appends the text as one line, creating the file. Unencodable, and nothing written,

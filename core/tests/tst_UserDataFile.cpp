@@ -65,10 +65,8 @@ private slots:
     void append_refusedEntry_writesNothing_data();
     void append_refusedEntry_writesNothing();
 
-    void without_takesOutExactlyTheLine_data();
-    void without_takesOutExactlyTheLine();
-    void without_wouldReadAsOtherEncoding_data();
-    void without_wouldReadAsOtherEncoding();
+    void without_takesOutTheLineOrRefuses_data();
+    void without_takesOutTheLineOrRefuses();
     void addThenWithout_sameAsParsedFile();
 
     void remove_afterLastEntryGone_registerAddsAfterEmptyLine();
@@ -398,11 +396,11 @@ void tst_UserDataFile::append_refusedEntry_writesNothing()
     QCOMPARE(readBytes(path), before);
 }
 
-void tst_UserDataFile::without_takesOutExactlyTheLine_data()
+void tst_UserDataFile::without_takesOutTheLineOrRefuses_data()
 {
     QTest::addColumn<QByteArray>("before");
     QTest::addColumn<int>("removed");
-    QTest::addColumn<QByteArray>("after");
+    QTest::addColumn<QByteArray>("expected"); // empty: refused
 
     QTest::newRow("equal entries, the first goes") << "a\r\nb\r\na\r\n"_ba << 0 << "b\r\na\r\n"_ba;
     QTest::newRow("equal entries, the last goes") << "a\r\nb\r\na\r\n"_ba << 2 << "a\r\nb\r\n"_ba;
@@ -427,34 +425,6 @@ void tst_UserDataFile::without_takesOutExactlyTheLine_data()
         << bom + utf8(u"あ\n"_s) << 0 << bom + "\n";
     QTest::newRow("UTF-8 left ASCII-only: same bytes, CP932 from now on")
         << utf8(u"(^_^)\r\n(・∀・)\r\n"_s) << 1 << "(^_^)\r\n"_ba;
-}
-
-void tst_UserDataFile::without_takesOutExactlyTheLine()
-{
-    QFETCH(QByteArray, before);
-    QFETCH(int, removed);
-    const UserDataFile file = UserDataFile::parse(before);
-    const std::optional<UserDataFile> after = file.without(removed);
-    QVERIFY(after);
-    QTEST(after->bytes(), "after");
-    QStringList entries = file.entries();
-    entries.removeAt(removed);
-    QCOMPARE(after->entries(), entries);
-    // Kept in step with its bytes, as a load of them would give it.
-    const UserDataFile parsed = UserDataFile::parse(after->bytes());
-    QCOMPARE(parsed.entries(), entries);
-    QCOMPARE(after->encoding(), parsed.encoding());
-    QCOMPARE(after->lineEnd(), parsed.lineEnd());
-    for (qsizetype i = 0; i < entries.size(); ++i)
-        QCOMPARE(after->entryLine(i), parsed.entryLine(i));
-}
-
-void tst_UserDataFile::without_wouldReadAsOtherEncoding_data()
-{
-    QTest::addColumn<QByteArray>("before");
-    QTest::addColumn<int>("removed");
-    QTest::addColumn<QByteArray>("after"); // empty: refused
-
     // What is left would read as CP932, (´Д`) as mojibake; a byte order mark keeps it UTF-8.
     QTest::newRow("UTF-8 left with 2-byte characters only gets a byte order mark")
         << utf8(u"(´Д`)\r\n(・∀・)\r\n"_s) << 1 << bom + utf8(u"(´Д`)\r\n"_s);
@@ -467,26 +437,29 @@ void tst_UserDataFile::without_wouldReadAsOtherEncoding_data()
         << "\x8A\xE7\r\n\xEF\xBB\xBF\r\n"_ba << 0 << QByteArray();
 }
 
-void tst_UserDataFile::without_wouldReadAsOtherEncoding()
+void tst_UserDataFile::without_takesOutTheLineOrRefuses()
 {
     QFETCH(QByteArray, before);
     QFETCH(int, removed);
-    QFETCH(QByteArray, after);
     const UserDataFile file = UserDataFile::parse(before);
-    const std::optional<UserDataFile> left = file.without(removed);
-    if (after.isEmpty()) {
-        QCOMPARE(left.has_value(), false);
+    const std::optional<UserDataFile> after = file.without(removed);
+    QFETCH(QByteArray, expected);
+    if (expected.isEmpty()) {
+        QCOMPARE(after.has_value(), false);
         return;
     }
-    QVERIFY(left);
-    QCOMPARE(left->bytes(), after);
+    QVERIFY(after);
+    QCOMPARE(after->bytes(), expected);
     QStringList entries = file.entries();
     entries.removeAt(removed);
-    QCOMPARE(left->entries(), entries);
-    const UserDataFile parsed = UserDataFile::parse(after);
+    QCOMPARE(after->entries(), entries);
+    // Kept in step with its bytes, as a load of them would give it.
+    const UserDataFile parsed = UserDataFile::parse(after->bytes());
     QCOMPARE(parsed.entries(), entries);
+    QCOMPARE(after->encoding(), parsed.encoding());
+    QCOMPARE(after->lineEnd(), parsed.lineEnd());
     for (qsizetype i = 0; i < entries.size(); ++i)
-        QCOMPARE(left->entryLine(i), parsed.entryLine(i));
+        QCOMPARE(after->entryLine(i), parsed.entryLine(i));
 }
 
 void tst_UserDataFile::addThenWithout_sameAsParsedFile()

@@ -16,6 +16,10 @@ public:
         ChangedOnDisk,   // the file no longer holds what the list shows
         LaunchFailed,    // no program could be started
         NameRefused,     // not a name a user data file may have
+        ProgramFile,     // one of the program's own files, which are never user data
+        NotRegularFile,  // a FIFO, a device, a socket or a folder where a file should be
+        TooLarge,        // more bytes than the program takes in one file
+        Busy,            // another copy kept the file locked longer than a user waits
     };
 
     Result() = default;
@@ -23,6 +27,22 @@ public:
     static Result failure(Code code, QString reason = {}, QString path = {})
     {
         return Result(code, std::move(reason), std::move(path));
+    }
+
+    // The failures the program finds itself, with the reason it gives for them.
+    static Result notRegularFile(QString path)
+    {
+        return failure(Code::NotRegularFile, QStringLiteral("通常のファイルではありません。"),
+                       std::move(path));
+    }
+    static Result tooLarge(QString path)
+    {
+        return failure(Code::TooLarge, QStringLiteral("ファイルが大きすぎます。"), std::move(path));
+    }
+    static Result busy(QString path)
+    {
+        return failure(Code::Busy, QStringLiteral("ほかのかおぴたがファイルを使用中です。"),
+                       std::move(path));
     }
 
     bool isOk() const { return m_code == Code::Ok; }

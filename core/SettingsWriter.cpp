@@ -2,6 +2,7 @@
 
 #include "Cp932Codec.h"
 #include "TextFile.h"
+#include "UserDataName.h"
 
 #include <charconv>
 
@@ -42,7 +43,7 @@ std::optional<QByteArray> SettingsWriter::format(float top, float left, DisplayS
                                                  const QString &userDataName)
 {
     // A name with a line end in it would spill into a seventh line.
-    if (userDataName.contains(u'\r') || userDataName.contains(u'\n'))
+    if (!UserDataName::hasNameCharacters(userDataName))
         return std::nullopt;
     const QString lines[] = {
         u"[Top],[Left]"_s,

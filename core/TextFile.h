@@ -5,20 +5,61 @@
 #include <QByteArray>
 #include <QString>
 
+#include <optional>
+
 // Whole-file operations on the program's text files. Every file is opened for one
-// operation and closed at its end.
+// operation and closed at its end, without blocking: a FIFO, a device, a socket or a
+// folder in the file's place is refused (NotRegularFile) before anything waits on it or
+// replaces it.
 class TextFile
 {
 public:
+    static constexpr qint64 NoLimit = -1;
+
     struct ReadResult {
         Result result;
         QByteArray bytes;
+        // False when readStart() stopped at its limit before the end of the file.
+        bool whole = true;
     };
 
-    static ReadResult read(const QString &path);
-    // Replaces the file atomically: on any failure the old file stays byte for byte.
-    static Result replace(const QString &path, QByteArrayView bytes);
+    // The whole file; TooLarge, and nothing read, when it holds more than maxBytes.
+    static ReadResult read(const QString &path, qint64 maxBytes = NoLimit);
+    // At most the first maxBytes of the file.
+    static ReadResult readStart(const QString &path, qint64 maxBytes);
+
+    // Replaces the file atomically through a temporary file beside it (see
+    // temporaryPrefix): on any failure the old file stays byte for byte and no temporary
+    // file is left. A symbolic link is kept and the file it names is replaced. The new file
+    // keeps the old one's mode, and its owner and group where the process may give them.
+    // With `expected`, the file must still hold exactly those bytes right before the
+    // replace; otherwise ChangedOnDisk and nothing changes.
+    static Result replace(const QString &path, QByteArrayView bytes,
+                          std::optional<QByteArrayView> expected = std::nullopt);
     // Appends the bytes whole or not at all: on a failure the file is cut back to its
-    // previous length. A missing file is created.
-    static Result append(const QString &path, QByteArrayView bytes);
+    // previous length. A missing file is created. With a limit, an append that would make
+    // the file larger than maxBytes is refused (TooLarge) and writes nothing.
+    static Result append(const QString &path, QByteArrayView bytes, qint64 maxBytes = NoLimit);
+
+    // Removes what replaces of this file left behind when the program was killed part way:
+    // only files named with temporaryPrefix(), which no user file has. Call it only where
+    // no other copy of the program can be replacing the file at the time.
+    static void removeLeftovers(const QString &path);
+    // The start of the name of every temporary file a replace of the file named `fileName`
+    // writes through: hidden, with the program's name and a marker, then six random
+    // characters follow.
+    static QByteArray temporaryPrefix(const QByteArray &fileName);
+    // Whether a name is one that temporary files of the program have.
+    static bool isTemporaryName(QStringView name);
+
+    enum class Create { No, IfMissing };
+    // Opens a regular file with these open(2) flags (O_NONBLOCK, O_NOCTTY and O_CLOEXEC
+    // added) and gives the descriptor, or -1 with the failure in `result`. Nothing waits on
+    // a FIFO or a device; either is refused (NotRegularFile). `created` tells whether the
+    // open made the file.
+    static int openRegular(const QString &path, int flags, Create create, bool &created,
+                           Result &result);
+
+    // The file itself when `path` is a symbolic link (followed to the end), else `path`.
+    static QString resolvedPath(const QString &path);
 };

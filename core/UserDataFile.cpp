@@ -114,7 +114,7 @@ UserDataFile::LoadResult UserDataFile::load(const QString &path)
     if (!ProgramPaths::fileExists(path))
         return loaded;
 
-    TextFile::ReadResult read = TextFile::read(path);
+    TextFile::ReadResult read = TextFile::read(path, MaxBytes);
     if (!read.result) {
         loaded.result = read.result;
         return loaded;
@@ -293,7 +293,7 @@ Result UserDataFile::append(const QString &path, const QString &text, Addition *
     // The encoding and line end are the file's as it is now, whatever was loaded.
     QByteArray bytes;
     if (ProgramPaths::fileExists(path)) {
-        TextFile::ReadResult read = TextFile::read(path);
+        TextFile::ReadResult read = TextFile::read(path, MaxBytes);
         if (!read.result)
             return read.result;
         bytes = std::move(read.bytes);
@@ -301,7 +301,7 @@ Result UserDataFile::append(const QString &path, const QString &text, Addition *
     const std::optional<Addition> addition = additionFor(formatOf(bytes), bytes, text);
     if (!addition)
         return Result::failure(Result::Code::Unencodable);
-    const Result appended = TextFile::append(path, addition->bytes);
+    const Result appended = TextFile::append(path, addition->bytes, MaxBytes);
     if (appended && added)
         *added = *addition;
     return appended;
@@ -314,7 +314,7 @@ Result UserDataFile::remove(const QString &path, const UserDataFile &loaded, qsi
     // what was loaded would then cut into those edits.
     if (!ProgramPaths::fileExists(path))
         return Result::failure(Result::Code::ChangedOnDisk, {}, path);
-    const TextFile::ReadResult read = TextFile::read(path);
+    const TextFile::ReadResult read = TextFile::read(path, MaxBytes);
     if (!read.result)
         return read.result;
     if (read.bytes != loaded.bytes() || index < 0 || index >= loaded.entries().size())
@@ -323,7 +323,8 @@ Result UserDataFile::remove(const QString &path, const UserDataFile &loaded, qsi
     std::optional<UserDataFile> left = loaded.without(index);
     if (!left)
         return Result::failure(Result::Code::Unencodable, {}, path);
-    const Result replaced = TextFile::replace(path, left->bytes());
+    // Checked once more right before the replace, for a program that takes no lock.
+    const Result replaced = TextFile::replace(path, left->bytes(), read.bytes);
     if (replaced && after)
         *after = std::move(*left);
     return replaced;

@@ -33,10 +33,16 @@ public:
         qsizetype lineSize = 0; // the new line without its line end
     };
 
+    // No one keeps this many emoticons, and a file of it still loads in well under a second;
+    // a larger one (a disk image chosen by mistake, a sparse file) is refused (TooLarge)
+    // rather than freezing the window or running out of memory. Nor does an append make a
+    // file larger.
+    static constexpr qint64 MaxBytes = qint64(64) * 1024 * 1024;
+
     // A missing file, or one of 0 bytes: no entries, CP932, CR LF.
     UserDataFile();
 
-    // A missing file holds no entries and is no failure.
+    // A missing file holds no entries and is no failure; one above MaxBytes is TooLarge.
     static LoadResult load(const QString &path);
     static UserDataFile parse(QByteArray bytes);
 
@@ -66,7 +72,8 @@ public:
     // when addition() refuses it for the file as it is now.
     static Result append(const QString &path, const QString &text, Addition *added = nullptr);
     // Removes the entry from the file, which has to hold exactly the bytes loaded
-    // (ChangedOnDisk, and nothing written, when it does not); *after is the file then.
+    // (ChangedOnDisk, and nothing written, when it does not, checked again right before
+    // the replace); *after is the file then.
     static Result remove(const QString &path, const UserDataFile &loaded, qsizetype index,
                          UserDataFile *after = nullptr);
 

@@ -1,7 +1,10 @@
 #include "UserDataList.h"
 
 #include "ProgramPaths.h"
+#include "TextFile.h"
 #include "UserDataName.h"
+
+#include <QFile>
 
 using namespace Qt::StringLiterals;
 
@@ -19,14 +22,12 @@ bool UserDataList::fileExists() const
 
 Result UserDataList::checkName(const QString &name) const
 {
-    if (!UserDataName::isAcceptable(name))
-        return Result::failure(Result::Code::NameRefused);
-    return Result::ok();
+    return UserDataName::check(name, m_programFolder);
 }
 
 Result UserDataList::setName(const QString &name)
 {
-    if (const Result checked = checkName(name); !checked)
+    if (Result checked = checkName(name); !checked)
         return checked;
     m_name = name;
     m_path = ProgramPaths::joinProgramFolder(m_programFolder, name);
@@ -59,11 +60,18 @@ void UserDataList::showBuiltInGenre()
 
 Result UserDataList::add(const QString &text)
 {
+    FileLock lock;
+    if (Result locked = lockFile(lock, FileLock::Missing::Create); !locked)
+        return locked;
     // The file first: an entry is listed only once it is stored.
     UserDataFile::Addition addition;
     const Result appended = UserDataFile::append(m_path, text, &addition);
-    if (!appended)
+    if (!appended) {
+        // Still locked, so no other copy has written to the file the lock made.
+        if (lock.createdFile())
+            QFile::remove(m_path);
         return appended;
+    }
     // Made on the file as it is on disk now: if that is no longer what was loaded, the
     // bytes held here differ from the file's, and a deletion is refused as it should be.
     if (m_shown)
@@ -79,6 +87,13 @@ Result UserDataList::remove(int index)
 {
     if (!m_shown || index < 0 || index >= m_file.entries().size())
         return Result::failure(Result::Code::ChangedOnDisk);
+    FileLock lock;
+    if (Result locked = lockFile(lock, FileLock::Missing::Fail); !locked) {
+        // Gone since the load: as changed as a file can be.
+        if (locked.code() == Result::Code::OpenFailed && !fileExists())
+            return Result::failure(Result::Code::ChangedOnDisk, {}, m_path);
+        return locked;
+    }
     UserDataFile after;
     const Result removed = UserDataFile::remove(m_path, m_file, index, &after);
     if (!removed)
@@ -86,6 +101,21 @@ Result UserDataList::remove(int index)
     m_file = std::move(after);
     if (m_file.entries().isEmpty())
         m_canDelete = false;
+    return Result::ok();
+}
+
+Result UserDataList::lockFile(FileLock &lock, FileLock::Missing missing) const
+{
+    // The name was checked when it was chosen, but a link made since could have turned it
+    // into one of the program's own files.
+    if (Result checked = checkName(m_name); !checked)
+        return checked;
+    // Held from the re-read through the write, so that another copy's register or delete
+    // cannot come between them and be lost.
+    if (Result locked = lock.acquire(m_path, missing); !locked)
+        return locked;
+    // Nothing else can be replacing the file while it is locked.
+    TextFile::removeLeftovers(m_path);
     return Result::ok();
 }
 

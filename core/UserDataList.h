@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FileLock.h"
 #include "Result.h"
 #include "UserDataFile.h"
 
@@ -42,6 +43,8 @@ public:
     // (creating the file), and to the entries when they are shown, as the file then holds
     // it (a look-alike twin where CP932 has only that). Refused (Unencodable) when the text
     // is not one line the file can hold.
+    // Register and delete lock the file (Busy when another copy keeps it locked too long),
+    // so that copies sharing it lose none of each other's changes.
     Result add(const QString &text);
     // Removes the entry at this position from the file, its line's bytes and no others,
     // and from the entries. ChangedOnDisk, and nothing written, when the file no longer
@@ -55,6 +58,9 @@ public:
     void offerEditDataIfFileExists();
 
 private:
+    // Takes the lock every copy of the program takes before it changes the file.
+    Result lockFile(FileLock &lock, FileLock::Missing missing) const;
+
     QString m_programFolder;
     QString m_name;
     QString m_path;

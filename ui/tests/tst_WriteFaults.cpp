@@ -197,8 +197,6 @@ private slots:
     {
         QVERIFY(runsUnprivileged);
         QVERIFY2(geteuid() != 0, "the permission faults need a user other than root");
-        // A write past the limit then fails with EFBIG instead of ending the process.
-        std::signal(SIGXFSZ, SIG_IGN);
     }
 
     void init()
@@ -309,7 +307,7 @@ private slots:
 
         QTest::newRow("readOnlyFolder") << Fault::ReadOnlyFolder << FullAt::JustFits << false;
         QTest::newRow("readOnlyFile") << Fault::ReadOnlyFile << FullAt::JustFits << false;
-        QTest::newRow("folderInPlace_reloaded") << Fault::FolderInPlace << FullAt::JustFits << false;
+        QTest::newRow("folderInPlace") << Fault::FolderInPlace << FullAt::JustFits << false;
         addDiskFullRows(false);
         QTest::newRow("replacedOnDisk_reloaded") << Fault::ReplacedOnDisk << FullAt::JustFits << false;
     }
@@ -334,9 +332,6 @@ private slots:
         driver.expectMessage(QMessageBox::Yes);
         if (!written)
             driver.expectMessage(QMessageBox::Ok);
-        // The reload after a change on disk finds nothing and asks whether to register.
-        if (fault == Fault::FolderInPlace)
-            driver.expectMessage(QMessageBox::No);
         {
             std::optional<FileSizeLimit> limit;
             if (fault == Fault::DiskFull) {
@@ -349,7 +344,7 @@ private slots:
         QVERIFY(m_window->form->isVisible());
         QVERIFY(driver.done());
         QCOMPARE(driver.messages.first(), u"ユーザーデータより、(;_;)を削除します。\nよろしいですか。"_s);
-        const bool changedOnDisk = fault == Fault::FolderInPlace || fault == Fault::ReplacedOnDisk;
+        const bool changedOnDisk = fault == Fault::ReplacedOnDisk;
         if (written) {
             QCOMPARE(driver.messages.size(), 1);
             QCOMPARE(contentAt(userData()), after);
@@ -357,9 +352,7 @@ private slots:
             QCOMPARE(driver.messages.at(1),
                      u"ユーザーデータが他のプログラムで変更されています。削除せずに読み込み直します。"_s);
             QCOMPARE(driver.titles.at(1), u"削除"_s);
-            QCOMPARE(contentAt(userData()), fault == Fault::FolderInPlace
-                                                ? QByteArray("<folder holding inside>")
-                                                : replacement);
+            QCOMPARE(contentAt(userData()), replacement);
         } else {
             QCOMPARE(driver.messages.size(), 2);
             checkNamesFileAndReason(driver.messages.at(1), u"ユーザーデータを保存できませんでした。\n"_s,
@@ -368,16 +361,17 @@ private slots:
                 return;
             QCOMPARE(driver.titles.at(1), u"エラー"_s);
             QCOMPARE(driver.icons.at(1), QMessageBox::Warning);
-            QCOMPARE(contentAt(userData()), before);
             // Nothing was deleted, and the entry can be chosen again.
             QCOMPARE(listed(), UserDataFile::parse(before).entries());
         }
         if (fault == Fault::FolderInPlace) {
-            // The question path leaves the delete command as it was; the list is empty
-            // like the file the folder stands for.
-            QVERIFY(listed().isEmpty());
+            QVERIFY2(driver.messages.at(1).endsWith(u"通常のファイルではありません。"_s),
+                     qPrintable(driver.messages.at(1)));
+            QCOMPARE(contentAt(userData()), QByteArray("<folder holding inside>"));
             return;
         }
+        if (!written && !changedOnDisk)
+            QCOMPARE(contentAt(userData()), before);
         checkListAndMenusAgreeWithFile();
         // No temporary file of the rewrite is left behind.
         QCOMPARE(QDir(m_window->folder).entryList(QDir::Files | QDir::Hidden), QStringList{u"user.dat"_s});

@@ -1,0 +1,84 @@
+#include "FileLock.h"
+
+#include "TextFile.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <chrono>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+// Short, so that a waiting copy finds the lock free in the gap between two operations of
+// another; flock has no timed wait of its own.
+constexpr std::chrono::milliseconds pollInterval{1};
+
+bool namesFile(const QString &path, int fd)
+{
+    struct stat held {};
+    struct stat named {};
+    return ::fstat(fd, &held) == 0 && ::stat(QFile::encodeName(path).constData(), &named) == 0
+        && held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+}
+
+} // namespace
+
+FileLock::~FileLock()
+{
+    release();
+}
+
+void FileLock::release()
+{
+    if (m_fd >= 0)
+        ::close(m_fd); // closing the last descriptor drops the lock
+    m_fd = -1;
+    m_created = false;
+}
+
+Result FileLock::acquire(const QString &path, Missing missing, std::chrono::milliseconds wait)
+{
+    release();
+    const auto deadline = std::chrono::steady_clock::now() + wait;
+    const TextFile::Create create =
+        missing == Missing::Create ? TextFile::Create::IfMissing : TextFile::Create::No;
+    for (;;) {
+        bool created = false;
+        Result opened;
+        const int fd = TextFile::openRegular(path, O_RDONLY, create, created, opened);
+        if (!opened)
+            return opened;
+        bool locked = false;
+        while (!locked) {
+            if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+                locked = true;
+            } else if (errno == EINTR) {
+                continue;
+            } else if (errno != EWOULDBLOCK) {
+                const int error = errno;
+                ::close(fd);
+                return Result::failure(Result::Code::OpenFailed, qt_error_string(error), path);
+            } else if (std::chrono::steady_clock::now() >= deadline) {
+                ::close(fd);
+                return Result::busy(path);
+            } else {
+                std::this_thread::sleep_for(pollInterval);
+            }
+        }
+        if (namesFile(path, fd)) {
+            m_fd = fd;
+            m_created = created;
+            return Result::ok();
+        }
+        // The file locked is no longer the one the path names: another copy replaced or
+        // removed it while this one waited.
+        ::close(fd);
+        if (std::chrono::steady_clock::now() >= deadline)
+            return Result::busy(path);
+    }
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "Result.h"
+
+#include <QString>
+
+#include <chrono>
+
+// An exclusive advisory lock (flock) on one file, which every copy of the program takes
+// before it changes the file: copies in other program folders that reach the same file
+// through a symbolic link meet on it too. The lock is held from acquire() until release()
+// or the end of the object.
+class FileLock
+{
+public:
+    static constexpr std::chrono::milliseconds DefaultWait{2000};
+
+    FileLock() = default;
+    ~FileLock();
+    FileLock(const FileLock &) = delete;
+    FileLock &operator=(const FileLock &) = delete;
+
+    enum class Missing { Fail, Create };
+    // Locks the file the path names when the lock is had: a replace that came between
+    // the open and the lock put another file there, and the lock is taken again on that.
+    // Busy after `wait`; NotRegularFile, without waiting, for a FIFO, a device or a folder.
+    // With Missing::Create a missing file is made (empty); createdFile() then says so.
+    Result acquire(const QString &path, Missing missing, std::chrono::milliseconds wait = DefaultWait);
+    void release();
+
+    bool isHeld() const { return m_fd >= 0; }
+    bool createdFile() const { return m_created; }
+
+private:
+    int m_fd = -1;
+    bool m_created = false;
+};

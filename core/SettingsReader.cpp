@@ -6,6 +6,7 @@
 
 #include <QStringList>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -158,8 +159,13 @@ private:
 } // namespace
 
 SettingsOutcome SettingsReader::read(QByteArrayView bytes,
-                                     const std::function<bool(const QString &)> &bareNameExists)
+                                     const std::function<bool(const QString &)> &bareNameExists,
+                                     bool whole)
 {
+    if (!whole) {
+        const qsizetype lastEnd = std::max(bytes.lastIndexOf('\n'), bytes.lastIndexOf('\r'));
+        bytes = bytes.first(lastEnd + 1);
+    }
     // Every early return keeps what was applied up to there.
     SettingsOutcome outcome;
     LineReader file(bytes);

@@ -253,6 +253,8 @@ void MainWindow::load()
     move(0, 0);
     adjustSize();
     setFixedSize(sizeHint());
+    // Only one copy runs in this folder by now, so no other is writing the settings.
+    TextFile::removeLeftovers(m_paths.settingsPath());
     applySettings();
     keepWithinReach();
 }
@@ -261,14 +263,16 @@ void MainWindow::applySettings()
 {
     bool offerEditData = true;
     if (ProgramPaths::fileExists(m_paths.settingsPath())) {
-        const TextFile::ReadResult file = TextFile::read(m_paths.settingsPath());
+        const TextFile::ReadResult file =
+            TextFile::readStart(m_paths.settingsPath(), SettingsReader::MaxBytes);
         if (!file.result)
             return; // start-up reports nothing it reads
         // The stored name is looked up in the program folder, where the file lives,
         // whatever folder the program was started from.
-        const SettingsOutcome outcome = SettingsReader::read(file.bytes, [this](const QString &name) {
-            return ProgramPaths::fileExists(m_paths.join(name));
-        });
+        const SettingsOutcome outcome = SettingsReader::read(
+            file.bytes,
+            [this](const QString &name) { return ProgramPaths::fileExists(m_paths.join(name)); },
+            file.whole);
         // A position the window cannot take ends the reading, as any other failure does.
         const auto acceptable = [](float twips) {
             return std::abs(twips / Twips::PerPixel) < float(QWIDGETSIZE_MAX);
@@ -428,8 +432,8 @@ void MainWindow::chooseFileTriggered()
     const QString name = QFileInfo(dialog.selectedFiles().constFirst()).fileName();
     if (name.isEmpty())
         return;
-    if (!m_userData.checkName(name)) {
-        MessageBox::inform(this, NewFileDialog::refusedNameText(), MessageBox::ProgramName);
+    if (const Result checked = m_userData.checkName(name); !checked) {
+        MessageBox::inform(this, NewFileDialog::refusedNameText(checked), MessageBox::ProgramName);
         return;
     }
     switchUserData(name);

@@ -29,8 +29,8 @@ void NewFileDialog::acceptClicked()
         MessageBox::inform(this, u"作成したいファイル名を入力してください。"_s, MessageBox::ProgramName);
         return;
     }
-    if (!m_checkName(name)) {
-        MessageBox::inform(this, refusedNameText(), MessageBox::ProgramName);
+    if (const Result checked = m_checkName(name); !checked) {
+        MessageBox::inform(this, refusedNameText(checked), MessageBox::ProgramName);
         return;
     }
     accept();
@@ -41,7 +41,9 @@ QString NewFileDialog::name() const
     return textBox()->text();
 }
 
-QString NewFileDialog::refusedNameText()
+QString NewFileDialog::refusedNameText(const Result &refusal)
 {
+    if (refusal.code() == Result::Code::ProgramFile)
+        return u"このファイルはかおぴた自身が使うため、ユーザーデータにはできません。"_s;
     return u"ファイル名に使えない文字が含まれています。"_s;
 }

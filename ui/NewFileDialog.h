@@ -18,7 +18,7 @@ public:
 
     QString name() const;
     // What a refused name is told, here and wherever else a name is chosen.
-    static QString refusedNameText();
+    static QString refusedNameText(const Result &refusal);
 
     void acceptClicked() override;
 

@@ -2,14 +2,18 @@
 
 #include "FileBytes.h"
 #include "FileSizeLimit.h"
+#include "SpecialFiles.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -36,6 +40,15 @@ private slots:
     void append_diskFull_cutsBack_data();
     void append_diskFull_cutsBack();
     void append_readOnlyFile_leavesFile();
+    void everyOperation_onSpecialFile_refusedAndLeftAlone_data();
+    void everyOperation_onSpecialFile_refusedAndLeftAlone();
+    void sizeLimits_data();
+    void sizeLimits();
+    void replace_keepsOwnerGroupAndMode();
+    void replace_throughLink_replacesTheFileAndKeepsTheLink();
+    void replace_fileChangedBeforeRename_refused();
+    void replace_killedMidWrite_leavesOnlyWhatCleanupRemoves();
+    void removeLeftovers_removesOnlyTheProgramsOwn();
 };
 
 void tst_TextFile::read_givesBytesUnchanged()
@@ -170,6 +183,192 @@ void tst_TextFile::append_readOnlyFile_leavesFile()
     QCOMPARE(result.code(), Result::Code::OpenFailed);
     QVERIFY(!result.reason().isEmpty());
     QCOMPARE(readBytes(path), oldBytes);
+}
+
+void tst_TextFile::everyOperation_onSpecialFile_refusedAndLeftAlone_data()
+{
+    QTest::addColumn<SpecialFile>("kind");
+    addSpecialFileRows();
+}
+
+void tst_TextFile::everyOperation_onSpecialFile_refusedAndLeftAlone()
+{
+    QFETCH(SpecialFile, kind);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"user.dat"_s);
+    makeSpecialFile(path, kind);
+    // A FIFO with no writer would hold an open that waits until the test times out.
+    const Result results[] = {TextFile::read(path).result,
+                              TextFile::readStart(path, 10).result,
+                              TextFile::replace(path, "new\r\n"),
+                              TextFile::append(path, "new\r\n")};
+    for (const Result &result : results) {
+        QCOMPARE(result.code(), Result::Code::NotRegularFile);
+        QCOMPARE(result.reason(), u"通常のファイルではありません。"_s);
+        QCOMPARE(result.path(), path);
+    }
+    QVERIFY(isSpecialFileIntact(path, kind));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{u"user.dat"_s});
+}
+
+void tst_TextFile::sizeLimits_data()
+{
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<qint64>("limit");
+    QTest::addColumn<bool>("readable");
+
+    QTest::newRow("atLimit_read") << qint64(64) << qint64(64) << true;
+    QTest::newRow("oneByteOver_tooLarge") << qint64(65) << qint64(64) << false;
+    // Sparse: the size alone refuses it, before a byte is read.
+    QTest::newRow("twoGiBSparse_tooLarge") << (qint64(2) << 30) << qint64(64) << false;
+}
+
+void tst_TextFile::sizeLimits()
+{
+    QFETCH(qint64, size);
+    QFETCH(qint64, limit);
+    QFETCH(bool, readable);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"user.dat"_s);
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.resize(size));
+    }
+
+    const TextFile::ReadResult read = TextFile::read(path, limit);
+    QCOMPARE(read.result.code(), readable ? Result::Code::Ok : Result::Code::TooLarge);
+    QCOMPARE(read.bytes.size(), readable ? size : 0);
+    if (!readable)
+        QCOMPARE(read.result.reason(), u"ファイルが大きすぎます。"_s);
+
+    // The start is there whatever the size, and says whether it is all.
+    const TextFile::ReadResult start = TextFile::readStart(path, limit);
+    QVERIFY(start.result);
+    QCOMPARE(start.bytes.size(), std::min(size, limit));
+    QCOMPARE(start.whole, readable);
+
+    // An append may fill the file up to the limit, not past it.
+    const Result appended = TextFile::append(path, "x", limit);
+    QCOMPARE(appended.code(), size + 1 <= limit ? Result::Code::Ok : Result::Code::TooLarge);
+    QCOMPARE(QFileInfo(path).size(), size + 1 <= limit ? size + 1 : size);
+}
+
+void tst_TextFile::replace_keepsOwnerGroupAndMode()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"user.dat"_s);
+    QVERIFY(writeFile(path, oldBytes));
+    const QByteArray native = QFile::encodeName(path);
+    // Another user's file, which root may replace: it stays theirs.
+    const bool root = geteuid() == 0;
+    if (root)
+        QVERIFY(::chown(native.constData(), 4242, 4343) == 0);
+    QVERIFY(::chmod(native.constData(), 0640) == 0);
+    struct stat before {};
+    QVERIFY(::stat(native.constData(), &before) == 0);
+
+    QVERIFY(TextFile::replace(path, "new\r\n"));
+    struct stat after {};
+    QVERIFY(::stat(native.constData(), &after) == 0);
+    QCOMPARE(contents(path), QByteArray("new\r\n"));
+    QVERIFY(after.st_ino != before.st_ino); // replaced, not written in place
+    QCOMPARE(after.st_mode & 07777, mode_t(0640));
+    QCOMPARE(after.st_uid, before.st_uid);
+    QCOMPARE(after.st_gid, before.st_gid);
+    if (!root)
+        qInfo("owner kept only as far as an unprivileged user owns it; run as root for another's");
+}
+
+void tst_TextFile::replace_throughLink_replacesTheFileAndKeepsTheLink()
+{
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(u"shared"_s));
+    const QString file = dir.filePath(u"shared/user.dat"_s);
+    const QString link = dir.filePath(u"user.dat"_s);
+    QVERIFY(writeFile(file, oldBytes));
+    QVERIFY(QFile::link(file, link));
+    QVERIFY(TextFile::replace(link, "new\r\n"));
+    QVERIFY(QFileInfo(link).isSymLink());
+    QCOMPARE(contents(file), QByteArray("new\r\n"));
+    QCOMPARE(QDir(dir.filePath(u"shared"_s)).entryList(QDir::Files | QDir::Hidden),
+             QStringList{u"user.dat"_s});
+}
+
+void tst_TextFile::replace_fileChangedBeforeRename_refused()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"user.dat"_s);
+    const QByteArray edited = oldBytes + "edited\r\n";
+    QVERIFY(writeFile(path, edited));
+    const Result result = TextFile::replace(path, "new\r\n", QByteArrayView(oldBytes));
+    QCOMPARE(result.code(), Result::Code::ChangedOnDisk);
+    QCOMPARE(contents(path), edited);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"user.dat"_s});
+    // Unchanged, it goes ahead.
+    QVERIFY(TextFile::replace(path, "new\r\n", QByteArrayView(edited)));
+    QCOMPARE(contents(path), QByteArray("new\r\n"));
+}
+
+void tst_TextFile::replace_killedMidWrite_leavesOnlyWhatCleanupRemoves()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"user.dat"_s);
+    QVERIFY(writeFile(path, oldBytes));
+    // The program ignores SIGXFSZ from its first write on; a child that takes the default
+    // back is ended by the kernel part way through the temporary file, as a kill would.
+    QVERIFY(TextFile::replace(dir.filePath(u"warm-up"_s), "x"));
+    const pid_t child = fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_DFL);
+        rlimit limit{};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = 10;
+        setrlimit(RLIMIT_FSIZE, &limit);
+        (void)TextFile::replace(path, QByteArray(1000, 'x'));
+        _exit(0);
+    }
+    int status = 0;
+    QCOMPARE(waitpid(child, &status, 0), child);
+    QVERIFY(WIFSIGNALED(status));
+    QCOMPARE(WTERMSIG(status), SIGXFSZ);
+
+    QCOMPARE(contents(path), oldBytes);
+    const QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+    QCOMPARE(left.size(), 3);
+    const QString leftover = left.filter(u".kaopita-tmp-"_s).value(0);
+    QVERIFY2(TextFile::isTemporaryName(leftover), qPrintable(left.join(u' ')));
+    TextFile::removeLeftovers(path);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+             (QStringList{u"user.dat"_s, u"warm-up"_s}));
+}
+
+void tst_TextFile::removeLeftovers_removesOnlyTheProgramsOwn()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"user.dat"_s);
+    QVERIFY(writeFile(path, oldBytes));
+    const QStringList kept = {
+        u"user.dat"_s,
+        u"user.dat.backup"_s,                  // a user's own copy
+        u"user.dat.Ab12Cd"_s,                  // what a Qt save would have left
+        u".other.dat.kaopita-tmp-Ab12Cd"_s,    // another file's, not under this one's lock
+        u".user.dat.kaopita-tmp-Ab12Cdx"_s,    // not a name the replace makes
+    };
+    for (const QString &name : kept)
+        QVERIFY(writeFile(dir.filePath(name), "keep"));
+    QVERIFY(QDir(dir.path()).mkdir(u".user.dat.kaopita-tmp-Folder"_s));
+    QVERIFY(writeFile(dir.filePath(u".user.dat.kaopita-tmp-Zz9Yy8"_s), "half"));
+
+    TextFile::removeLeftovers(path);
+    QStringList expected = kept;
+    expected.append(u".user.dat.kaopita-tmp-Folder"_s);
+    expected.sort();
+    QStringList found = QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+    found.sort();
+    QCOMPARE(found, expected);
 }
 
 QTEST_APPLESS_MAIN(tst_TextFile)

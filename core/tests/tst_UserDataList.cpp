@@ -3,9 +3,18 @@
 #include "Cp932Codec.h"
 
 #include "FileBytes.h"
+#include "SpecialFiles.h"
+#include "TextFile.h"
+#include "UserDataFile.h"
 
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -261,18 +270,190 @@ private slots:
     void setName_refused_changesNothing_data()
     {
         QTest::addColumn<QString>("name");
-        QTest::newRow("empty") << QString();
-        QTest::newRow("folder separator") << u"sub/user.dat"_s;
-        QTest::newRow("parent folder") << u".."_s;
-        QTest::newRow("not in code page 932") << u"😀.dat"_s;
+        QTest::addColumn<QString>("linkTo"); // made in the folder under `name` first
+        QTest::addColumn<Result::Code>("code");
+        const auto refused = Result::Code::NameRefused;
+        const auto own = Result::Code::ProgramFile;
+        QTest::newRow("empty") << QString() << QString() << refused;
+        QTest::newRow("folder separator") << u"sub/user.dat"_s << QString() << refused;
+        QTest::newRow("parent folder") << u".."_s << QString() << refused;
+        QTest::newRow("not in code page 932") << u"😀.dat"_s << QString() << refused;
+        QTest::newRow("line break") << u"x\ny.dat"_s << QString() << refused;
+        QTest::newRow("carriage return") << u"x\ry.dat"_s << QString() << refused;
+        QTest::newRow("tab") << u"x\ty.dat"_s << QString() << refused;
+        QTest::newRow("delete character") << u"x\x7Fy.dat"_s << QString() << refused;
+        QTest::newRow("the executable") << u"kaopita"_s << QString() << own;
+        QTest::newRow("the settings file") << u"kaopita.ini"_s << QString() << own;
+        QTest::newRow("the help text") << u"かおぴた.txt"_s << QString() << own;
+        QTest::newRow("the desktop entry installer") << u"install-desktop-entry"_s << QString() << own;
+        QTest::newRow("a temporary file of a replace")
+            << u".user.dat.kaopita-tmp-Ab12Cd"_s << QString() << own;
+        QTest::newRow("a link to the settings file") << u"mine.dat"_s << u"kaopita.ini"_s << own;
+        QTest::newRow("a hard link to the executable") << u"mine.dat"_s << u"=kaopita"_s << own;
     }
     void setName_refused_changesNothing()
     {
         QFETCH(QString, name);
+        QFETCH(QString, linkTo);
+        QFETCH(Result::Code, code);
         Folder f;
-        QCOMPARE(f.list.setName(name).code(), Result::Code::NameRefused);
+        if (!linkTo.isEmpty()) {
+            const bool hard = linkTo.startsWith(u'=');
+            const QString target = f.path(hard ? linkTo.mid(1) : linkTo);
+            writeBytes(target, "[Top],[Left]\r\n");
+            if (hard)
+                QVERIFY(::link(QFile::encodeName(target).constData(),
+                               QFile::encodeName(f.path(name)).constData()) == 0);
+            else
+                QVERIFY(QFile::link(target, f.path(name)));
+        }
+        QCOMPARE(f.list.setName(name).code(), code);
         QCOMPARE(f.list.name(), u"user.dat"_s);
         QCOMPARE(f.list.path(), f.path());
+    }
+
+    // A link made after the name was chosen turns user.dat into the settings file.
+    void addAndRemove_onLinkToProgramFile_refusedAndWriteNothing()
+    {
+        Folder f;
+        const QByteArray settings = "[Top],[Left]\r\n0,0\r\n";
+        writeBytes(f.path(u"kaopita.ini"_s), settings);
+        writeBytes(f.path(), "a\r\n");
+        QVERIFY(f.list.load());
+        QVERIFY(QFile::remove(f.path()));
+        QVERIFY(QFile::link(f.path(u"kaopita.ini"_s), f.path()));
+        QCOMPARE(f.list.add(u"b"_s).code(), Result::Code::ProgramFile);
+        QCOMPARE(f.list.remove(0).code(), Result::Code::ProgramFile);
+        QCOMPARE(readBytes(f.path(u"kaopita.ini"_s)), settings);
+    }
+
+    void addAndRemove_onSpecialFile_refusedAndLeaveIt_data()
+    {
+        QTest::addColumn<SpecialFile>("kind");
+        QTest::addColumn<bool>("remove");
+        for (const bool remove : {false, true}) {
+            const char *op = remove ? "remove" : "add";
+            QTest::addRow("%s_fifo", op) << SpecialFile::Fifo << remove;
+            QTest::addRow("%s_deviceLink", op) << SpecialFile::DeviceLink << remove;
+            QTest::addRow("%s_folder", op) << SpecialFile::Folder << remove;
+        }
+    }
+    void addAndRemove_onSpecialFile_refusedAndLeaveIt()
+    {
+        QFETCH(SpecialFile, kind);
+        QFETCH(bool, remove);
+        Folder f;
+        writeBytes(f.path(), "a\r\nb\r\n");
+        QVERIFY(f.list.load());
+        makeSpecialFile(f.path(), kind);
+        const Result result = remove ? f.list.remove(0) : f.list.add(u"c"_s);
+        QCOMPARE(result.code(), Result::Code::NotRegularFile);
+        QCOMPARE(result.reason(), u"通常のファイルではありません。"_s);
+        QVERIFY(isSpecialFileIntact(f.path(), kind));
+        QCOMPARE(f.list.entries(), (QStringList{u"a"_s, u"b"_s}));
+        // Where the file is looked up, it is no file at all.
+        QVERIFY(!f.list.fileExists());
+        QVERIFY(f.list.load());
+        QVERIFY(f.list.entries().isEmpty());
+    }
+
+    void sizeLimit_refusesLoadAndGrowth()
+    {
+        Folder f;
+        {
+            QFile file(f.path());
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QVERIFY(file.resize(UserDataFile::MaxBytes - 5)); // sparse: zeros, no line end
+        }
+        QVERIFY(f.list.load());
+        QCOMPARE(f.list.entries().size(), 1);
+        // The line end the open last line gets, "ab" and its own line end: one byte too many.
+        const Result added = f.list.add(u"ab"_s);
+        QCOMPARE(added.code(), Result::Code::TooLarge);
+        QCOMPARE(added.reason(), u"ファイルが大きすぎます。"_s);
+        QCOMPARE(QFileInfo(f.path()).size(), UserDataFile::MaxBytes - 5);
+        QVERIFY(f.list.add(u"a"_s));
+        QCOMPARE(QFileInfo(f.path()).size(), UserDataFile::MaxBytes);
+
+        {
+            QFile file(f.path());
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.resize(qint64(2) << 30));
+        }
+        const Result loaded = f.list.load();
+        QCOMPARE(loaded.code(), Result::Code::TooLarge);
+        QCOMPARE(loaded.reason(), u"ファイルが大きすぎます。"_s);
+        QVERIFY(f.list.entries().isEmpty());
+    }
+
+    // Run as root (as CI does) on another user's file, a delete leaves it theirs.
+    void remove_keepsOwnerGroupAndMode()
+    {
+        Folder f;
+        writeBytes(f.path(), "a\r\nb\r\n");
+        const QByteArray native = QFile::encodeName(f.path());
+        if (geteuid() == 0)
+            QVERIFY(::chown(native.constData(), 4242, 4343) == 0);
+        QVERIFY(::chmod(native.constData(), 0604) == 0);
+        struct stat before {};
+        QVERIFY(::stat(native.constData(), &before) == 0);
+        QVERIFY(f.list.load());
+        QVERIFY(f.list.remove(0));
+        struct stat after {};
+        QVERIFY(::stat(native.constData(), &after) == 0);
+        QCOMPARE(readBytes(f.path()), "b\r\n"_ba);
+        QCOMPARE(after.st_uid, before.st_uid);
+        QCOMPARE(after.st_gid, before.st_gid);
+        QCOMPARE(after.st_mode & 07777, mode_t(0604));
+    }
+
+    void addAndRemove_whileAnotherCopyHoldsTheLock_busyAndWriteNothing()
+    {
+        Folder f;
+        writeBytes(f.path(), "a\r\n");
+        QVERIFY(f.list.load());
+        const int other = ::open(QFile::encodeName(f.path()).constData(), O_RDONLY | O_CLOEXEC);
+        QVERIFY(other >= 0);
+        QVERIFY(::flock(other, LOCK_EX | LOCK_NB) == 0);
+        const Result added = f.list.add(u"b"_s);
+        const Result removed = f.list.remove(0);
+        ::close(other);
+        QCOMPARE(added.code(), Result::Code::Busy);
+        QCOMPARE(removed.code(), Result::Code::Busy);
+        QVERIFY(!added.reason().isEmpty());
+        QCOMPARE(readBytes(f.path()), "a\r\n"_ba);
+        QCOMPARE(f.list.entries(), QStringList{u"a"_s});
+    }
+
+    // What a killed replace left is removed by the next register or delete, which hold the
+    // lock; a user's own files beside it stay.
+    void addAndRemove_removeLeftoversOfKilledReplaces()
+    {
+        Folder f;
+        writeBytes(f.path(), "a\r\n");
+        const QString leftover = f.path(u".user.dat.kaopita-tmp-Ab12Cd"_s);
+        const QString backup = f.path(u"user.dat.backup"_s);
+        writeBytes(leftover, "half");
+        writeBytes(backup, "mine");
+        QVERIFY(f.list.add(u"b"_s));
+        QCOMPARE(readBytes(leftover), NoFile);
+        writeBytes(leftover, "half");
+        QVERIFY(f.list.load());
+        QVERIFY(f.list.remove(0));
+        QCOMPARE(readBytes(leftover), NoFile);
+        QCOMPARE(readBytes(backup), "mine"_ba);
+        QCOMPARE(readBytes(f.path()), "b\r\n"_ba);
+    }
+
+    // A register that fails leaves no file where there was none, though the lock made one.
+    void add_failsOnNewFile_leavesNoFile()
+    {
+        Folder f;
+        writeBytes(f.path(u"kaopita.ini"_s), "x");
+        QVERIFY(f.list.setName(u"new.dat"_s));
+        // Not one line, so refused before anything is made.
+        QCOMPARE(f.list.add(u"a\nb"_s).code(), Result::Code::Unencodable);
+        QCOMPARE(readBytes(f.path(u"new.dat"_s)), NoFile);
     }
 };
 

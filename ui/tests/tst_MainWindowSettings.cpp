@@ -3,6 +3,8 @@
 
 #include "FileBytes.h"
 #include "FileSizeLimit.h"
+#include "SpecialFiles.h"
+#include "SettingsReader.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -162,6 +164,103 @@ private slots:
             QVERIFY2(screen.contains(QRect(w.form->pos(), w.form->frameGeometry().size())),
                      qPrintable(u"at %1,%2"_s.arg(w.form->x()).arg(w.form->y())));
         }
+    }
+
+    // Line 6 goes through the same rule as the dialogs: none of the program's own files,
+    // nor a link to one, and no control characters.
+    void startUp_storedNameRefused_keepsUserDat_data()
+    {
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<QString>("linkTo");
+        QTest::newRow("the settings file") << "kaopita.ini"_ba << QString();
+        QTest::newRow("the executable") << "kaopita"_ba << QString();
+        QTest::newRow("the help text") << cp932(u"かおぴた.txt"_s) << QString();
+        QTest::newRow("a link to the executable") << "mine.dat"_ba << u"kaopita"_s;
+        QTest::newRow("a tab in the name") << "x	y.dat"_ba << QString();
+    }
+    void startUp_storedNameRefused_keepsUserDat()
+    {
+        QFETCH(QByteArray, stored);
+        QFETCH(QString, linkTo);
+        Cp932Codec codec;
+        const QString name = codec.decode(stored);
+        if (name != u"kaopita.ini")
+            writeBytes(path(linkTo.isEmpty() ? name : linkTo), "(^^)\r\n");
+        if (!linkTo.isEmpty())
+            QVERIFY(QFile::link(path(linkTo), path(name)));
+        writeBytes(path(u"kaopita.ini"_s),
+                   "[Top],[Left]\r\n150,300\r\n[Display]\r\nSmall\r\n[UserDataFile]\r\n" + stored + "\r\n");
+        auto form = start();
+        QCOMPARE(form->userData().name(), u"user.dat"_s);
+        QCOMPARE(captions(*form).first(), u"ユーザーデータ"_s);
+        // The lines before it still count.
+        QCOMPARE(checkedSizes(*form), QStringList{u"mnuDown"_s});
+    }
+
+    // Start-up reads only the file's start: six lines followed by gigabytes (sparse) are
+    // read as the six lines, and a line the limit cuts through counts as missing, never
+    // as the shorter line it would be cut to.
+    void startUp_largeSettingsFile_readsOnlyItsStart_data()
+    {
+        QTest::addColumn<bool>("atTheLimit");     // the limit falls right after `rest`
+        QTest::addColumn<QByteArray>("rest");     // what follows the stored name "mine.dat"
+        QTest::addColumn<QByteArray>("pastLimit"); // and what follows that
+        QTest::addColumn<qint64>("zerosAfter");   // sparse, after everything
+        QTest::addColumn<QString>("taken");
+        QTest::newRow("sixLinesThenTwoGiB")
+            << false << "\r\n"_ba << QByteArray() << (qint64(2) << 30) << u"mine.dat"_s;
+        QTest::newRow("lineEndAtTheLimit_taken")
+            << true << "\r\n"_ba << QByteArray() << qint64(0) << u"mine.dat"_s;
+        // Read up to the limit, the name would be "mine.dat"; it is "mine.datx".
+        QTest::newRow("nameCutByTheLimit_notTaken")
+            << true << QByteArray() << "x\r\n"_ba << qint64(0) << u"user.dat"_s;
+    }
+    void startUp_largeSettingsFile_readsOnlyItsStart()
+    {
+        QFETCH(bool, atTheLimit);
+        QFETCH(QByteArray, rest);
+        QFETCH(QByteArray, pastLimit);
+        QFETCH(qint64, zerosAfter);
+        QFETCH(QString, taken);
+        writeBytes(path(u"mine.dat"_s), "(^^)\r\n");
+        const QByteArray before = "[Top],[Left]\r\n150,300";
+        const QByteArray after = "\r\n[Display]\r\nLarge\r\n[UserDataFile]\r\nmine.dat" + rest;
+        // Blanks after the position's numbers, which the reader passes over.
+        const qint64 blanks = atTheLimit ? SettingsReader::MaxBytes - before.size() - after.size() : 0;
+        const QByteArray lines = before + QByteArray(blanks, ' ') + after + pastLimit;
+        writeBytes(path(u"kaopita.ini"_s), lines);
+        {
+            QFile file(path(u"kaopita.ini"_s));
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.resize(lines.size() + zerosAfter));
+        }
+        auto form = start();
+        QCOMPARE(form->pos(), QPoint(20, 10));
+        QCOMPARE(checkedSizes(*form), QStringList{u"mnuUp"_s});
+        QCOMPARE(form->userData().name(), taken);
+    }
+
+    void specialFileAsSettings_startsAtDefaultsAndIsLeftAlone_data()
+    {
+        QTest::addColumn<SpecialFile>("kind");
+        addSpecialFileRows();
+    }
+    void specialFileAsSettings_startsAtDefaultsAndIsLeftAlone()
+    {
+        QFETCH(SpecialFile, kind);
+        makeSpecialFile(path(u"kaopita.ini"_s), kind);
+        auto form = start();
+        form->show();
+        QCOMPARE(form->pos(), QPoint(0, 0));
+        QCOMPARE(checkedSizes(*form), QStringList{u"mnuNormal"_s});
+        ModalDriver driver;
+        driver.expectMessage(QMessageBox::Ok);
+        form->close();
+        QVERIFY(driver.done());
+        QCOMPARE(driver.messages, QStringList{u"設定ファイルを保存できませんでした。\n"_s
+                                              + path(u"kaopita.ini"_s)
+                                              + u": 通常のファイルではありません。"_s});
+        QVERIFY(isSpecialFileIntact(path(u"kaopita.ini"_s), kind));
     }
 
     void startUp_cutShortAfterTheHeader_movesToTheCornerAndSkipsTheEditCheck()

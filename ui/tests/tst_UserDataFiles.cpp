@@ -269,13 +269,25 @@ private slots:
         QCOMPARE(w.action(u"mnuEditData"_s)->isEnabled(), mnuEditData);
     }
 
-    void chooseNameCodePage932CannotHold_isRefused()
+    void chooseRefusedName_isRefused_data()
     {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("code page 932 cannot hold it")
+            << u"😀.dat"_s << u"ファイル名に使えない文字が含まれています。"_s;
+        const QString ownFile = u"このファイルはかおぴた自身が使うため、ユーザーデータにはできません。"_s;
+        QTest::newRow("the settings file") << u"kaopita.ini"_s << ownFile;
+        QTest::newRow("the executable") << u"kaopita"_s << ownFile;
+    }
+    void chooseRefusedName_isRefused()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, message);
         Window w({{u"user.dat"_s, "(^_^)\r\n"}});
         w.showUserDataDecliningToRegister();
         const QStringList before = w.state();
-        const QString name = u"😀.dat"_s;
-        writeBytes(w.other.filePath(name), "x\r\n");
+        writeBytes(w.other.filePath(name), "x
+");
 
         FileDialogSeen seen;
         ModalDriver driver;
@@ -285,7 +297,7 @@ private slots:
         w.form->chooseFileTriggered();
         QVERIFY2(driver.done(), qPrintable(driver.unexpected().join(u'\n')));
 
-        QCOMPARE(driver.messages, QStringList{u"ファイル名に使えない文字が含まれています。"_s});
+        QCOMPARE(driver.messages, QStringList{message});
         QCOMPARE(driver.titles, QStringList{u"かおぴた"_s});
         QCOMPARE(driver.icons, QList{QMessageBox::NoIcon});
         QCOMPARE(driver.buttons, QList<QMessageBox::StandardButtons>{QMessageBox::Ok});
@@ -393,6 +405,14 @@ private slots:
         QTest::newRow("path to the parent folder") << u"../x.dat"_s << badName;
         QTest::newRow("code page 932 cannot hold it") << u"😀.dat"_s << badName;
         QTest::newRow("NUL") << u"a\0b.dat"_s << badName;
+        QTest::newRow("line break") << u"x\ny.dat"_s << badName;
+        QTest::newRow("carriage return") << u"x\ry.dat"_s << badName;
+        QTest::newRow("tab") << u"x\ty.dat"_s << badName;
+        const QString ownFile = u"このファイルはかおぴた自身が使うため、ユーザーデータにはできません。"_s;
+        QTest::newRow("the executable") << u"kaopita"_s << ownFile;
+        QTest::newRow("the settings file") << u"kaopita.ini"_s << ownFile;
+        QTest::newRow("the help text") << u"かおぴた.txt"_s << ownFile;
+        QTest::newRow("the desktop entry installer") << u"install-desktop-entry"_s << ownFile;
     }
     void newFileOk_refusesName()
     {

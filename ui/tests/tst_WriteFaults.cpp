@@ -4,6 +4,7 @@
 
 #include "FileBytes.h"
 #include "FileSizeLimit.h"
+#include "SpecialFiles.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -59,6 +60,8 @@ enum class Fault {
     ReadOnlyFolder,
     ReadOnlyFile,
     FolderInPlace,   // a folder, with a file in it, where the file should be
+    FifoInPlace,     // a FIFO no one writes to, where an open for reading would wait
+    DeviceLinkInPlace, // a link to /dev/null, which a replace would put a file in place of
     DiskFull,        // the disk takes only so many bytes of what is written
     ReplacedOnDisk,  // another program writes the file after the list was loaded
 };
@@ -73,9 +76,14 @@ Q_DECLARE_METATYPE(FullAt)
 
 namespace {
 
-// What is at the path, so that a folder or a missing file compares too.
+// What is at the path, so that a folder, a FIFO, a link to a device or a missing file
+// compares too.
 QByteArray contentAt(const QString &path)
 {
+    if (isSpecialFileIntact(path, SpecialFile::Fifo))
+        return "<fifo>";
+    if (isSpecialFileIntact(path, SpecialFile::DeviceLink))
+        return "<link to /dev/null>";
     const QFileInfo info(path);
     if (info.isDir())
         return "<folder holding " + QDir(path).entryList(QDir::Files).join(u',').toUtf8() + '>';
@@ -130,6 +138,12 @@ private:
             QVERIFY(QDir().mkdir(file));
             writeBytes(file + u"/inside"_s, "x");
             break;
+        case Fault::FifoInPlace:
+            makeSpecialFile(file, SpecialFile::Fifo);
+            break;
+        case Fault::DeviceLinkInPlace:
+            makeSpecialFile(file, SpecialFile::DeviceLink);
+            break;
         case Fault::ReplacedOnDisk: {
             // Written beside it and renamed over it, the way editors save.
             writeBytes(file + u".new"_s, bytes);
@@ -139,6 +153,39 @@ private:
         }
         case Fault::DiskFull:
             break;
+        }
+    }
+
+    static bool isSpecial(Fault fault)
+    {
+        return fault == Fault::FolderInPlace || fault == Fault::FifoInPlace
+            || fault == Fault::DeviceLinkInPlace;
+    }
+    // What a special file looks like to contentAt.
+    static QByteArray specialContent(Fault fault)
+    {
+        switch (fault) {
+        case Fault::FifoInPlace: return "<fifo>";
+        case Fault::DeviceLinkInPlace: return "<link to /dev/null>";
+        default: break;
+        }
+        return "<folder holding inside>";
+    }
+    // Refused as what it is, never waited on.
+    static void checkToldNotRegular(const ModalDriver &driver)
+    {
+        QVERIFY2(driver.messages.last().endsWith(u": 通常のファイルではありません。"_s),
+                 qPrintable(driver.messages.last()));
+    }
+    static void addSpecialFileRows(const char *before)
+    {
+        for (const auto &[name, fault] : {std::pair{"folderInPlace", Fault::FolderInPlace},
+                                          std::pair{"fifoInPlace", Fault::FifoInPlace},
+                                          std::pair{"deviceLinkInPlace", Fault::DeviceLinkInPlace}}) {
+            if (before)
+                QTest::newRow(name) << QByteArray(before) << fault << FullAt::JustFits << false;
+            else
+                QTest::newRow(name) << fault << FullAt::JustFits << false;
         }
     }
 
@@ -229,8 +276,7 @@ private slots:
         QTest::newRow("readOnlyFolder_noFile_notCreated")
             << NoFile << Fault::ReadOnlyFolder << FullAt::JustFits << false;
         QTest::newRow("readOnlyFile") << two << Fault::ReadOnlyFile << FullAt::JustFits << false;
-        QTest::newRow("folderInPlace") << NoFile << Fault::FolderInPlace
-                                       << FullAt::JustFits << false;
+        addSpecialFileRows("<no file>");
         QTest::newRow("diskFull_atFirstByte") << two << Fault::DiskFull << FullAt::FirstByte << false;
         QTest::newRow("diskFull_midLine") << two << Fault::DiskFull << FullAt::MidLine << false;
         QTest::newRow("diskFull_atLastByte") << two << Fault::DiskFull << FullAt::LastByte << false;
@@ -290,10 +336,12 @@ private slots:
             // The dialog stays, with the text, for another try.
             QVERIFY(dialog.isVisible());
             QCOMPARE(dialog.findChild<QLineEdit *>(u"Text1"_s)->text(), entry);
-            if (fault == Fault::FolderInPlace)
-                QCOMPARE(contentAt(userData()), QByteArray("<folder holding inside>"));
-            else
+            if (isSpecial(fault)) {
+                checkToldNotRegular(driver);
+                QCOMPARE(contentAt(userData()), specialContent(fault));
+            } else {
                 QCOMPARE(contentAt(userData()), before);
+            }
             QCOMPARE(listed(), listedBefore);
         }
         checkListAndMenusAgreeWithFile();
@@ -307,7 +355,7 @@ private slots:
 
         QTest::newRow("readOnlyFolder") << Fault::ReadOnlyFolder << FullAt::JustFits << false;
         QTest::newRow("readOnlyFile") << Fault::ReadOnlyFile << FullAt::JustFits << false;
-        QTest::newRow("folderInPlace") << Fault::FolderInPlace << FullAt::JustFits << false;
+        addSpecialFileRows(nullptr);
         addDiskFullRows(false);
         QTest::newRow("replacedOnDisk_reloaded") << Fault::ReplacedOnDisk << FullAt::JustFits << false;
     }
@@ -364,10 +412,9 @@ private slots:
             // Nothing was deleted, and the entry can be chosen again.
             QCOMPARE(listed(), UserDataFile::parse(before).entries());
         }
-        if (fault == Fault::FolderInPlace) {
-            QVERIFY2(driver.messages.at(1).endsWith(u"通常のファイルではありません。"_s),
-                     qPrintable(driver.messages.at(1)));
-            QCOMPARE(contentAt(userData()), QByteArray("<folder holding inside>"));
+        if (isSpecial(fault)) {
+            checkToldNotRegular(driver);
+            QCOMPARE(contentAt(userData()), specialContent(fault));
             return;
         }
         if (!written && !changedOnDisk)
@@ -385,7 +432,7 @@ private slots:
 
         QTest::newRow("readOnlyFolder") << Fault::ReadOnlyFolder << FullAt::JustFits << false;
         QTest::newRow("readOnlyFile") << Fault::ReadOnlyFile << FullAt::JustFits << false;
-        QTest::newRow("folderInPlace") << Fault::FolderInPlace << FullAt::JustFits << false;
+        addSpecialFileRows(nullptr);
         addDiskFullRows(true);
     }
     void settingsWrite()
@@ -424,12 +471,14 @@ private slots:
             checkToldOnce(driver, u"設定ファイルを保存できませんでした。\n"_s, u"かおぴた"_s, settings());
             if (QTest::currentTestFailed())
                 return;
-            QCOMPARE(contentAt(settings()), fault == Fault::FolderInPlace
-                                                ? QByteArray("<folder holding inside>")
-                                                : before);
+            if (isSpecial(fault))
+                checkToldNotRegular(driver);
+            QCOMPARE(contentAt(settings()), isSpecial(fault) ? specialContent(fault) : before);
         }
-        QCOMPARE(QDir(m_window->folder).entryList(QDir::Files | QDir::Hidden),
-                 fault == Fault::FolderInPlace ? QStringList() : QStringList{u"kaopita.ini"_s});
+        // Nothing but the settings file, or what stands in its place.
+        QCOMPARE(QDir(m_window->folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden
+                                          | QDir::NoDotAndDotDot),
+                 QStringList{u"kaopita.ini"_s});
     }
 };
 

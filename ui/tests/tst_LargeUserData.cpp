@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -86,6 +87,43 @@ private slots:
         QCOMPARE(readBytes(path), after);
         QCOMPARE(list->count(), entries.size());
         QCOMPARE(w.canDelete(), list->count() > 0);
+        QVERIFY(form.isVisible());
+    }
+
+    // Past the limit (here a sparse 2 GiB file: no memory or time spent on it), the load
+    // and a registration are refused with the reason, and the file stays as it is.
+    void beyondTheSizeLimit_loadAndRegisterRefused()
+    {
+        QTemporaryDir folder;
+        const QString path = folder.filePath(u"user.dat"_s);
+        const qint64 size = qint64(2) << 30;
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QVERIFY(file.resize(size));
+        }
+        MainWindow form{ProgramPaths(folder.path())};
+        form.load();
+        form.show();
+        const QString reason = u"\n"_s + path + u": ファイルが大きすぎます。"_s;
+
+        ModalDriver driver;
+        driver.expectMessage(QMessageBox::Ok);
+        form.findChild<QPushButton *>(u"Option9"_s)->click();
+        QVERIFY(driver.done());
+        QCOMPARE(driver.messages, QStringList{u"ユーザーデータを読み込めませんでした。"_s + reason});
+        QCOMPARE(driver.titles, QStringList{u"エラー"_s});
+        QCOMPARE(form.findChild<QComboBox *>(u"Combo1"_s)->count(), 0);
+
+        RegisterDialog dialog([&](const QString &text) { return form.registerEntry(text); });
+        dialog.show();
+        dialog.findChild<QLineEdit *>(u"Text1"_s)->setText(u"(^_^)"_s);
+        ModalDriver registering;
+        registering.expectMessage(QMessageBox::Ok);
+        dialog.acceptClicked();
+        QVERIFY(registering.done());
+        QCOMPARE(registering.messages, QStringList{u"ユーザーデータに登録できませんでした。"_s + reason});
+        QCOMPARE(QFileInfo(path).size(), size);
         QVERIFY(form.isVisible());
     }
 };

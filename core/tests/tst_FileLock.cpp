@@ -106,27 +106,17 @@ private slots:
         QVERIFY(!lock.isHeld());
     }
 
+    // Taken once the other copy lets go. When that copy replaced the file meanwhile, the
+    // lock has to be on the file the path names now, or a third copy could change it.
+    void acquire_heldByAnother_takenOnceLetGo_data()
+    {
+        QTest::addColumn<bool>("replaced");
+        QTest::newRow("same file") << false;
+        QTest::newRow("file replaced while waiting") << true;
+    }
     void acquire_heldByAnother_takenOnceLetGo()
     {
-        QTemporaryDir dir;
-        const QString path = dir.filePath(u"user.dat"_s);
-        writeBytes(path, "a\r\n");
-        OtherHolder other(path);
-        QVERIFY(other.isLocked());
-        FileLock lock;
-        auto waiting = std::async(std::launch::async, [&] {
-            return lock.acquire(path, FileLock::Missing::Fail, 10s);
-        });
-        QCOMPARE(waiting.wait_for(30ms), std::future_status::timeout);
-        other.release();
-        QVERIFY(waiting.get());
-        QVERIFY(lock.isHeld());
-    }
-
-    // The other copy replaced the file while this one waited on the old one: the lock has
-    // to be on the file the path names now, or a third copy could change it meanwhile.
-    void acquire_fileReplacedWhileWaiting_locksTheNewFile()
-    {
+        QFETCH(bool, replaced);
         QTemporaryDir dir;
         const QString path = dir.filePath(u"user.dat"_s);
         writeBytes(path, "old\r\n");
@@ -137,12 +127,15 @@ private slots:
             return lock.acquire(path, FileLock::Missing::Fail, 10s);
         });
         QCOMPARE(waiting.wait_for(30ms), std::future_status::timeout);
-        const QString replacement = dir.filePath(u"new"_s);
-        writeBytes(replacement, "new\r\n");
-        QCOMPARE(std::rename(QFile::encodeName(replacement).constData(),
-                             QFile::encodeName(path).constData()), 0);
+        if (replaced) {
+            const QString replacement = dir.filePath(u"new"_s);
+            writeBytes(replacement, "new\r\n");
+            QCOMPARE(std::rename(QFile::encodeName(replacement).constData(),
+                                 QFile::encodeName(path).constData()), 0);
+        }
         other.release();
         QVERIFY(waiting.get());
+        QVERIFY(lock.isHeld());
         QVERIFY(isLockedByAnyone(path));
     }
 

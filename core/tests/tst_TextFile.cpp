@@ -259,7 +259,7 @@ void tst_TextFile::replace_keepsOwnerGroupAndMode()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(u"user.dat"_s);
-    QVERIFY(writeFile(path, oldBytes));
+    writeBytes(path, oldBytes);
     const QByteArray native = QFile::encodeName(path);
     // Another user's file, which root may replace: it stays theirs.
     const bool root = geteuid() == 0;
@@ -272,7 +272,7 @@ void tst_TextFile::replace_keepsOwnerGroupAndMode()
     QVERIFY(TextFile::replace(path, "new\r\n"));
     struct stat after {};
     QVERIFY(::stat(native.constData(), &after) == 0);
-    QCOMPARE(contents(path), QByteArray("new\r\n"));
+    QCOMPARE(readBytes(path), QByteArray("new\r\n"));
     QVERIFY(after.st_ino != before.st_ino); // replaced, not written in place
     QCOMPARE(after.st_mode & 07777, mode_t(0640));
     QCOMPARE(after.st_uid, before.st_uid);
@@ -287,11 +287,11 @@ void tst_TextFile::replace_throughLink_replacesTheFileAndKeepsTheLink()
     QVERIFY(QDir(dir.path()).mkdir(u"shared"_s));
     const QString file = dir.filePath(u"shared/user.dat"_s);
     const QString link = dir.filePath(u"user.dat"_s);
-    QVERIFY(writeFile(file, oldBytes));
+    writeBytes(file, oldBytes);
     QVERIFY(QFile::link(file, link));
     QVERIFY(TextFile::replace(link, "new\r\n"));
     QVERIFY(QFileInfo(link).isSymLink());
-    QCOMPARE(contents(file), QByteArray("new\r\n"));
+    QCOMPARE(readBytes(file), QByteArray("new\r\n"));
     QCOMPARE(QDir(dir.filePath(u"shared"_s)).entryList(QDir::Files | QDir::Hidden),
              QStringList{u"user.dat"_s});
 }
@@ -301,21 +301,21 @@ void tst_TextFile::replace_fileChangedBeforeRename_refused()
     QTemporaryDir dir;
     const QString path = dir.filePath(u"user.dat"_s);
     const QByteArray edited = oldBytes + "edited\r\n";
-    QVERIFY(writeFile(path, edited));
+    writeBytes(path, edited);
     const Result result = TextFile::replace(path, "new\r\n", QByteArrayView(oldBytes));
     QCOMPARE(result.code(), Result::Code::ChangedOnDisk);
-    QCOMPARE(contents(path), edited);
+    QCOMPARE(readBytes(path), edited);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"user.dat"_s});
     // Unchanged, it goes ahead.
     QVERIFY(TextFile::replace(path, "new\r\n", QByteArrayView(edited)));
-    QCOMPARE(contents(path), QByteArray("new\r\n"));
+    QCOMPARE(readBytes(path), QByteArray("new\r\n"));
 }
 
 void tst_TextFile::replace_killedMidWrite_leavesOnlyWhatCleanupRemoves()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(u"user.dat"_s);
-    QVERIFY(writeFile(path, oldBytes));
+    writeBytes(path, oldBytes);
     // The program ignores SIGXFSZ from its first write on; a child that takes the default
     // back is ended by the kernel part way through the temporary file, as a kill would.
     QVERIFY(TextFile::replace(dir.filePath(u"warm-up"_s), "x"));
@@ -335,7 +335,7 @@ void tst_TextFile::replace_killedMidWrite_leavesOnlyWhatCleanupRemoves()
     QVERIFY(WIFSIGNALED(status));
     QCOMPARE(WTERMSIG(status), SIGXFSZ);
 
-    QCOMPARE(contents(path), oldBytes);
+    QCOMPARE(readBytes(path), oldBytes);
     const QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
     QCOMPARE(left.size(), 3);
     const QString leftover = left.filter(u".kaopita-tmp-"_s).value(0);
@@ -349,7 +349,7 @@ void tst_TextFile::removeLeftovers_removesOnlyTheProgramsOwn()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(u"user.dat"_s);
-    QVERIFY(writeFile(path, oldBytes));
+    writeBytes(path, oldBytes);
     const QStringList kept = {
         u"user.dat"_s,
         u"user.dat.backup"_s,                  // a user's own copy
@@ -358,9 +358,9 @@ void tst_TextFile::removeLeftovers_removesOnlyTheProgramsOwn()
         u".user.dat.kaopita-tmp-Ab12Cdx"_s,    // not a name the replace makes
     };
     for (const QString &name : kept)
-        QVERIFY(writeFile(dir.filePath(name), "keep"));
+        writeBytes(dir.filePath(name), "keep");
     QVERIFY(QDir(dir.path()).mkdir(u".user.dat.kaopita-tmp-Folder"_s));
-    QVERIFY(writeFile(dir.filePath(u".user.dat.kaopita-tmp-Zz9Yy8"_s), "half"));
+    writeBytes(dir.filePath(u".user.dat.kaopita-tmp-Zz9Yy8"_s), "half");
 
     TextFile::removeLeftovers(path);
     QStringList expected = kept;

@@ -190,11 +190,11 @@ private slots:
             QVERIFY(QFile::link(path(linkTo), path(name)));
         writeBytes(path(u"kaopita.ini"_s),
                    "[Top],[Left]\r\n150,300\r\n[Display]\r\nSmall\r\n[UserDataFile]\r\n" + stored + "\r\n");
-        auto form = start();
-        QCOMPARE(form->userData().name(), u"user.dat"_s);
-        QCOMPARE(captions(*form).first(), u"ユーザーデータ"_s);
+        auto &w = start();
+        QCOMPARE(w.form->userData().name(), u"user.dat"_s);
+        QCOMPARE(w.captions().first(), u"ユーザーデータ"_s);
         // The lines before it still count.
-        QCOMPARE(checkedSizes(*form), QStringList{u"mnuDown"_s});
+        QCOMPARE(checkedSizes(w), QStringList{u"mnuDown"_s});
     }
 
     // Start-up reads only the file's start: six lines followed by gigabytes (sparse) are
@@ -234,10 +234,10 @@ private slots:
             QVERIFY(file.open(QIODevice::ReadWrite));
             QVERIFY(file.resize(lines.size() + zerosAfter));
         }
-        auto form = start();
-        QCOMPARE(form->pos(), QPoint(20, 10));
-        QCOMPARE(checkedSizes(*form), QStringList{u"mnuUp"_s});
-        QCOMPARE(form->userData().name(), taken);
+        auto &w = start();
+        QCOMPARE(w.form->pos(), QPoint(20, 10));
+        QCOMPARE(checkedSizes(w), QStringList{u"mnuUp"_s});
+        QCOMPARE(w.form->userData().name(), taken);
     }
 
     void specialFileAsSettings_startsAtDefaultsAndIsLeftAlone_data()
@@ -249,13 +249,13 @@ private slots:
     {
         QFETCH(SpecialFile, kind);
         makeSpecialFile(path(u"kaopita.ini"_s), kind);
-        auto form = start();
-        form->show();
-        QCOMPARE(form->pos(), QPoint(0, 0));
-        QCOMPARE(checkedSizes(*form), QStringList{u"mnuNormal"_s});
+        auto &w = start();
+        w.form->show();
+        QCOMPARE(w.form->pos(), QPoint(0, 0));
+        QCOMPARE(checkedSizes(w), QStringList{u"mnuNormal"_s});
         ModalDriver driver;
         driver.expectMessage(QMessageBox::Ok);
-        form->close();
+        w.form->close();
         QVERIFY(driver.done());
         QCOMPARE(driver.messages, QStringList{u"設定ファイルを保存できませんでした。\n"_s
                                               + path(u"kaopita.ini"_s)

@@ -286,8 +286,7 @@ private slots:
         Window w({{u"user.dat"_s, "(^_^)\r\n"}});
         w.showUserDataDecliningToRegister();
         const QStringList before = w.state();
-        writeBytes(w.other.filePath(name), "x
-");
+        writeBytes(w.other.filePath(name), "x\r\n");
 
         FileDialogSeen seen;
         ModalDriver driver;

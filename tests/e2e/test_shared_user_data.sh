@@ -31,8 +31,8 @@ trap 'stop_second; e2e_cleanup' EXIT
 e2e_start_app
 FIRST_PID="$E2E_APP_PID"
 FIRST_WINDOW="$E2E_WINDOW"
-e2e_app_environment
-(cd "$SECOND" && exec env -i "${E2E_APP_ENVIRONMENT[@]}" ./kaopita) >"$E2E_WORK/second.log" 2>&1 &
+e2e_app_environment_without
+(cd "$SECOND" && exec env -i "${E2E_APP_ENVIRONMENT[@]}" "$SECOND/kaopita") >"$E2E_WORK/second.log" 2>&1 &
 SECOND_PID=$!
 SECOND_WINDOW="$(kaopita_wait_window "$SECOND_PID" 60)" || e2e_fail "the second copy's window did not appear"
 e2e_wait_position "$SECOND_WINDOW" 500 0
@@ -47,11 +47,10 @@ use_copy() {
 }
 
 REGISTER_TITLE='かおぴた - 新規登録'
-# ユーザーデータ (Option9) at (2280, 1200) in Frame1, 1455 x 375; 終了 (Option10) at (3720, 1200).
+# ユーザーデータ (Option9) at (2280, 1200) in Frame1, 1455 x 375; the list (Combo1) at
+# (120, 120), 4455 x 360.
 USER_GENRE_X=$((2280 + 1455 / 2))
 USER_GENRE_Y=$((840 + 1200 + 375 / 2))
-EXIT_X=$((3720 + 735 / 2))
-EXIT_Y=$((840 + 1200 + 375 / 2))
 LIST_X=$((120 + 4455 / 2))
 LIST_Y=$((120 + 360 / 2))
 
@@ -107,12 +106,10 @@ e2e_click_twips "$USER_GENRE_X" "$USER_GENRE_Y"
 expect_listed "the second copy lists its own entry first" '(B)' Home
 expect_listed "the second copy lists the first copy's entry last" '(A)' End
 
-e2e_click_twips "$EXIT_X" "$EXIT_Y"
-e2e_wait_app_exit "a click on 終了 in the second copy"
+e2e_exit_by_button
 SECOND_PID=""
 use_copy first
-e2e_click_twips "$EXIT_X" "$EXIT_Y"
-e2e_wait_app_exit "a click on 終了 in the first copy"
+e2e_exit_by_button
 e2e_expect_settings 0 0 Regular user.dat "the first copy keeps user.dat in its settings"
 [[ -L "$SECOND/user.dat" ]] || e2e_fail "the second folder's user.dat is no longer a link after the exit"
 e2e_expect_file "$USER_DATA" "$E2E_WORK/shared-expected" "the shared file is as the last delete left it"

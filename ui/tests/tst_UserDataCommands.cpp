@@ -3,6 +3,7 @@
 #include "RegisterDialog.h"
 
 #include "FileSizeLimit.h"
+#include "SpecialFiles.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -551,11 +552,14 @@ private slots:
         QTest::addColumn<bool>("launcherFails");
         QTest::addColumn<QString>("message");
         QTest::addColumn<int>("launches");
-        QTest::newRow("file gone: a message, no editor") << false << false
-                                                        << u"ユーザーデータが見つかりません。"_s << 0;
-        QTest::newRow("file there: the editor gets its path") << true << false << QString() << 1;
+        QTest::addColumn<bool>("fifoInPlace"); // where the file was: no file to an editor either
+        const QString missing = u"ユーザーデータが見つかりません。"_s;
+        QTest::newRow("file gone: a message, no editor") << false << false << missing << 0 << false;
+        QTest::newRow("a FIFO in its place: a message, no editor")
+            << false << false << missing << 0 << true;
+        QTest::newRow("file there: the editor gets its path") << true << false << QString() << 1 << false;
         QTest::newRow("no editor starts: a message with the reason")
-            << true << true << u"no editor here"_s << 1;
+            << true << true << u"no editor here"_s << 1 << false;
     }
     void editDirectly()
     {
@@ -563,10 +567,13 @@ private slots:
         QFETCH(bool, launcherFails);
         QFETCH(QString, message);
         QFETCH(int, launches);
+        QFETCH(bool, fifoInPlace);
         // Enabled at start because the file is there; it may be gone by the time it is used.
         Window w("a\r\n");
         QVERIFY(w.canEdit());
-        if (!fileThere)
+        if (fifoInPlace)
+            makeSpecialFile(w.path(), SpecialFile::Fifo);
+        else if (!fileThere)
             w.write(NoFile);
         if (launcherFails)
             w.launcher.result = Result::failure(Result::Code::LaunchFailed, u"no editor here"_s);

@@ -2,7 +2,7 @@
 
 #include "Cp932Codec.h"
 #include "LineSplitter.h"
-#include "ProgramPaths.h"
+#include "UserDataName.h"
 
 #include <QStringList>
 
@@ -122,11 +122,12 @@ DisplaySize displaySizeFromWord(const QString &word)
     return DisplaySize::Regular;
 }
 
-// The stored name may only name a file inside the program folder, and the wildcards of
-// a directory look-up would match other names than the one stored.
+// The stored name has the characters of every other user data name (a bare name, no
+// control characters), and the wildcards of a directory look-up would match other
+// names than the one stored.
 bool canNameUserData(const QString &name)
 {
-    return ProgramPaths::isBareFileName(name) && !name.contains(u'*') && !name.contains(u'?');
+    return UserDataName::hasNameCharacters(name) && !name.contains(u'*') && !name.contains(u'?');
 }
 
 // The settings file read a line at a time. A read past the last line closes the file

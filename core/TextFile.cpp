@@ -323,12 +323,12 @@ Result TextFile::replace(const QString &path, QByteArrayView bytes,
     if (expected) {
         // The last look before the replace: a program that takes no lock (an editor) has
         // only the time of one rename left to change the file unseen.
-        const ReadResult current = read(target);
+        const ReadResult current = read(target, expected->size());
         if (!current.result || current.bytes != *expected) {
             ::unlink(temporary.constData());
             struct stat now {};
             const bool gone = ::stat(native.constData(), &now) != 0 && errno == ENOENT;
-            if (current.result || gone)
+            if (current.result || gone || current.result.code() == Result::Code::TooLarge)
                 return Result::failure(Result::Code::ChangedOnDisk, {}, path);
             return Result::failure(current.result.code(), current.result.reason(), path);
         }

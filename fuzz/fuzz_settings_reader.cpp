@@ -2,9 +2,9 @@
 #include "FuzzSupport.h"
 
 #include "LineSplitter.h"
-#include "ProgramPaths.h"
 #include "SettingsReader.h"
 #include "SettingsWriter.h"
+#include "UserDataName.h"
 
 #include <cmath>
 
@@ -36,7 +36,7 @@ void checkOutcome(const SettingsOutcome &outcome)
     FUZZ_CHECK(!outcome.displaySize || isOneOfTheSizes(*outcome.displaySize));
     if (outcome.userDataName) {
         const QString &name = *outcome.userDataName;
-        FUZZ_CHECK(ProgramPaths::isBareFileName(name));
+        FUZZ_CHECK(UserDataName::hasNameCharacters(name));
         FUZZ_CHECK(!name.contains(u'*') && !name.contains(u'?'));
         FUZZ_CHECK(!name.contains(u'\r') && !name.contains(u'\n'));
     }

@@ -192,6 +192,9 @@ void tst_SettingsReader::read_data()
     QTest::newRow("nameDotDot_refused")
         << sixLines(position, "Large", "..") << u".."_s
         << all(-120.0f, 45.0f, DisplaySize::Large, std::nullopt);
+    QTest::newRow("nameWithControlCharacter_refused")
+        << sixLines(position, "Large", "x\ty.dat") << u"x\ty.dat"_s
+        << all(-120.0f, 45.0f, DisplaySize::Large, std::nullopt);
     QTest::newRow("nameJapaneseInCp932")
         << sixLines(position, "Large", "\x8A\xE7\x95\xB6\x8E\x9A.dat") << u"顔文字.dat"_s
         << all(-120.0f, 45.0f, DisplaySize::Large, u"顔文字.dat"_s);

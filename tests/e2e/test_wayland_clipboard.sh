@@ -44,13 +44,23 @@ is_orange() {
 }
 
 # 笑い (Option1 at (120, 240) in Frame1), then the list, whose popup covers the
-# client area's orange under it.
-click_twips $((120 + 735 / 2)) $((840 + 240 + 375 / 2))
-click_twips $((120 + 4455 / 2)) $((120 + 360 / 2))
-deadline=$((SECONDS + 20))
-while is_orange 1500 690; do
+# client area's orange under it. Weston may drop a click that comes while it is still
+# settling the pointer into its window (seen once in many parallel runs), so the pair
+# is clicked again until the popup shows.
+deadline=$((SECONDS + 30))
+dropped=""
+while [[ -z "$dropped" ]]; do
     ((SECONDS < deadline)) || e2e_fail "the list did not drop down"
-    sleep 0.1
+    click_twips $((120 + 735 / 2)) $((840 + 240 + 375 / 2))
+    click_twips $((120 + 4455 / 2)) $((120 + 360 / 2))
+    wait_until=$((SECONDS + 3))
+    while ((SECONDS < wait_until)); do
+        if ! is_orange 1500 690; then
+            dropped=yes
+            break
+        fi
+        sleep 0.1
+    done
 done
 # Entry 14 of 笑い.
 xdotool key --delay 20 Home Down Down Down Down Down Down Down Down Down Down Down Down Down Return

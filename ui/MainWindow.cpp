@@ -441,9 +441,10 @@ void MainWindow::chooseFileTriggered()
 
 void MainWindow::switchUserData(const QString &name)
 {
-    const Result switched = m_userData.setName(name);
-    if (switched.code() == Result::Code::NameRefused)
+    // A refused name (callers have told the user already) switches nothing.
+    if (!m_userData.checkName(name))
         return;
+    const Result switched = m_userData.setName(name);
     setUserDataCaptions();
     if (m_userData.isShown())
         showUserData(switched);

@@ -3,25 +3,31 @@
 //   - when that window first had something drawn into it (a DAMAGE notification),
 //   - its resident memory (VmRSS and Pss) once a given time after the start has passed.
 // Then it kills the program (or, with --term, asks it to end and waits, so that it can
-// save what it saves). One line on standard output:
+// save what it saves; with --usr1, ends it with SIGUSR1, which neither the program nor the
+// floor handles, so that a valgrind it runs under still writes what it counted, and
+// nothing of the program's own ending is counted). With --idle-ms N it waits at least N ms
+// after the first frame before it reads the memory and ends the program. One line on
+// standard output:
 //   map_ms paint_ms rss_kb pss_kb
 //
 // Only xcb is used, and the DAMAGE requests are built by hand, so the bench needs no
 // extension library beyond libxcb itself.
 //
-// usage: bench_startwatch [--rss-after-ms N] [--timeout-ms N] [--term] -- PROGRAM [ARGS...]
+// usage: bench_startwatch [--rss-after-ms N] [--idle-ms N] [--timeout-ms N] [--term | --usr1]
+//                         -- PROGRAM [ARGS...]
+
+#include "XcbExtensionRequest.h"
 
 #include <xcb/xcb.h>
-#include <xcb/xcbext.h>
 
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/uio.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -75,21 +81,6 @@ double nowMs()
     return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
 }
 
-// xcb_send_request wants two spare entries in front of the parts.
-template <typename Request>
-unsigned sendRequest(xcb_connection_t *c, uint8_t minor, Request &request, bool isVoid)
-{
-    iovec parts[3] = {};
-    parts[2].iov_base = &request;
-    parts[2].iov_len = sizeof(Request);
-    xcb_protocol_request_t info{};
-    info.count = 1;
-    info.ext = &damageExtension;
-    info.opcode = minor;
-    info.isvoid = isVoid ? 1 : 0;
-    return xcb_send_request(c, isVoid ? 0 : XCB_REQUEST_CHECKED, parts + 2, &info);
-}
-
 bool initDamage(xcb_connection_t *c, uint8_t &firstEvent)
 {
     const xcb_query_extension_reply_t *ext = xcb_get_extension_data(c, &damageExtension);
@@ -98,7 +89,7 @@ bool initDamage(xcb_connection_t *c, uint8_t &firstEvent)
     firstEvent = ext->first_event;
     // The server ignores DAMAGE requests from a client that has not said its version.
     QueryVersionRequest request{0, 0, 0, 1, 1};
-    const unsigned sequence = sendRequest(c, DamageQueryVersion, request, false);
+    const unsigned sequence = sendExtensionRequest(c, &damageExtension, DamageQueryVersion, request, false);
     xcb_generic_error_t *error = nullptr;
     void *reply = xcb_wait_for_reply(c, sequence, &error);
     const bool ok = reply != nullptr && error == nullptr;
@@ -113,7 +104,7 @@ void watchDamage(xcb_connection_t *c, xcb_window_t window)
     request.damage = xcb_generate_id(c);
     request.drawable = window;
     request.level = DamageReportNonEmpty;
-    sendRequest(c, DamageCreate, request, true);
+    sendExtensionRequest(c, &damageExtension, DamageCreate, request, true);
     xcb_flush(c);
 }
 
@@ -145,7 +136,8 @@ int main(int argc, char *argv[])
 {
     double rssAfterMs = 1000;
     double timeoutMs = 30000;
-    bool term = false;
+    double idleMs = 0;
+    int endSignal = SIGKILL;
     int first = 1;
     for (; first < argc; ++first) {
         const std::string arg = argv[first];
@@ -157,10 +149,15 @@ int main(int argc, char *argv[])
             rssAfterMs = std::atof(argv[++first]);
         else if (arg == "--timeout-ms" && first + 1 < argc)
             timeoutMs = std::atof(argv[++first]);
+        else if (arg == "--idle-ms" && first + 1 < argc)
+            idleMs = std::atof(argv[++first]);
         else if (arg == "--term")
-            term = true;
+            endSignal = SIGTERM;
+        else if (arg == "--usr1")
+            endSignal = SIGUSR1;
         else
-            fail("usage: bench_startwatch [--rss-after-ms N] [--timeout-ms N] [--term] -- PROGRAM [ARGS...]", 0);
+            fail("usage: bench_startwatch [--rss-after-ms N] [--idle-ms N] [--timeout-ms N]"
+                 " [--term | --usr1] -- PROGRAM [ARGS...]", 0);
     }
     if (first >= argc)
         fail("no program given", 0);
@@ -231,13 +228,13 @@ int main(int argc, char *argv[])
         std::free(event);
     }
 
-    const double waitUntil = start + rssAfterMs;
+    const double waitUntil = std::max(start + rssAfterMs, start + paintMs + idleMs);
     while (nowMs() < waitUntil)
         usleep(useconds_t((waitUntil - nowMs()) * 1000) + 1);
     const long rssKb = statusField(child, "status", "VmRSS");
     const long pssKb = statusField(child, "smaps_rollup", "Pss");
 
-    kill(child, term ? SIGTERM : SIGKILL);
+    kill(child, endSignal);
     waitpid(child, nullptr, 0);
     xcb_disconnect(c);
     std::printf("%.2f %.2f %ld %ld\n", mapMs, paintMs, rssKb, pssKb);

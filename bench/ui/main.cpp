@@ -6,9 +6,10 @@
 //                                       entries (in CP932 CR LF, or UTF-8 LF with utf8)
 //   bench_ui about SECONDS [SERVER_PID]  CPU time of the About box while it scrolls
 //   bench_ui about-floor SECONDS        the same for one label scrolled that way
-//   bench_ui copy [REPEATS]             from the choice to the text on the clipboard
+//   bench_ui copy [REPEATS]             from a click on the popup's row to the text pasted
 
 #include "BoxAnswerer.h"
+#include "ClickToPaste.h"
 #include "ClipboardReader.h"
 #include "MainWindow.h"
 #include "QtTranslation.h"
@@ -25,6 +26,7 @@
 #include <QComboBox>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QLabel>
 #include <QPainter>
@@ -38,6 +40,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <thread>
 
 using namespace Qt::StringLiterals;
 
@@ -142,6 +145,7 @@ int benchUserData(int count, int repeats, UserDataFixture::Encoding encoding)
         fail("cannot write the user data file");
     w.start();
     QComboBox *list = w.list();
+    bool readAsWritten = true;
 
     QList<double> fill, firstPopup, againPopup;
     double coldPopup = -1;
@@ -156,6 +160,12 @@ int benchUserData(int count, int repeats, UserDataFixture::Encoding encoding)
         fill << nsToMs(clock.nsecsElapsed());
         if (list->count() != count)
             fail("the list does not hold every entry");
+        // A build that reads the file in another encoding still fills the list, with other
+        // text: the figures are then not those of this file, and the table says so.
+        if (r == 0) {
+            for (int i = 0; i < count && readAsWritten; ++i)
+                readAsWritten = list->itemText(i) == entries[i];
+        }
         const double first = openPopupMs(list);
         if (coldPopup < 0)
             coldPopup = first;
@@ -201,6 +211,7 @@ int benchUserData(int count, int repeats, UserDataFixture::Encoding encoding)
 
     const QByteArray prefix = (encoding == UserDataFixture::Encoding::Utf8 ? "utf8." : "")
         + QByteArray::number(count);
+    report(QByteArray("read_as_written." + prefix).constData(), {readAsWritten ? 1.0 : 0.0});
     report(QByteArray("fill." + prefix).constData(), fill);
     report(QByteArray("popup_cold." + prefix).constData(), {coldPopup});
     report(QByteArray("popup_first." + prefix).constData(), firstPopup);
@@ -313,13 +324,61 @@ int benchAboutFloor(double seconds)
     return 0;
 }
 
+// Opens the popup around this row, clicks the row in the middle of it with the real mouse
+// from another client and waits, idle in the event loop, until that client has pasted the
+// text. The middle row, since a press near the popup's edge scrolls the list under the
+// mouse. Answers the row clicked.
+std::pair<int, ClickToPaste::Pasted> clickRow(ClickToPaste &client, QComboBox *list, int row)
+{
+    // Two clicks on one spot within the double-click interval are a double click, whose
+    // second press the popup never sees: the clicks come further apart, as a user's do.
+    static QElapsedTimer sinceLastClick;
+    if (sinceLastClick.isValid()) {
+        const qint64 wait = QApplication::doubleClickInterval() + 100 - sinceLastClick.elapsed();
+        if (wait > 0) {
+            QEventLoop pause;
+            QTimer::singleShot(int(wait), &pause, &QEventLoop::quit);
+            pause.exec();
+        }
+    }
+    list->setCurrentIndex(row);
+    QAbstractItemView *view = list->view();
+    PaintWatcher watcher(view->viewport());
+    list->showPopup();
+    if (!spinUntil([&] { return watcher.paints() > 0; }))
+        fail("the popup was never painted");
+    settle();
+    const QModelIndex clicked = view->indexAt(view->viewport()->rect().center());
+    if (!clicked.isValid())
+        fail("the popup shows no row in its middle");
+    // Without a window manager the root window's coordinates are the global ones.
+    const QPoint target = view->viewport()->mapToGlobal(view->visualRect(clicked).center());
+
+    std::optional<ClickToPaste::Pasted> pasted;
+    QEventLoop idle;
+    std::thread mouse([&] {
+        pasted = client.clickAndPaste(target.x(), target.y(), 5000);
+        QMetaObject::invokeMethod(&idle, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    idle.exec();
+    mouse.join();
+    sinceLastClick.start();
+    if (!pasted)
+        fail("the click on the popup's row put nothing on the clipboard");
+    if (view->isVisible())
+        fail("the popup stayed open after the click");
+    drain();
+    return {clicked.row(), *pasted};
+}
+
 int benchCopy(int repeats)
 {
     WindowUnderTest w;
     w.start();
     ClipboardReader reader;
-    if (!reader.isValid())
-        fail("no second connection to the X server");
+    ClickToPaste client;
+    if (!reader.isValid() || !client.isValid())
+        fail("no second connection to the X server, or no XTEST there");
     QComboBox *list = w.list();
     w.button(1)->click();
     drain();
@@ -327,10 +386,22 @@ int benchCopy(int repeats)
     auto *halfWidth = w.form->findChild<QCheckBox *>(u"Check1"_s);
     for (const bool convert : {false, true}) {
         halfWidth->setChecked(convert);
+        QList<double> clicked, taken;
+        for (int r = 0; r < repeats; ++r) {
+            const auto [row, pasted] = clickRow(client, list, r % list->count());
+            if (pasted.text.isEmpty())
+                fail("the clipboard held no text");
+            if (!convert && pasted.text != list->itemText(row).toUtf8())
+                fail("the clipboard held another entry than the one clicked");
+            clicked << pasted.ms;
+            taken << pasted.takenMs;
+        }
+
+        // The part of it that is the program's own: from the list's activated signal, the
+        // way the popup reports a click, with the event loop spinning.
         QList<double> handler, pasted;
         for (int r = 0; r < repeats; ++r) {
             const int row = r % list->count();
-            // The popup sets the index, then reports the choice.
             list->setCurrentIndex(row);
             drain();
             QElapsedTimer clock;
@@ -346,8 +417,10 @@ int benchCopy(int repeats)
                 fail("the clipboard held no text");
             drain();
         }
+        report(convert ? "copy_clicked_halfwidth" : "copy_clicked", clicked);
+        report(convert ? "copy_clicked_taken_halfwidth" : "copy_clicked_taken", taken);
         report(convert ? "copy_handler_halfwidth" : "copy_handler", handler);
-        report(convert ? "copy_pasted_halfwidth" : "copy_pasted", pasted);
+        report(convert ? "copy_signalled_halfwidth" : "copy_signalled", pasted);
     }
     return 0;
 }

@@ -89,7 +89,8 @@ bool initDamage(xcb_connection_t *c, uint8_t &firstEvent)
     firstEvent = ext->first_event;
     // The server ignores DAMAGE requests from a client that has not said its version.
     QueryVersionRequest request{0, 0, 0, 1, 1};
-    const unsigned sequence = sendExtensionRequest(c, &damageExtension, DamageQueryVersion, request, false);
+    const unsigned sequence =
+        sendExtensionRequest(c, &damageExtension, DamageQueryVersion, request, false);
     xcb_generic_error_t *error = nullptr;
     void *reply = xcb_wait_for_reply(c, sequence, &error);
     const bool ok = reply != nullptr && error == nullptr;

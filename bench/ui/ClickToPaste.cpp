@@ -69,7 +69,8 @@ ClickToPaste::ClickToPaste()
     m_clipboard = atom(m_connection, "CLIPBOARD");
     m_utf8 = atom(m_connection, "UTF8_STRING");
     m_property = atom(m_connection, "KAOPITA_BENCH_PASTE");
-    const xcb_query_extension_reply_t *xtest = xcb_get_extension_data(m_connection, &xtestExtension);
+    const xcb_query_extension_reply_t *xtest =
+        xcb_get_extension_data(m_connection, &xtestExtension);
     if (xtest && xtest->present)
         m_xtestOpcode = xtest->major_opcode;
 }
@@ -122,8 +123,8 @@ std::optional<ClickToPaste::Pasted> ClickToPaste::clickAndPaste(int x, int y, in
     if (!owned)
         return std::nullopt;
 
-    // Coming from beside the row, as a hand does: a pointer that is already there when the
-    // popup opens moves no more, and the popup never sees it arrive.
+    // Coming from beside the row, as a hand does: a pointer already resting on the row when
+    // the popup opened sends no motion, and the popup's current row follows only motion.
     fakeInput(XCB_MOTION_NOTIFY, 0, x - 4, y);
     usleep(10000);
     fakeInput(XCB_MOTION_NOTIFY, 0, x, y);
@@ -152,13 +153,15 @@ std::optional<ClickToPaste::Pasted> ClickToPaste::clickAndPaste(int x, int y, in
     void *notify = waitFor(XCB_SELECTION_NOTIFY, deadline);
     if (!notify)
         return std::nullopt;
-    const bool refused = static_cast<xcb_selection_notify_event_t *>(notify)->property == XCB_ATOM_NONE;
+    const bool refused =
+        static_cast<xcb_selection_notify_event_t *>(notify)->property == XCB_ATOM_NONE;
     std::free(notify);
     if (refused)
         return Pasted{nowMs() - released, taken, QByteArray()};
     xcb_get_property_reply_t *reply = xcb_get_property_reply(
         m_connection,
-        xcb_get_property(m_connection, 1, m_window, m_property, XCB_GET_PROPERTY_TYPE_ANY, 0, 1 << 20),
+        xcb_get_property(m_connection, 1, m_window, m_property, XCB_GET_PROPERTY_TYPE_ANY, 0,
+                         1 << 20),
         nullptr);
     const double ms = nowMs() - released;
     QByteArray text;

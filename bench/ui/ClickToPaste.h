@@ -28,8 +28,9 @@ public:
         double takenMs; // from the release to the program's taking the clipboard
         QByteArray text; // as UTF8_STRING
     };
-    // Moves the pointer to (x, y) of the root window, presses button 1, and releases it a
-    // click's length later. nullopt when no text came within the timeout.
+    // Moves the pointer onto (x, y) of the root window, presses button 1, and releases it a
+    // click's length later. nullopt when this client could not take the clipboard first,
+    // or when no text came within the timeout.
     std::optional<Pasted> clickAndPaste(int x, int y, int timeoutMs);
 
 private:

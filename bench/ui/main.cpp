@@ -328,11 +328,11 @@ int benchAboutFloor(double seconds)
 // from another client and waits, idle in the event loop, until that client has pasted the
 // text. The middle row, since a press near the popup's edge scrolls the list under the
 // mouse. Answers the row clicked.
-std::pair<int, ClickToPaste::Pasted> clickRow(ClickToPaste &client, QComboBox *list, int row)
+std::pair<int, ClickToPaste::Pasted> clickRow(ClickToPaste &client, QComboBox *list, int row,
+                                              QElapsedTimer &sinceLastClick)
 {
     // Two clicks on one spot within the double-click interval are a double click, whose
     // second press the popup never sees: the clicks come further apart, as a user's do.
-    static QElapsedTimer sinceLastClick;
     if (sinceLastClick.isValid()) {
         const qint64 wait = QApplication::doubleClickInterval() + 100 - sinceLastClick.elapsed();
         if (wait > 0) {
@@ -384,11 +384,12 @@ int benchCopy(int repeats)
     drain();
 
     auto *halfWidth = w.form->findChild<QCheckBox *>(u"Check1"_s);
+    QElapsedTimer sinceLastClick;
     for (const bool convert : {false, true}) {
         halfWidth->setChecked(convert);
         QList<double> clicked, taken;
         for (int r = 0; r < repeats; ++r) {
-            const auto [row, pasted] = clickRow(client, list, r % list->count());
+            const auto [row, pasted] = clickRow(client, list, r % list->count(), sinceLastClick);
             if (pasted.text.isEmpty())
                 fail("the clipboard held no text");
             if (!convert && pasted.text != list->itemText(row).toUtf8())

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "ClipboardClient.h"
+
 #include <QByteArray>
 #include <optional>
-
-struct xcb_connection_t;
 
 // Another X client that clicks the way a user's mouse does (XTEST, so the click comes to the
 // program from the X server like any other) and then pastes the way another program does.
@@ -38,11 +38,6 @@ private:
     // The next event of this type (the others are dropped), or null after the deadline.
     void *waitFor(uint8_t type, double deadlineMs);
 
-    xcb_connection_t *m_connection = nullptr;
-    unsigned m_root = 0;
-    unsigned m_window = 0;
-    unsigned m_clipboard = 0;
-    unsigned m_utf8 = 0;
-    unsigned m_property = 0;
+    ClipboardClient m_client;
     uint8_t m_xtestOpcode = 0;
 };

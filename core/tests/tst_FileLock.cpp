@@ -1,7 +1,7 @@
 #include "FileLock.h"
 
 #include "FileBytes.h"
-#include "SpecialFiles.h"
+#include "NonRegularFiles.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -139,22 +139,22 @@ private slots:
         QVERIFY(isLockedByAnyone(path));
     }
 
-    void acquire_specialFile_refusedWithoutWaiting_data()
+    void acquire_nonRegularFile_refusedWithoutWaiting_data()
     {
-        QTest::addColumn<SpecialFile>("kind");
-        addSpecialFileRows();
+        QTest::addColumn<NonRegularFile>("kind");
+        addNonRegularFileRows();
     }
-    void acquire_specialFile_refusedWithoutWaiting()
+    void acquire_nonRegularFile_refusedWithoutWaiting()
     {
-        QFETCH(SpecialFile, kind);
+        QFETCH(NonRegularFile, kind);
         QTemporaryDir dir;
         const QString path = dir.filePath(u"user.dat"_s);
-        makeSpecialFile(path, kind);
+        makeNonRegularFile(path, kind);
         FileLock lock;
         const Result result = lock.acquire(path, FileLock::Missing::Create);
         QCOMPARE(result.code(), Result::Code::NotRegularFile);
         QVERIFY(!lock.isHeld());
-        QVERIFY(isSpecialFileIntact(path, kind));
+        QVERIFY(isNonRegularFileIntact(path, kind));
     }
 };
 

@@ -2,7 +2,7 @@
 
 #include "FileBytes.h"
 #include "FileSizeLimit.h"
-#include "SpecialFiles.h"
+#include "NonRegularFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -40,8 +40,8 @@ private slots:
     void append_diskFull_cutsBack_data();
     void append_diskFull_cutsBack();
     void append_readOnlyFile_leavesFile();
-    void everyOperation_onSpecialFile_refusedAndLeftAlone_data();
-    void everyOperation_onSpecialFile_refusedAndLeftAlone();
+    void everyOperation_onNonRegularFile_refusedAndLeftAlone_data();
+    void everyOperation_onNonRegularFile_refusedAndLeftAlone();
     void sizeLimits_data();
     void sizeLimits();
     void replace_keepsOwnerGroupAndMode();
@@ -185,18 +185,18 @@ void tst_TextFile::append_readOnlyFile_leavesFile()
     QCOMPARE(readBytes(path), oldBytes);
 }
 
-void tst_TextFile::everyOperation_onSpecialFile_refusedAndLeftAlone_data()
+void tst_TextFile::everyOperation_onNonRegularFile_refusedAndLeftAlone_data()
 {
-    QTest::addColumn<SpecialFile>("kind");
-    addSpecialFileRows();
+    QTest::addColumn<NonRegularFile>("kind");
+    addNonRegularFileRows();
 }
 
-void tst_TextFile::everyOperation_onSpecialFile_refusedAndLeftAlone()
+void tst_TextFile::everyOperation_onNonRegularFile_refusedAndLeftAlone()
 {
-    QFETCH(SpecialFile, kind);
+    QFETCH(NonRegularFile, kind);
     QTemporaryDir dir;
     const QString path = dir.filePath(u"user.dat"_s);
-    makeSpecialFile(path, kind);
+    makeNonRegularFile(path, kind);
     // A FIFO with no writer would hold an open that waits until the test times out.
     const Result results[] = {TextFile::read(path).result,
                               TextFile::readStart(path, 10).result,
@@ -207,7 +207,7 @@ void tst_TextFile::everyOperation_onSpecialFile_refusedAndLeftAlone()
         QCOMPARE(result.reason(), u"通常のファイルではありません。"_s);
         QCOMPARE(result.path(), path);
     }
-    QVERIFY(isSpecialFileIntact(path, kind));
+    QVERIFY(isNonRegularFileIntact(path, kind));
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList{u"user.dat"_s});
 }

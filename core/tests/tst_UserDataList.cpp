@@ -3,7 +3,7 @@
 #include "Cp932Codec.h"
 
 #include "FileBytes.h"
-#include "SpecialFiles.h"
+#include "NonRegularFiles.h"
 #include "TextFile.h"
 #include "UserDataFile.h"
 
@@ -327,29 +327,29 @@ private slots:
         QCOMPARE(readBytes(f.path(u"kaopita.ini"_s)), settings);
     }
 
-    void addAndRemove_onSpecialFile_refusedAndLeaveIt_data()
+    void addAndRemove_onNonRegularFile_refusedAndLeaveIt_data()
     {
-        QTest::addColumn<SpecialFile>("kind");
+        QTest::addColumn<NonRegularFile>("kind");
         QTest::addColumn<bool>("remove");
         for (const bool remove : {false, true}) {
             const char *op = remove ? "remove" : "add";
-            QTest::addRow("%s_fifo", op) << SpecialFile::Fifo << remove;
-            QTest::addRow("%s_deviceLink", op) << SpecialFile::DeviceLink << remove;
-            QTest::addRow("%s_folder", op) << SpecialFile::Folder << remove;
+            QTest::addRow("%s_fifo", op) << NonRegularFile::Fifo << remove;
+            QTest::addRow("%s_deviceLink", op) << NonRegularFile::DeviceLink << remove;
+            QTest::addRow("%s_folder", op) << NonRegularFile::Folder << remove;
         }
     }
-    void addAndRemove_onSpecialFile_refusedAndLeaveIt()
+    void addAndRemove_onNonRegularFile_refusedAndLeaveIt()
     {
-        QFETCH(SpecialFile, kind);
+        QFETCH(NonRegularFile, kind);
         QFETCH(bool, remove);
         Folder f;
         writeBytes(f.path(), "a\r\nb\r\n");
         QVERIFY(f.list.load());
-        makeSpecialFile(f.path(), kind);
+        makeNonRegularFile(f.path(), kind);
         const Result result = remove ? f.list.remove(0) : f.list.add(u"c"_s);
         QCOMPARE(result.code(), Result::Code::NotRegularFile);
         QCOMPARE(result.reason(), u"通常のファイルではありません。"_s);
-        QVERIFY(isSpecialFileIntact(f.path(), kind));
+        QVERIFY(isNonRegularFileIntact(f.path(), kind));
         QCOMPARE(f.list.entries(), (QStringList{u"a"_s, u"b"_s}));
         // Where the file is looked up, it is no file at all.
         QVERIFY(!f.list.fileExists());

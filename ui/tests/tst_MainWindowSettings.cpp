@@ -3,7 +3,7 @@
 
 #include "FileBytes.h"
 #include "FileSizeLimit.h"
-#include "SpecialFiles.h"
+#include "NonRegularFiles.h"
 #include "SettingsReader.h"
 
 #include <QAction>
@@ -240,15 +240,15 @@ private slots:
         QCOMPARE(w.form->userData().name(), taken);
     }
 
-    void specialFileAsSettings_startsAtDefaultsAndIsLeftAlone_data()
+    void nonRegularFileAsSettings_startsAtDefaultsAndIsLeftAlone_data()
     {
-        QTest::addColumn<SpecialFile>("kind");
-        addSpecialFileRows();
+        QTest::addColumn<NonRegularFile>("kind");
+        addNonRegularFileRows();
     }
-    void specialFileAsSettings_startsAtDefaultsAndIsLeftAlone()
+    void nonRegularFileAsSettings_startsAtDefaultsAndIsLeftAlone()
     {
-        QFETCH(SpecialFile, kind);
-        makeSpecialFile(path(u"kaopita.ini"_s), kind);
+        QFETCH(NonRegularFile, kind);
+        makeNonRegularFile(path(u"kaopita.ini"_s), kind);
         auto &w = start();
         w.form->show();
         QCOMPARE(w.form->pos(), QPoint(0, 0));
@@ -260,7 +260,7 @@ private slots:
         QCOMPARE(driver.messages, QStringList{u"設定ファイルを保存できませんでした。\n"_s
                                               + path(u"kaopita.ini"_s)
                                               + u": 通常のファイルではありません。"_s});
-        QVERIFY(isSpecialFileIntact(path(u"kaopita.ini"_s), kind));
+        QVERIFY(isNonRegularFileIntact(path(u"kaopita.ini"_s), kind));
     }
 
     void startUp_cutShortAfterTheHeader_movesToTheCornerAndSkipsTheEditCheck()

@@ -3,7 +3,7 @@
 #include "RegisterDialog.h"
 
 #include "FileSizeLimit.h"
-#include "SpecialFiles.h"
+#include "NonRegularFiles.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -572,7 +572,7 @@ private slots:
         Window w("a\r\n");
         QVERIFY(w.canEdit());
         if (fifoInPlace)
-            makeSpecialFile(w.path(), SpecialFile::Fifo);
+            makeNonRegularFile(w.path(), NonRegularFile::Fifo);
         else if (!fileThere)
             w.write(NoFile);
         if (launcherFails)

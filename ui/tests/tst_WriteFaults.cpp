@@ -4,7 +4,7 @@
 
 #include "FileBytes.h"
 #include "FileSizeLimit.h"
-#include "SpecialFiles.h"
+#include "NonRegularFiles.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -80,9 +80,9 @@ namespace {
 // compares too.
 QByteArray contentAt(const QString &path)
 {
-    if (isSpecialFileIntact(path, SpecialFile::Fifo))
+    if (isNonRegularFileIntact(path, NonRegularFile::Fifo))
         return "<fifo>";
-    if (isSpecialFileIntact(path, SpecialFile::DeviceLink))
+    if (isNonRegularFileIntact(path, NonRegularFile::DeviceLink))
         return "<link to /dev/null>";
     const QFileInfo info(path);
     if (info.isDir())
@@ -139,10 +139,10 @@ private:
             writeBytes(file + u"/inside"_s, "x");
             break;
         case Fault::FifoInPlace:
-            makeSpecialFile(file, SpecialFile::Fifo);
+            makeNonRegularFile(file, NonRegularFile::Fifo);
             break;
         case Fault::DeviceLinkInPlace:
-            makeSpecialFile(file, SpecialFile::DeviceLink);
+            makeNonRegularFile(file, NonRegularFile::DeviceLink);
             break;
         case Fault::ReplacedOnDisk: {
             // Written beside it and renamed over it, the way editors save.
@@ -156,13 +156,13 @@ private:
         }
     }
 
-    static bool isSpecial(Fault fault)
+    static bool isNonRegular(Fault fault)
     {
         return fault == Fault::FolderInPlace || fault == Fault::FifoInPlace
             || fault == Fault::DeviceLinkInPlace;
     }
-    // What a special file looks like to contentAt.
-    static QByteArray specialContent(Fault fault)
+    // What a non-regular file looks like to contentAt.
+    static QByteArray nonRegularContent(Fault fault)
     {
         switch (fault) {
         case Fault::FifoInPlace: return "<fifo>";
@@ -177,7 +177,7 @@ private:
         QVERIFY2(driver.messages.last().endsWith(u": 通常のファイルではありません。"_s),
                  qPrintable(driver.messages.last()));
     }
-    static void addSpecialFileRows(const char *before)
+    static void addNonRegularFileRows(const char *before)
     {
         for (const auto &[name, fault] : {std::pair{"folderInPlace", Fault::FolderInPlace},
                                           std::pair{"fifoInPlace", Fault::FifoInPlace},
@@ -276,7 +276,7 @@ private slots:
         QTest::newRow("readOnlyFolder_noFile_notCreated")
             << NoFile << Fault::ReadOnlyFolder << FullAt::JustFits << false;
         QTest::newRow("readOnlyFile") << two << Fault::ReadOnlyFile << FullAt::JustFits << false;
-        addSpecialFileRows("<no file>");
+        addNonRegularFileRows("<no file>");
         QTest::newRow("diskFull_atFirstByte") << two << Fault::DiskFull << FullAt::FirstByte << false;
         QTest::newRow("diskFull_midLine") << two << Fault::DiskFull << FullAt::MidLine << false;
         QTest::newRow("diskFull_atLastByte") << two << Fault::DiskFull << FullAt::LastByte << false;
@@ -336,9 +336,9 @@ private slots:
             // The dialog stays, with the text, for another try.
             QVERIFY(dialog.isVisible());
             QCOMPARE(dialog.findChild<QLineEdit *>(u"Text1"_s)->text(), entry);
-            if (isSpecial(fault)) {
+            if (isNonRegular(fault)) {
                 checkToldNotRegular(driver);
-                QCOMPARE(contentAt(userData()), specialContent(fault));
+                QCOMPARE(contentAt(userData()), nonRegularContent(fault));
             } else {
                 QCOMPARE(contentAt(userData()), before);
             }
@@ -355,7 +355,7 @@ private slots:
 
         QTest::newRow("readOnlyFolder") << Fault::ReadOnlyFolder << FullAt::JustFits << false;
         QTest::newRow("readOnlyFile") << Fault::ReadOnlyFile << FullAt::JustFits << false;
-        addSpecialFileRows(nullptr);
+        addNonRegularFileRows(nullptr);
         addDiskFullRows(false);
         QTest::newRow("replacedOnDisk_reloaded") << Fault::ReplacedOnDisk << FullAt::JustFits << false;
     }
@@ -412,9 +412,9 @@ private slots:
             // Nothing was deleted, and the entry can be chosen again.
             QCOMPARE(listed(), UserDataFile::parse(before).entries());
         }
-        if (isSpecial(fault)) {
+        if (isNonRegular(fault)) {
             checkToldNotRegular(driver);
-            QCOMPARE(contentAt(userData()), specialContent(fault));
+            QCOMPARE(contentAt(userData()), nonRegularContent(fault));
             return;
         }
         if (!written && !changedOnDisk)
@@ -432,7 +432,7 @@ private slots:
 
         QTest::newRow("readOnlyFolder") << Fault::ReadOnlyFolder << FullAt::JustFits << false;
         QTest::newRow("readOnlyFile") << Fault::ReadOnlyFile << FullAt::JustFits << false;
-        addSpecialFileRows(nullptr);
+        addNonRegularFileRows(nullptr);
         addDiskFullRows(true);
     }
     void settingsWrite()
@@ -471,9 +471,9 @@ private slots:
             checkToldOnce(driver, u"設定ファイルを保存できませんでした。\n"_s, u"かおぴた"_s, settings());
             if (QTest::currentTestFailed())
                 return;
-            if (isSpecial(fault))
+            if (isNonRegular(fault))
                 checkToldNotRegular(driver);
-            QCOMPARE(contentAt(settings()), isSpecial(fault) ? specialContent(fault) : before);
+            QCOMPARE(contentAt(settings()), isNonRegular(fault) ? nonRegularContent(fault) : before);
         }
         // Nothing but the settings file, or what stands in its place.
         QCOMPARE(QDir(m_window->folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden

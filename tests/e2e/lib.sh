@@ -631,17 +631,6 @@ e2e_stop_weston() {
     fi
 }
 
-# A Wayland client's environment on the test's weston: no X display at all.
-e2e_wayland_environment() {
-    E2E_WAYLAND_ENVIRONMENT=(
-        PATH=/usr/local/bin:/usr/bin:/bin
-        HOME="$E2E_WORK/home"
-        XDG_RUNTIME_DIR="$E2E_WORK/runtime"
-        WAYLAND_DISPLAY="$E2E_WAYLAND_SOCKET"
-        LANG=C.UTF-8
-    )
-}
-
 # e2e_spawn_wayland_app LOG: starts the program from its folder as a Wayland desktop
 # starts it: XDG_SESSION_TYPE says wayland, there is no X display and no platform is
 # forced, so Qt chooses its Wayland plugin itself. WAYLAND_DEBUG logs the protocol,
@@ -677,6 +666,8 @@ e2e_wait_wayland_window() {
 
 # e2e_wl_paste OUTPUT: what a Wayland client pastes from the clipboard, into OUTPUT.
 e2e_wl_paste() {
-    e2e_wayland_environment
-    env -i "${E2E_WAYLAND_ENVIRONMENT[@]}" timeout 10 wl-paste --no-newline >"$1" 2>/dev/null
+    # A Wayland client on the test's weston: no X display at all.
+    e2e_app_environment_without DISPLAY QT_QPA_PLATFORM
+    E2E_APP_ENVIRONMENT+=(WAYLAND_DISPLAY="$E2E_WAYLAND_SOCKET")
+    env -i "${E2E_APP_ENVIRONMENT[@]}" timeout 10 wl-paste --no-newline >"$1" 2>/dev/null
 }

@@ -64,6 +64,13 @@ kaopita_ensure_packages() {
     "${asroot[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
 }
 
+# How many compilers and tests run at once: KAOPITA_JOBS, or every core.
+kaopita_jobs() {
+    local jobs="${KAOPITA_JOBS:-$(nproc)}"
+    [[ "$jobs" =~ ^[1-9][0-9]*$ ]] || kaopita_die "KAOPITA_JOBS must be a positive number"
+    printf '%s\n' "$jobs"
+}
+
 # kaopita_configure BUILD_DIR [CMAKE_ARGS...]
 kaopita_configure() {
     local dir="$1"
@@ -79,7 +86,7 @@ kaopita_build() {
     local -a targets=()
     (($# > 0)) && targets=(--target "$@")
     kaopita_log "Building $dir"
-    cmake --build "$dir" --parallel "$(nproc)" "${targets[@]}"
+    cmake --build "$dir" --parallel "$(kaopita_jobs)" "${targets[@]}"
 }
 
 # Xvfb on a free display number. Sets KAOPITA_XVFB_PID and KAOPITA_XVFB_DISPLAY

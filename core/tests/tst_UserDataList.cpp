@@ -290,6 +290,11 @@ private slots:
             << u".user.dat.kaopita-tmp-Ab12Cd"_s << QString() << own;
         QTest::newRow("a link to the settings file") << u"mine.dat"_s << u"kaopita.ini"_s << own;
         QTest::newRow("a hard link to the executable") << u"mine.dat"_s << u"=kaopita"_s << own;
+        // Whatever the build lays out in the program folder, now or later, is the program's.
+        const QString shipped = QString::fromUtf8(KAOPITA_PROGRAM_FOLDER_NAMES);
+        for (const QString &name : shipped.split(u'/'))
+            QTest::newRow(QByteArray("shipped in the program folder: " + name.toUtf8()).constData())
+                << name << QString() << own;
     }
     void setName_refused_changesNothing()
     {

@@ -1,0 +1,64 @@
+# The program folder: the executable and everything shipped beside it. The build lays it
+# out in KAOPITA_PROGRAM_DIR as the install lays it out under its prefix, from the same
+# calls, so the folder a build leaves is a whole installation, whichever target was built.
+
+# kaopita_program_file(SOURCE [DESTINATION DIR] [RENAME NAME] [PROGRAM]): SOURCE goes to
+# DIR (relative to the program folder, default its top) as NAME (default its own name),
+# both when installed and in the build's program folder; PROGRAM keeps it executable.
+function(kaopita_program_file source)
+    cmake_parse_arguments(ARG "PROGRAM" "DESTINATION;RENAME" "" ${ARGN})
+    cmake_path(ABSOLUTE_PATH source)
+    cmake_path(GET source FILENAME name)
+    if(ARG_RENAME)
+        set(name ${ARG_RENAME})
+    endif()
+    set(destination .)
+    if(ARG_DESTINATION)
+        set(destination ${ARG_DESTINATION})
+    endif()
+    if(ARG_PROGRAM)
+        install(PROGRAMS ${source} DESTINATION ${destination} RENAME ${name})
+    else()
+        install(FILES ${source} DESTINATION ${destination} RENAME ${name})
+    endif()
+
+    cmake_path(APPEND destination ${name} OUTPUT_VARIABLE relative)
+    cmake_path(NORMAL_PATH relative)
+    cmake_path(APPEND KAOPITA_PROGRAM_DIR ${relative} OUTPUT_VARIABLE copy)
+    cmake_path(GET copy PARENT_PATH copy_dir)
+    # copy keeps the source's mode, so an executable script stays executable.
+    add_custom_command(
+        OUTPUT ${copy}
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${copy_dir}
+        COMMAND ${CMAKE_COMMAND} -E copy ${source} ${copy}
+        DEPENDS ${source}
+        # The end-to-end test of the folder reads what a build would copy from this.
+        COMMENT "Copying into the program folder: ${relative}"
+        VERBATIM)
+    set_property(DIRECTORY APPEND PROPERTY KAOPITA_PROGRAM_FILE_COPIES ${copy})
+
+    # What the top of the folder holds: a file, or the first folder on its way.
+    string(REGEX REPLACE "/.*" "" top ${relative})
+    set_property(GLOBAL APPEND PROPERTY KAOPITA_PROGRAM_FOLDER_NAMES ${top})
+endfunction()
+
+# kaopita_program_files_target(NAME): a target that makes this directory's copies. A
+# custom command's output can only be depended on from its own directory, so each
+# directory that ships files makes one.
+function(kaopita_program_files_target name)
+    get_property(copies DIRECTORY PROPERTY KAOPITA_PROGRAM_FILE_COPIES)
+    add_custom_target(${name} ALL DEPENDS ${copies})
+    set_property(GLOBAL APPEND PROPERTY KAOPITA_PROGRAM_FILE_TARGETS ${name})
+endfunction()
+
+# Once every directory is read: building the executable builds the whole folder, and the
+# executable's target property KAOPITA_PROGRAM_FOLDER_NAMES names what the folder's top
+# holds (for the tests that check the program's own names against it).
+function(kaopita_complete_program_folder)
+    get_property(targets GLOBAL PROPERTY KAOPITA_PROGRAM_FILE_TARGETS)
+    add_dependencies(kaopita ${targets})
+    get_property(names GLOBAL PROPERTY KAOPITA_PROGRAM_FOLDER_NAMES)
+    list(PREPEND names kaopita)
+    list(REMOVE_DUPLICATES names)
+    set_property(TARGET kaopita PROPERTY KAOPITA_PROGRAM_FOLDER_NAMES ${names})
+endfunction()

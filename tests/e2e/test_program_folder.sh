@@ -1,0 +1,83 @@
+#!/usr/bin/env bash
+# The build's program folder is a whole installation: it holds exactly what
+# `cmake --install` puts in a folder, byte for byte and with the same modes; building
+# the executable's target alone (as scripts/run does) makes every one of those files;
+# and ﾍﾙﾌﾟ > ﾍﾙﾌﾟ, started from a copy of that folder, opens the help text in the
+# desktop's text editor.
+# Usage: test_program_folder.sh PROGRAM_DIR (the build's program folder; its parent
+# is the build folder)
+set -euo pipefail
+# shellcheck source=tests/e2e/lib.sh
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+
+(($# == 1)) || e2e_fail "usage: $0 PROGRAM_DIR"
+program_dir="$(cd "$1" && pwd)"
+build_dir="$(cd "$1/.." && pwd)"
+e2e_setup "$program_dir"
+cmake="$(sed -n 's/^CMAKE_COMMAND:INTERNAL=//p' "$build_dir/CMakeCache.txt")"
+[[ -x "$cmake" ]] || e2e_fail "no CMake named in $build_dir/CMakeCache.txt"
+
+installed="$E2E_WORK/installed"
+"$cmake" --install "$build_dir" --prefix "$installed" >"$E2E_WORK/install.log" 2>&1 ||
+    e2e_fail "cmake --install failed: $(cat "$E2E_WORK/install.log")"
+
+# listing FOLDER: every path below FOLDER with its type and mode, one a line.
+listing() {
+    (cd "$1" && find . -mindepth 1 -printf '%P %y %m\n' | LC_ALL=C sort)
+}
+if ! difference="$(diff <(listing "$program_dir") <(listing "$installed"))"; then
+    e2e_fail "the program folder (<) and an install (>) differ:"$'\n'"$difference"
+fi
+while IFS= read -r -d '' file; do
+    cmp -s "$program_dir/$file" "$installed/$file" || e2e_fail "$file differs from the installed one"
+done < <(cd "$installed" && find . -type f -printf '%P\0')
+e2e_log "ok: the program folder holds what an install does: $(listing "$installed" | grep -c ' f ') files"
+
+# What the build tool would run to make the executable alone: one copy into the program
+# folder for each installed file beside it.
+generator="$(sed -n 's/^CMAKE_GENERATOR:INTERNAL=//p' "$build_dir/CMakeCache.txt")"
+if [[ "$generator" == Ninja ]]; then
+    ninja -C "$build_dir" -t commands kaopita | grep -F -- ' -E copy ' >"$E2E_WORK/copies" ||
+        e2e_fail "building kaopita copies nothing into the program folder"
+    while IFS= read -r -d '' file; do
+        [[ "$file" == kaopita ]] && continue
+        grep -qF -- " $program_dir/$file" "$E2E_WORK/copies" ||
+            e2e_fail "building the target kaopita alone does not make $file"
+    done < <(cd "$installed" && find . -type f -printf '%P\0')
+    e2e_log "ok: building the target kaopita alone makes every file of the folder"
+else
+    e2e_log "skipped: the check of the target kaopita's copies needs Ninja, not $generator"
+fi
+
+# The desktop's text editor for plain text, as the user's settings name it: one that
+# writes down what it was asked to open.
+cat >"$E2E_WORK/editor" <<EOF
+#!/bin/sh
+printf '%s\n' "\$@" >"$E2E_WORK/editor.args.tmp" && mv "$E2E_WORK/editor.args.tmp" "$E2E_WORK/editor.args"
+EOF
+chmod +x "$E2E_WORK/editor"
+mkdir -p "$E2E_WORK/home/.local/share/applications" "$E2E_WORK/home/.config"
+printf '[Desktop Entry]\nType=Application\nName=Test editor\nExec=%s %%f\nMimeType=text/plain;\n' \
+    "$E2E_WORK/editor" >"$E2E_WORK/home/.local/share/applications/kaopita-test-editor.desktop"
+printf '[Default Applications]\ntext/plain=kaopita-test-editor.desktop\n' >"$E2E_WORK/home/.config/mimeapps.list"
+
+e2e_start_app
+# ﾍﾙﾌﾟ > ﾍﾙﾌﾟ, the first item of the third menu.
+e2e_open_menu 2
+xdotool key Return
+deadline=$((SECONDS + 30))
+until [[ -f "$E2E_WORK/editor.args" ]]; do
+    # A message box (the program's name as its title, like the main window) says the
+    # help text is missing or no editor started.
+    if [[ "$(e2e_window_named 'かおぴた' | wc -l)" -gt 1 ]]; then
+        e2e_fail "ﾍﾙﾌﾟ > ﾍﾙﾌﾟ showed a message instead of opening the help text"
+    fi
+    ((SECONDS < deadline)) || e2e_fail "ﾍﾙﾌﾟ > ﾍﾙﾌﾟ started no text editor within 30s"
+    sleep 0.1
+done
+[[ "$(cat "$E2E_WORK/editor.args")" == "$E2E_WORK/program/かおぴた.txt" ]] ||
+    e2e_fail "the editor was asked to open '$(cat "$E2E_WORK/editor.args")', not the folder's help text"
+e2e_log "ok: ﾍﾙﾌﾟ > ﾍﾙﾌﾟ opens $E2E_WORK/program/かおぴた.txt in the text editor"
+e2e_stop_app
+
+e2e_log "passed"

@@ -23,11 +23,32 @@ if(KAOPITA_SANITIZE)
     target_link_options(kaopita_common INTERFACE -fsanitize=address,undefined)
 endif()
 
-# One Qt Test executable per tst_*.cpp file in the calling folder.
+# The ctest label of every test of the calling folder, by where the folder lives, so
+# `ctest -L LABEL` runs one kind: core (the logic, Qt Core only), gui (real widgets
+# offscreen), process (the built executable started as processes). The end-to-end
+# tests carry e2e (tests/CMakeLists.txt).
+function(kaopita_label_tests_here)
+    file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+    if(folder MATCHES "^core(/|$)")
+        set(label core)
+    elseif(folder MATCHES "^(ui|app)(/|$)")
+        set(label gui)
+    elseif(folder MATCHES "^tests/process(/|$)")
+        set(label process)
+    else()
+        message(FATAL_ERROR "tests in ${folder}: add a label for that folder to kaopita_label_tests_here")
+    endif()
+    # A folder's labels reach every test added in it, also those added by hand.
+    set_property(DIRECTORY PROPERTY LABELS ${label})
+endfunction()
+
+# One Qt Test executable per tst_*.cpp file in the calling folder, labelled by where
+# the folder lives (kaopita_label_tests_here).
 # GUI tests run on the offscreen platform with a private runtime folder; PROGRAM tests
 # start the built executable, whose path they get as KAOPITA_EXECUTABLE.
 function(kaopita_add_tests)
     cmake_parse_arguments(ARG "GUI;PROGRAM" "" "LIBS" ${ARGN})
+    kaopita_label_tests_here()
     file(GLOB test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tst_*.cpp)
     foreach(source IN LISTS test_sources)
         get_filename_component(name ${source} NAME_WE)

@@ -5,27 +5,52 @@
 
 KAOPITA_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
-# Everything a clean Debian 12 needs to build, test and run the program.
+# The Debian packages, in groups by what needs them. Each script asks for the groups
+# of what it is about to do (kaopita_ensure_packages GROUP...), so a new package goes
+# into the group of the first thing that cannot do without it:
+#   build    compiling and linking the program (and the fuzz targets, which link Qt Core)
+#   run      what the program itself uses while it runs: fonts, Qt's plugins and
+#            translations, the tools it starts
+#   display  a private X display and what drives and photographs the program on it
+#            (scripts/run without a display, scripts/screenshots, the end-to-end tests)
+#   test     what only the test suite uses: the clipboard managers, compositors,
+#            validators and helpers of the end-to-end tests
+#   fuzz     the compiler and runtime of the fuzz targets
 # qt6-base-dev brings the OpenGL and Vulkan headers that Qt6Gui's CMake package
 # looks for, and the xcb platform plugin; libgl-dev is listed for clarity.
-KAOPITA_PACKAGES=(
+KAOPITA_PACKAGES_BUILD=(
     build-essential cmake ninja-build
     qt6-base-dev qt6-base-dev-tools libgl-dev
-    xvfb xdotool xclip x11-utils imagemagick
+    # The program asks X who owns the clipboard manager's selection.
+    libxcb1-dev
+)
+KAOPITA_PACKAGES_RUN=(
     fonts-ipafont-gothic fonts-noto-cjk
     # Qt's own texts (message box buttons, the file dialog) in Japanese.
     qt6-translations-l10n
-    libglib2.0-bin xdg-utils desktop-file-utils appstream
+    # Qt's Wayland plugin, so the program runs natively on a Wayland desktop.
+    qt6-wayland
+    # xdg-mime and gio find and start the text editor; xdg-open is the fallback.
+    libglib2.0-bin xdg-utils
+)
+KAOPITA_PACKAGES_DISPLAY=(
+    xvfb xdotool xclip x11-utils imagemagick
+)
+KAOPITA_PACKAGES_TEST=(
+    desktop-file-utils appstream
     # The end-to-end tests' clipboard manager (xfsettingsd), its settings store and
     # session bus, and Python to ask X who owns a selection.
     xfce4-settings xfconf dbus-daemon dbus-bin python3
-    # The program asks X who owns the clipboard manager's selection.
-    libxcb1-dev
-    # Qt's Wayland plugin, so the program runs natively on a Wayland desktop, and what
-    # the end-to-end tests run it under there: weston and wl-paste.
-    qt6-wayland weston wl-clipboard
+    # What the end-to-end tests run the program under on Wayland: weston and wl-paste.
+    weston wl-clipboard
+)
+KAOPITA_PACKAGES_FUZZ=(
     clang-14 libclang-rt-14-dev
 )
+
+# How long a package step waits for another package manager (unattended upgrades just
+# after boot, a second install) to let go of apt's locks, in seconds.
+KAOPITA_APT_WAIT="${KAOPITA_APT_WAIT:-900}"
 
 kaopita_log() {
     printf '\033[1m==> %s\033[0m\n' "$*" >&2
@@ -36,32 +61,79 @@ kaopita_die() {
     exit 1
 }
 
-# Prints the packages of KAOPITA_PACKAGES that dpkg does not report as installed.
+# kaopita_missing_packages PACKAGE...: prints those that dpkg does not report as
+# installed.
 kaopita_missing_packages() {
     local pkg status
-    for pkg in "${KAOPITA_PACKAGES[@]}"; do
+    for pkg in "$@"; do
         status="$(dpkg-query -W -f='${db:Status-Status}' "$pkg" 2>/dev/null || true)"
         [[ "$status" == installed ]] || printf '%s\n' "$pkg"
     done
 }
 
-# Installs whatever is missing; touches neither apt's lists nor the network
-# when everything is there already.
+# kaopita_ensure_packages GROUP...: installs what the groups (build, run, display,
+# test, fuzz) lack; touches neither apt's lists nor the network when nothing is
+# missing. A group is checked once per run: the scripts this one starts inherit
+# KAOPITA_PACKAGES_CHECKED and skip it, so a second look never meets a package that
+# another package manager is configuring just then.
 kaopita_ensure_packages() {
-    local missing
-    mapfile -t missing < <(kaopita_missing_packages)
+    local group list
+    local -a packages=() checked=() missing=()
+    for group in "$@"; do
+        list="KAOPITA_PACKAGES_${group^^}"
+        declare -p "$list" >/dev/null 2>&1 || kaopita_die "no package group '$group'"
+        [[ " ${KAOPITA_PACKAGES_CHECKED:-} ${checked[*]} " == *" $group "* ]] && continue
+        list+='[@]'
+        packages+=("${!list}")
+        checked+=("$group")
+    done
+    ((${#checked[@]} > 0)) || return 0
+    mapfile -t missing < <(kaopita_missing_packages "${packages[@]}")
     if ((${#missing[@]} == 0)); then
-        kaopita_log "All required packages are installed"
-        return 0
+        kaopita_log "All required packages are installed (${checked[*]})"
+    else
+        kaopita_log "Installing missing packages: ${missing[*]}"
+        kaopita_apt_get update -q
+        kaopita_apt_get install -y -q --no-install-recommends "${missing[@]}"
     fi
-    kaopita_log "Installing missing packages: ${missing[*]}"
+    KAOPITA_PACKAGES_CHECKED="${KAOPITA_PACKAGES_CHECKED:+$KAOPITA_PACKAGES_CHECKED }${checked[*]}"
+    export KAOPITA_PACKAGES_CHECKED
+}
+
+# kaopita_apt_get ARGS...: apt-get ARGS as root. While another process holds one of
+# apt's locks it waits, says so, and goes on once they are free, for KAOPITA_APT_WAIT
+# seconds at most. apt waits for dpkg's locks itself (DPkg::Lock::Timeout) and says so;
+# the lock of apt's lists, which apt-get update takes, it does not wait for, so an
+# attempt that failed on a lock is made again here.
+kaopita_apt_get() {
+    [[ "$KAOPITA_APT_WAIT" =~ ^[1-9][0-9]*$ ]] || kaopita_die "KAOPITA_APT_WAIT must be a positive number of seconds"
     local -a asroot=()
     if ((EUID != 0)); then
-        command -v sudo >/dev/null || kaopita_die "not root and sudo is missing; install as root: apt-get install ${missing[*]}"
+        command -v sudo >/dev/null || kaopita_die "not root and sudo is missing; run as root: apt-get $*"
         asroot=(sudo)
     fi
-    "${asroot[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q
-    "${asroot[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
+    local deadline=$((SECONDS + KAOPITA_APT_WAIT)) errors waited=0 busy=0 rc
+    errors="$(mktemp)"
+    while :; do
+        rc=0
+        "${asroot[@]}" env DEBIAN_FRONTEND=noninteractive \
+            apt-get -o DPkg::Lock::Timeout=$((deadline > SECONDS ? deadline - SECONDS : 1)) "$@" 2>"$errors" || rc=$?
+        if ((rc == 0)) || ! grep -q 'Could not get lock' "$errors"; then
+            break
+        fi
+        if ((SECONDS >= deadline)); then
+            busy=1
+            break
+        fi
+        ((waited)) || kaopita_log "apt is busy: $(grep -m 1 'Could not get lock' "$errors" | sed 's/^E: //'); waiting for it (at most $((deadline - SECONDS))s)"
+        waited=1
+        sleep 2
+    done
+    cat "$errors" >&2
+    rm -f "$errors"
+    ((busy)) && kaopita_die "apt stayed busy for ${KAOPITA_APT_WAIT}s (KAOPITA_APT_WAIT); try again once the other package manager is done"
+    ((waited && rc == 0)) && kaopita_log "apt is free again: apt-get $1 went on"
+    return "$rc"
 }
 
 # How many compilers and tests run at once: KAOPITA_JOBS, or every core.

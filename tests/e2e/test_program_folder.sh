@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The build's program folder is a whole installation: it holds exactly what
 # `cmake --install` puts in a folder, byte for byte and with the same modes; building
-# the executable's target alone (as scripts/run does) makes every one of those files;
-# and ﾍﾙﾌﾟ > ﾍﾙﾌﾟ, started from a copy of that folder, opens the help text in the
+# the executable's target alone (as scripts/run does) makes every one of those files,
+# and so does the install's build, which builds no test; and ﾍﾙﾌﾟ > ﾍﾙﾌﾟ, started from a copy of that folder, opens the help text in the
 # desktop's text editor.
 # Usage: test_program_folder.sh PROGRAM_DIR (the build's program folder; its parent
 # is the build folder)
@@ -33,20 +33,33 @@ while IFS= read -r -d '' file; do
 done < <(cd "$installed" && find . -type f -printf '%P\0')
 e2e_log "ok: the program folder holds what an install does: $(listing "$installed" | grep -c ' f ') files"
 
-# What the build tool would run to make the executable alone: one copy into the program
-# folder for each installed file beside it.
-generator="$(sed -n 's/^CMAKE_GENERATOR:INTERNAL=//p' "$build_dir/CMakeCache.txt")"
-if [[ "$generator" == Ninja ]]; then
-    ninja -C "$build_dir" -t commands kaopita | grep -F -- ' -E copy ' >"$E2E_WORK/copies" ||
-        e2e_fail "building kaopita copies nothing into the program folder"
+# expect_copies BUILD_DIR TARGET WHAT: what the build tool would run to make TARGET
+# copies each installed file beside the executable into BUILD_DIR's program folder.
+expect_copies() {
+    ninja -C "$1" -t commands "$2" | grep -F -- ' -E copy ' >"$E2E_WORK/copies" ||
+        e2e_fail "$3 copies nothing into the program folder"
     while IFS= read -r -d '' file; do
         [[ "$file" == kaopita ]] && continue
-        grep -qF -- " $program_dir/$file" "$E2E_WORK/copies" ||
-            e2e_fail "building the target kaopita alone does not make $file"
+        grep -qF -- " $1/kaopita/$file" "$E2E_WORK/copies" || e2e_fail "$3 does not make $file"
     done < <(cd "$installed" && find . -type f -printf '%P\0')
-    e2e_log "ok: building the target kaopita alone makes every file of the folder"
+}
+generator="$(sed -n 's/^CMAKE_GENERATOR:INTERNAL=//p' "$build_dir/CMakeCache.txt")"
+if [[ "$generator" == Ninja ]]; then
+    expect_copies "$build_dir" kaopita "building the target kaopita alone"
+    e2e_log "ok: building the target kaopita alone (as scripts/run does) makes every file of the folder"
+
+    # The install's build, configured as the README's Install section says.
+    source_dir="$(sed -n 's/^CMAKE_HOME_DIRECTORY:INTERNAL=//p' "$build_dir/CMakeCache.txt")"
+    "$cmake" -S "$source_dir" -B "$E2E_WORK/install-build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+        -DKAOPITA_TESTS=OFF >"$E2E_WORK/configure.log" 2>&1 ||
+        e2e_fail "configuring the install's build failed: $(cat "$E2E_WORK/configure.log")"
+    expect_copies "$E2E_WORK/install-build" all "the install's build"
+    if ninja -C "$E2E_WORK/install-build" -t commands all | grep -q 'tests/CMakeFiles/'; then
+        e2e_fail "the install's build builds tests"
+    fi
+    e2e_log "ok: the install's build makes the program folder and no test"
 else
-    e2e_log "skipped: the check of the target kaopita's copies needs Ninja, not $generator"
+    e2e_log "skipped: the checks of what a build makes need Ninja, not $generator"
 fi
 
 # The desktop's text editor for plain text, as the user's settings name it: one that

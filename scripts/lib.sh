@@ -72,14 +72,15 @@ kaopita_missing_packages() {
 }
 
 # kaopita_ensure_packages GROUP...: installs what the groups (build, run, display,
-# test, fuzz) lack; touches neither apt's lists nor the network when nothing is
-# missing. A group is checked once per run: the scripts this one starts inherit
+# test, fuzz; without a group, all of them) lack; touches neither apt's lists nor the
+# network when nothing is missing. A group is checked once per run: the scripts this one starts inherit
 # KAOPITA_PACKAGES_CHECKED and skip it, so a second look never meets a package that
 # another package manager is configuring just then.
 kaopita_ensure_packages() {
     local group list
-    local -a packages=() checked=() missing=()
-    for group in "$@"; do
+    local -a packages=() checked=() missing=() groups=("$@")
+    ((${#groups[@]} > 0)) || groups=(build run display test fuzz)
+    for group in "${groups[@]}"; do
         list="KAOPITA_PACKAGES_${group^^}"
         declare -p "$list" >/dev/null 2>&1 || kaopita_die "no package group '$group'"
         [[ " ${KAOPITA_PACKAGES_CHECKED:-} ${checked[*]} " == *" $group "* ]] && continue

@@ -25,8 +25,8 @@ endif()
 
 # The ctest label of every test of the calling folder, by where the folder lives, so
 # `ctest -L LABEL` runs one kind: core (the logic, Qt Core only), gui (real widgets
-# offscreen), process (the built executable started as processes). The end-to-end
-# tests carry e2e (tests/CMakeLists.txt).
+# offscreen), process (the built executable started as processes), or the name of
+# another folder under tests/. The end-to-end tests carry e2e (tests/CMakeLists.txt).
 function(kaopita_label_tests_here)
     file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
     if(folder MATCHES "^core(/|$)")
@@ -36,7 +36,8 @@ function(kaopita_label_tests_here)
     elseif(folder MATCHES "^tests/process(/|$)")
         set(label process)
     else()
-        message(FATAL_ERROR "tests in ${folder}: add a label for that folder to kaopita_label_tests_here")
+        # A folder of its own under tests/ is a kind of its own, named after the folder.
+        cmake_path(GET folder FILENAME label)
     endif()
     # A folder's labels reach every test added in it, also those added by hand.
     set_property(DIRECTORY PROPERTY LABELS ${label})

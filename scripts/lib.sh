@@ -19,8 +19,9 @@ KAOPITA_PACKAGES=(
     # The end-to-end tests' clipboard manager (xfsettingsd), its settings store and
     # session bus, and Python to ask X who owns a selection.
     xfce4-settings xfconf dbus-daemon dbus-bin python3
-    # The program asks X who owns the clipboard manager's selection.
-    libxcb1-dev
+    # The program asks X who owns the clipboard manager's selection, and Xlib which
+    # display Qt opened; the process that keeps the clipboard speaks xcb alone.
+    libxcb1-dev libx11-dev
     # Qt's Wayland plugin, so the program runs natively on a Wayland desktop, and what
     # the end-to-end tests run it under there: weston and wl-paste.
     qt6-wayland weston wl-clipboard

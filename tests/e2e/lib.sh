@@ -162,12 +162,12 @@ e2e_exit_by_button() {
     e2e_wait_app_exit "a click on 終了"
 }
 
-# Prints the ids of the running processes of the copied program folder's executable,
-# whatever they were started as.
+# Prints the ids of the running processes of the copied program folder's executables
+# (the program and the one that keeps its clipboard), whatever they were started as.
 e2e_program_processes() {
     local exe pid
     for exe in /proc/[0-9]*/exe; do
-        [[ "$(readlink "$exe" 2>/dev/null)" == "$E2E_WORK/program/kaopita" ]] || continue
+        [[ "$(readlink "$exe" 2>/dev/null)" == "$E2E_WORK/program/"* ]] || continue
         pid="${exe#/proc/}"
         printf '%s\n' "${pid%/exe}"
     done

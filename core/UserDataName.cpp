@@ -38,8 +38,8 @@ Result programFile(const QString &path)
 const QStringList &UserDataName::programFileNames()
 {
     // What the install puts in the program folder itself, and the settings file.
-    static const QStringList names = {u"kaopita"_s, u"かおぴた.txt"_s, u"install-desktop-entry"_s,
-                                      u"kaopita.ini"_s};
+    static const QStringList names = {u"kaopita"_s, u"kaopita-clipboard"_s, u"かおぴた.txt"_s,
+                                      u"install-desktop-entry"_s, u"kaopita.ini"_s};
     return names;
 }
 

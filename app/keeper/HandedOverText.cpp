@@ -47,7 +47,7 @@ HandedOverText::Outcome HandedOverText::read(int fd, int deadlineMs)
             return Outcome::ReadFailed;
         if (polled == 0)
             return Outcome::TimedOut;
-        // One byte past the limit tells a text at the limit from a longer one.
+        // One byte past the longest message tells one at the limit from a longer one.
         if (m_size == capacity) {
             const std::size_t grown = capacity == 0 ? 4096 : capacity * 2;
             capacity = grown < limit + 1 ? grown : limit + 1;
@@ -67,7 +67,9 @@ HandedOverText::Outcome HandedOverText::read(int fd, int deadlineMs)
         if (m_size > limit)
             return Outcome::TooLarge;
     }
-    return parseHeader() ? Outcome::Read : Outcome::Malformed;
+    if (!parseHeader())
+        return Outcome::Malformed;
+    return size() <= KeeperProtocol::TextLimit ? Outcome::Read : Outcome::TooLarge;
 }
 
 bool HandedOverText::parseHeader()
@@ -82,7 +84,7 @@ bool HandedOverText::parseHeader()
         return false;
     m_owner = std::uint32_t(owner);
     m_textStart = at + 1;
-    return size() <= KeeperProtocol::TextLimit;
+    return true;
 }
 
 const char *HandedOverText::describe(Outcome outcome)

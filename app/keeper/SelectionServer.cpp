@@ -11,8 +11,9 @@ constexpr const char *AtomNames[] = {"CLIPBOARD", "TARGETS",    "MULTIPLE",
                                      "TIMESTAMP", "UTF8_STRING", "TEXT",
                                      "text/plain", "text/plain;charset=utf-8", "INCR",
                                      "ATOM_PAIR"};
-// A ChangeProperty request less its data.
-constexpr std::size_t ChangePropertyHeader = 24;
+// A ChangeProperty request less its data, with the longer length field of a request
+// past 256 KiB (BIG-REQUESTS).
+constexpr std::size_t ChangePropertyHeader = 28;
 
 std::uint8_t eventType(const xcb_generic_event_t *event)
 {

@@ -116,7 +116,13 @@ e2e_expect_refused() {
 # e2e_start_app [LOG]
 e2e_start_app() {
     e2e_spawn_app "${1:-$E2E_WORK/kaopita.log}"
-    E2E_APP_PID=$!
+    e2e_take_app $!
+}
+
+# e2e_take_app PID: the program started as PID is the one the helpers drive; waits for
+# its main window and measures it.
+e2e_take_app() {
+    E2E_APP_PID="$1"
     E2E_WINDOW="$(kaopita_wait_window "$E2E_APP_PID" 60)" || e2e_fail "the main window did not appear"
 
     local width height

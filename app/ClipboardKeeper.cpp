@@ -200,6 +200,6 @@ Result ClipboardKeeper::handOver(const QString &programFolder)
         return Result::failure(Result::Code::LaunchFailed, systemReason(spawned), executable);
     if (answer == KeeperProtocol::Ready || answer == KeeperProtocol::NothingToKeep)
         return Result::ok();
-    return Result::failure(Result::Code::LaunchFailed, u"no answer from the process keeping it"_s,
-                           executable);
+    return Result::failure(Result::Code::LaunchFailed,
+                           u"the process keeping it did not take the clipboard"_s, executable);
 }

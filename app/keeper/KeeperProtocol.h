@@ -6,13 +6,15 @@
 // other. The program starts that process with its standard input on a pipe and writes,
 // then closes: the window that owned the CLIPBOARD when it handed over, in decimal, a
 // line feed, and the text in UTF-8. The keeper answers with one byte on its standard
-// output, a pipe as well, once it serves the text or knows it won't.
+// output, a pipe as well, once it serves the text or finds that another program has
+// copied since; a keeper that fails closes the pipe without an answer.
 namespace KeeperProtocol {
 
 // The file name in the program folder, and the process name a process list shows.
 inline constexpr char ExecutableName[] = "kaopita-clipboard";
 
 inline constexpr char Ready = '1';
+// The clipboard has another owner by now: nothing of the program's is left to keep.
 inline constexpr char NothingToKeep = '0';
 
 // The program copies one entry of a file it loads whole, and loads none larger than this.

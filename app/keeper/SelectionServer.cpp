@@ -46,10 +46,13 @@ bool SelectionServer::connect()
     if (screens.rem == 0)
         return false;
 
+    // Every request of the start goes out before the first answer is waited for: the
+    // program's exit waits for this process to own the clipboard.
     xcb_intern_atom_cookie_t cookies[AtomCount];
     for (int i = 0; i < AtomCount; ++i)
         cookies[i] = xcb_intern_atom(m_connection, 0, std::uint16_t(std::strlen(AtomNames[i])),
                                      AtomNames[i]);
+    xcb_prefetch_maximum_request_length(m_connection);
     m_window = xcb_generate_id(m_connection);
     // PropertyNotify on its own window gives the keeper a time stamp of the server's.
     const std::uint32_t values[] = {1, XCB_EVENT_MASK_PROPERTY_CHANGE};
@@ -89,10 +92,10 @@ xcb_timestamp_t SelectionServer::serverTime()
     return XCB_CURRENT_TIME;
 }
 
-xcb_window_t SelectionServer::owner()
+xcb_window_t SelectionServer::owner(xcb_get_selection_owner_cookie_t cookie)
 {
-    xcb_get_selection_owner_reply_t *reply = xcb_get_selection_owner_reply(
-        m_connection, xcb_get_selection_owner(m_connection, m_atoms[Clipboard]), nullptr);
+    xcb_get_selection_owner_reply_t *reply =
+        xcb_get_selection_owner_reply(m_connection, cookie, nullptr);
     const xcb_window_t window = reply ? reply->owner : xcb_window_t(XCB_NONE);
     std::free(reply);
     return window;
@@ -102,14 +105,19 @@ SelectionServer::Taken SelectionServer::take(xcb_window_t handedOverBy)
 {
     if (!connect())
         return Taken::Failed;
+    // The owner is asked in the same round trip as the time stamp.
+    const xcb_get_selection_owner_cookie_t before =
+        xcb_get_selection_owner(m_connection, m_atoms[Clipboard]);
     m_time = serverTime();
+    const xcb_window_t previous = owner(before);
     if (m_time == XCB_CURRENT_TIME)
         return Taken::Failed;
-    if (owner() != handedOverBy)
+    if (previous != handedOverBy)
         return Taken::OwnedByAnother;
     xcb_set_selection_owner(m_connection, m_window, m_atoms[Clipboard], m_time);
     // Ignored by the server when another client took it after the time stamp.
-    return owner() == m_window ? Taken::Serving : Taken::OwnedByAnother;
+    const xcb_window_t now = owner(xcb_get_selection_owner(m_connection, m_atoms[Clipboard]));
+    return now == m_window ? Taken::Serving : Taken::OwnedByAnother;
 }
 
 void SelectionServer::serve()

@@ -39,7 +39,7 @@ private:
 
     bool connect();
     xcb_timestamp_t serverTime();
-    xcb_window_t owner();
+    xcb_window_t owner(xcb_get_selection_owner_cookie_t cookie);
     void answer(const xcb_selection_request_event_t &request);
     bool convert(xcb_window_t requestor, xcb_atom_t target, xcb_atom_t property, bool mayIncr);
     bool convertMultiple(xcb_window_t requestor, xcb_atom_t property);

@@ -10,11 +10,12 @@
 namespace {
 
 // The answer goes only to the pipe the program waits on; then nobody reads this
-// process's output any more, and it lets go of that pipe.
+// process's output any more, and it lets go of that pipe. Without an answer the program
+// reads the pipe's end and reports that nothing was kept.
 void report(char answer)
 {
     struct stat status{};
-    if (::fstat(STDOUT_FILENO, &status) == 0 && S_ISFIFO(status.st_mode)) {
+    if (answer && ::fstat(STDOUT_FILENO, &status) == 0 && S_ISFIFO(status.st_mode)) {
         [[maybe_unused]] const ssize_t written = ::write(STDOUT_FILENO, &answer, 1);
     }
     const int null = ::open("/dev/null", O_RDWR | O_CLOEXEC);
@@ -38,7 +39,7 @@ int main()
     if (outcome != HandedOverText::Outcome::Read) {
         std::fprintf(stderr, "%s: %s\n", KeeperProtocol::ExecutableName,
                      HandedOverText::describe(outcome));
-        report(KeeperProtocol::NothingToKeep);
+        report(0);
         return 2;
     }
     // Holds no folder: the program's may be moved or unmounted while this one serves.
@@ -58,6 +59,6 @@ int main()
         break;
     }
     std::fprintf(stderr, "%s: the X display could not be used\n", KeeperProtocol::ExecutableName);
-    report(KeeperProtocol::NothingToKeep);
+    report(0);
     return 1;
 }

@@ -178,8 +178,9 @@ private slots:
         QCOMPARE(process.exitStatus(), QProcess::NormalExit);
         QCOMPARE(process.exitCode(), status);
         QVERIFY2(process.readAllStandardError().contains(reason), reason.constData());
-        // The program waiting on the other end learns at once that nothing is kept.
-        QCOMPARE(process.readAllStandardOutput(), QByteArray("0"));
+        // No answer: the program waiting on the other end reads the pipe's end at once and
+        // reports that nothing was kept.
+        QCOMPARE(process.readAllStandardOutput(), QByteArray());
     }
 
     void program_startsNormallyWhateverItsInput_data()

@@ -1,9 +1,11 @@
 #include "ClipboardKeeper.h"
+#include "KeeperProtocol.h"
 
 #include <QClipboard>
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QGuiApplication>
+#include <QLatin1StringView>
 
 #include <cerrno>
 #include <csignal>
@@ -16,6 +18,8 @@
 #include <unistd.h>
 #include <vector>
 #include <xcb/xcb.h>
+// Last: its macros would clash with the names of Qt's headers.
+#include <X11/Xlib.h>
 
 extern char **environ;
 
@@ -23,11 +27,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr char KeeperVariable[] = "KAOPITA_KEEP_CLIPBOARD";
-// Under the sanitizers a start of Qt takes seconds.
+// A keeper that never answers is given up on, so the program still ends; under the
+// sanitizers a start can take seconds.
 constexpr int ReadyTimeoutMs = 20000;
-constexpr char Ready = '1';
-constexpr char NothingToKeep = '0';
 
 xcb_connection_t *x11Connection()
 {
@@ -78,33 +80,28 @@ bool writeAll(int fd, QByteArrayView bytes)
     return true;
 }
 
-QByteArray readAll(int fd)
+// The display Qt opened, which `-display` may have named where DISPLAY names another or
+// none at all.
+std::string displayName()
 {
-    QByteArray bytes;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            return bytes;
-        bytes.append(buffer, got);
-    }
+    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    if (Display *display = x11 ? x11->display() : nullptr)
+        return XDisplayString(display);
+    const char *variable = std::getenv("DISPLAY");
+    return variable ? variable : "";
 }
 
-// The caller's environment, with the marker and the X11 platform of the process that
-// hands over.
+// The caller's environment (its X authority, the sanitizers' options), with the display
+// this process uses.
 std::vector<std::string> keeperEnvironment()
 {
     std::vector<std::string> environment;
     for (char **entry = environ; *entry; ++entry) {
         const std::string_view variable(*entry);
-        if (variable.starts_with("QT_QPA_PLATFORM=") || variable.starts_with(KeeperVariable))
-            continue;
-        environment.emplace_back(variable);
+        if (!variable.starts_with("DISPLAY="))
+            environment.emplace_back(variable);
     }
-    environment.emplace_back(std::string(KeeperVariable) + "=1");
-    environment.emplace_back("QT_QPA_PLATFORM=xcb");
+    environment.emplace_back("DISPLAY=" + displayName());
     return environment;
 }
 
@@ -136,7 +133,10 @@ int spawnKeeper(const QString &executable, int input, int output, pid_t *pid)
     for (std::string &variable : environment)
         envp.push_back(variable.data());
     envp.push_back(nullptr);
-    char *argv[] = {const_cast<char *>(path.constData()), nullptr};
+    // The name a process list shows, whatever folder the program lives in.
+    char name[] = "kaopita-clipboard";
+    static_assert(sizeof name == sizeof KeeperProtocol::ExecutableName);
+    char *argv[] = {name, nullptr};
 
     const int error = posix_spawn(pid, path.constData(), &actions, &attributes, argv, envp.data());
     posix_spawnattr_destroy(&attributes);
@@ -161,59 +161,7 @@ char awaitKeeper(int fd)
     }
 }
 
-void report(char byte)
-{
-    [[maybe_unused]] const ssize_t written = ::write(STDOUT_FILENO, &byte, 1);
-    // From here on nobody reads what this process prints.
-    const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-    if (null >= 0) {
-        ::dup2(null, STDOUT_FILENO);
-        ::close(null);
-    }
-}
-
 } // namespace
-
-bool ClipboardKeeper::isKeeperProcess()
-{
-    return qEnvironmentVariableIsSet(KeeperVariable);
-}
-
-int ClipboardKeeper::serve(int &argc, char **argv)
-{
-    qunsetenv(KeeperVariable);
-    // Holds no folder: the program's may be moved or unmounted while this one serves.
-    [[maybe_unused]] const int changed = ::chdir("/");
-    // The clipboard's owner when the program handed over, a line feed, then the text.
-    const QByteArray input = readAll(STDIN_FILENO);
-    const qsizetype lineEnd = input.indexOf('\n');
-    bool valid = lineEnd > 0;
-    const xcb_window_t handedOverBy = valid ? input.left(lineEnd).toUInt(&valid) : XCB_NONE;
-    if (!valid) {
-        report(NothingToKeep);
-        return 1;
-    }
-    const QString text = QString::fromUtf8(input.mid(lineEnd + 1));
-
-    QGuiApplication app(argc, argv);
-    QClipboard *clipboard = QGuiApplication::clipboard();
-    // Another program took the clipboard meanwhile: its text is the one to keep, not this.
-    if (selectionOwner("CLIPBOARD") != handedOverBy) {
-        report(NothingToKeep);
-        return 0;
-    }
-    clipboard->setText(text, QClipboard::Clipboard);
-    if (!clipboard->ownsClipboard()) {
-        report(NothingToKeep);
-        return 1;
-    }
-    QObject::connect(clipboard, &QClipboard::changed, &app, [clipboard](QClipboard::Mode mode) {
-        if (mode == QClipboard::Clipboard && !clipboard->ownsClipboard())
-            QCoreApplication::quit();
-    });
-    report(Ready);
-    return app.exec();
-}
 
 bool ClipboardKeeper::isNeeded()
 {
@@ -222,7 +170,7 @@ bool ClipboardKeeper::isNeeded()
         && selectionOwner("CLIPBOARD_MANAGER") == XCB_NONE;
 }
 
-Result ClipboardKeeper::handOver(const QString &executable)
+Result ClipboardKeeper::handOver(const QString &programFolder)
 {
     const QByteArray message = QByteArray::number(selectionOwner("CLIPBOARD")) + '\n'
         + QGuiApplication::clipboard()->text(QClipboard::Clipboard).toUtf8();
@@ -236,6 +184,8 @@ Result ClipboardKeeper::handOver(const QString &executable)
         ::close(input[1]);
         return Result::failure(Result::Code::LaunchFailed, systemReason(error));
     }
+    const QString executable =
+        programFolder + u'/' + QLatin1StringView(KeeperProtocol::ExecutableName);
     pid_t pid = 0;
     const int spawned = spawnKeeper(executable, input[0], ready[1], &pid);
     ::close(input[0]);
@@ -248,8 +198,8 @@ Result ClipboardKeeper::handOver(const QString &executable)
     ::close(ready[0]);
     if (spawned != 0)
         return Result::failure(Result::Code::LaunchFailed, systemReason(spawned), executable);
-    if (answer == Ready || answer == NothingToKeep)
+    if (answer == KeeperProtocol::Ready || answer == KeeperProtocol::NothingToKeep)
         return Result::ok();
-    return Result::failure(Result::Code::LaunchFailed, u"no answer from the process keeping it"_s,
-                           executable);
+    return Result::failure(Result::Code::LaunchFailed,
+                           u"the process keeping it did not take the clipboard"_s, executable);
 }

@@ -15,10 +15,6 @@ using namespace Qt::StringLiterals;
 
 int main(int argc, char *argv[])
 {
-    // A process started to keep the clipboard after the program's end does only that.
-    if (ClipboardKeeper::isKeeperProcess())
-        return ClipboardKeeper::serve(argc, argv);
-
     QApplication app(argc, argv);
     // Watched from the start: a signal that comes while the window is still being built
     // waits in the watcher until the event loop runs, instead of ending the program
@@ -62,7 +58,7 @@ int main(int argc, char *argv[])
     // Where no manager takes what was copied, it is served on after the window has
     // closed and the settings are written; nothing is written after this.
     if (ClipboardKeeper::isNeeded()) {
-        const Result kept = ClipboardKeeper::handOver(executable);
+        const Result kept = ClipboardKeeper::handOver(QCoreApplication::applicationDirPath());
         if (!kept)
             std::fprintf(stderr, "kaopita: クリップボードの内容を終了後に残せませんでした: %s\n",
                          qUtf8Printable(kept.reason()));

@@ -21,8 +21,9 @@ KAOPITA_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 KAOPITA_PACKAGES_BUILD=(
     build-essential cmake ninja-build
     qt6-base-dev qt6-base-dev-tools libgl-dev
-    # The program asks X who owns the clipboard manager's selection.
-    libxcb1-dev
+    # The program asks X who owns the clipboard manager's selection, and Xlib which
+    # display Qt opened; the process that keeps the clipboard speaks xcb alone.
+    libxcb1-dev libx11-dev
 )
 KAOPITA_PACKAGES_RUN=(
     fonts-ipafont-gothic fonts-noto-cjk

@@ -283,6 +283,7 @@ private slots:
         QTest::newRow("tab") << u"x\ty.dat"_s << QString() << refused;
         QTest::newRow("delete character") << u"x\x7Fy.dat"_s << QString() << refused;
         QTest::newRow("the executable") << u"kaopita"_s << QString() << own;
+        QTest::newRow("the clipboard keeper") << u"kaopita-clipboard"_s << QString() << own;
         QTest::newRow("the settings file") << u"kaopita.ini"_s << QString() << own;
         QTest::newRow("the help text") << u"かおぴた.txt"_s << QString() << own;
         QTest::newRow("the desktop entry installer") << u"install-desktop-entry"_s << QString() << own;

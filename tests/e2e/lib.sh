@@ -116,7 +116,13 @@ e2e_expect_refused() {
 # e2e_start_app [LOG]
 e2e_start_app() {
     e2e_spawn_app "${1:-$E2E_WORK/kaopita.log}"
-    E2E_APP_PID=$!
+    e2e_take_app $!
+}
+
+# e2e_take_app PID: the program started as PID is the one the helpers drive; waits for
+# its main window and measures it.
+e2e_take_app() {
+    E2E_APP_PID="$1"
     E2E_WINDOW="$(kaopita_wait_window "$E2E_APP_PID" 60)" || e2e_fail "the main window did not appear"
 
     local width height
@@ -162,12 +168,12 @@ e2e_exit_by_button() {
     e2e_wait_app_exit "a click on 終了"
 }
 
-# Prints the ids of the running processes of the copied program folder's executable,
-# whatever they were started as.
+# Prints the ids of the running processes of the copied program folder's executables
+# (the program and the one that keeps its clipboard), whatever they were started as.
 e2e_program_processes() {
     local exe pid
     for exe in /proc/[0-9]*/exe; do
-        [[ "$(readlink "$exe" 2>/dev/null)" == "$E2E_WORK/program/kaopita" ]] || continue
+        [[ "$(readlink "$exe" 2>/dev/null)" == "$E2E_WORK/program/"* ]] || continue
         pid="${exe#/proc/}"
         printf '%s\n' "${pid%/exe}"
     done

@@ -39,6 +39,22 @@ e2e_expect_clipboard_after_exit "$ENTRY" "the entry can be pasted after the prog
 keeper="$(e2e_program_processes)"
 [[ "$keeper" =~ ^[0-9]+$ ]] || e2e_fail "expected one process serving the clipboard, found: [ $(tr '\n' ' ' <<<"$keeper")]"
 [[ -z "$(xdotool search --onlyvisible --pid "$keeper" 2>/dev/null)" ]] || e2e_fail "the process serving the clipboard shows a window"
+# A process list names it for what it does (the kernel keeps 15 characters of a name).
+[[ "$(readlink "/proc/$keeper/exe")" == "$E2E_WORK/program/kaopita-clipboard" ]] || e2e_fail "the clipboard is served by $(readlink "/proc/$keeper/exe")"
+[[ "$(cat "/proc/$keeper/comm")" == kaopita-clipboa ]] || e2e_fail "the keeper's process name is $(cat "/proc/$keeper/comm")"
+[[ "$(tr '\0' '\n' <"/proc/$keeper/cmdline" | head -n 1)" == kaopita-clipboard ]] || e2e_fail "the keeper's command line is $(tr '\0' ' ' <"/proc/$keeper/cmdline")"
+e2e_log "ok: the process serving the clipboard is kaopita-clipboard"
+
+# What pasting programs ask for: the list of targets, then the text under each name.
+targets="$(timeout 5 xclip -o -selection clipboard -t TARGETS)"
+for target in TARGETS MULTIPLE TIMESTAMP UTF8_STRING 'text/plain;charset=utf-8' text/plain TEXT STRING; do
+    grep -qxF "$target" <<<"$targets" || e2e_fail "the kept clipboard offers no $target: $(tr '\n' ' ' <<<"$targets")"
+done
+for target in UTF8_STRING 'text/plain;charset=utf-8' text/plain TEXT; do
+    timeout 5 xclip -o -selection clipboard -t "$target" >"$E2E_WORK/pasted" || e2e_fail "no answer for $target"
+    [[ "$(cat "$E2E_WORK/pasted")" == "$ENTRY" ]] || e2e_fail "$target pastes '$(cat "$E2E_WORK/pasted")'"
+done
+e2e_log "ok: the kept clipboard offers its targets, and the text in UTF-8 as UTF8_STRING, text/plain and TEXT"
 
 # The one-copy lock went with the window: a new start shows its window at once.
 e2e_start_app "$E2E_WORK/second.log"
@@ -52,12 +68,17 @@ printf 'copied elsewhere' | xclip -i -selection clipboard 2>/dev/null
 e2e_wait_no_program_process "after another program copied"
 e2e_expect_clipboard_after_exit 'copied elsewhere' "the other program's text is on the clipboard"
 
-# Kept again, then the display goes away, as at the end of the session: the process
-# serving the clipboard ends with it.
+# Kept again (entry 9 of 笑い, "(｀▽´)/ ", a character of Latin-1 among others), then the
+# display goes away, as at the end of the session: the process serving the clipboard
+# ends with it.
 e2e_start_app "$E2E_WORK/third.log"
-e2e_choose_entry 120 240 14
+e2e_choose_entry 120 240 9
 e2e_exit_by_button
-e2e_expect_clipboard_after_exit "$ENTRY" "the entry is kept again"
+e2e_expect_clipboard_after_exit '(｀▽´)/ ' "another entry is kept"
+printf '(??\xb4)/ ' >"$E2E_WORK/expected"
+timeout 5 xclip -o -selection clipboard -t STRING >"$E2E_WORK/pasted" || e2e_fail "no answer for STRING"
+cmp -s "$E2E_WORK/expected" "$E2E_WORK/pasted" || e2e_fail "STRING pastes $(od -An -tx1 "$E2E_WORK/pasted")"
+e2e_log "ok: STRING is the text in Latin-1, '?' for each character outside it"
 kaopita_stop_xvfb
 e2e_wait_no_program_process "after the display went away"
 

@@ -278,6 +278,7 @@ private slots:
         const QString ownFile = u"このファイルはかおぴた自身が使うため、ユーザーデータにはできません。"_s;
         QTest::newRow("the settings file") << u"kaopita.ini"_s << ownFile;
         QTest::newRow("the executable") << u"kaopita"_s << ownFile;
+        QTest::newRow("the clipboard keeper") << u"kaopita-clipboard"_s << ownFile;
     }
     void chooseRefusedName_isRefused()
     {
@@ -409,6 +410,7 @@ private slots:
         QTest::newRow("tab") << u"x\ty.dat"_s << badName;
         const QString ownFile = u"このファイルはかおぴた自身が使うため、ユーザーデータにはできません。"_s;
         QTest::newRow("the executable") << u"kaopita"_s << ownFile;
+        QTest::newRow("the clipboard keeper") << u"kaopita-clipboard"_s << ownFile;
         QTest::newRow("the settings file") << u"kaopita.ini"_s << ownFile;
         QTest::newRow("the help text") << u"かおぴた.txt"_s << ownFile;
         QTest::newRow("the desktop entry installer") << u"install-desktop-entry"_s << ownFile;

@@ -1,0 +1,188 @@
+// One life of a process that keeps the CLIPBOARD, on the X server of $DISPLAY, seen from
+// the client it takes the clipboard from:
+//   - this client owns the CLIPBOARD, takes the time and posix_spawns the keeper with the
+//     text on a pipe (with --handed-over, first the line the program writes: this
+//     client's window, as the owner that handed over), written and closed at once;
+//   - take_ms: until this client is told it lost the clipboard (SelectionClear);
+//   - paste_ms: then until it has read the text back as UTF8_STRING (checked);
+//   - rss_kb: the keeper's VmRSS right after that paste;
+//   - end_ms: this client takes the clipboard back; until the keeper has ended.
+// One line on standard output:
+//   take_ms paste_ms rss_kb end_ms
+//
+// usage: bench_keeper [--handed-over] [--timeout-ms N] TEXT -- PROGRAM [ARGS...]
+
+#include <xcb/xcb.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+
+extern char **environ;
+
+namespace {
+
+double nowMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+[[noreturn]] void fail(const char *what)
+{
+    std::fprintf(stderr, "bench_keeper: %s\n", what);
+    std::exit(1);
+}
+
+xcb_atom_t atom(xcb_connection_t *c, const char *name)
+{
+    xcb_intern_atom_reply_t *reply =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr);
+    const xcb_atom_t result = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(reply);
+    return result;
+}
+
+// The next event of the given type, or null once the deadline has passed.
+xcb_generic_event_t *waitFor(xcb_connection_t *c, uint8_t type, double deadline)
+{
+    for (;;) {
+        while (xcb_generic_event_t *event = xcb_poll_for_event(c)) {
+            if ((event->response_type & 0x7f) == type)
+                return event;
+            std::free(event);
+        }
+        const double left = deadline - nowMs();
+        if (left <= 0 || xcb_connection_has_error(c))
+            return nullptr;
+        pollfd readable = {xcb_get_file_descriptor(c), POLLIN, 0};
+        poll(&readable, 1, int(left) + 1);
+    }
+}
+
+long residentKb(pid_t pid)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::strtol(line.c_str() + 6, nullptr, 10);
+    }
+    return -1;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    bool handedOver = false;
+    double timeoutMs = 10000;
+    int i = 1;
+    for (; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
+        if (std::strcmp(argv[i], "--handed-over") == 0)
+            handedOver = true;
+        else if (std::strcmp(argv[i], "--timeout-ms") == 0 && i + 1 < argc)
+            timeoutMs = std::atof(argv[++i]);
+        else
+            break;
+    }
+    if (i + 2 >= argc || std::strcmp(argv[i + 1], "--") != 0)
+        fail("usage: bench_keeper [--handed-over] [--timeout-ms N] TEXT -- PROGRAM [ARGS...]");
+    const std::string text = argv[i];
+    char **program = argv + i + 2;
+
+    int screenNumber = 0;
+    xcb_connection_t *c = xcb_connect(nullptr, &screenNumber);
+    if (xcb_connection_has_error(c))
+        fail("no display");
+    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(c));
+    for (int s = 0; s < screenNumber; ++s)
+        xcb_screen_next(&screens);
+    const xcb_window_t window = xcb_generate_id(c);
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, window, screens.data->root, 0, 0, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+    const xcb_atom_t clipboard = atom(c, "CLIPBOARD");
+    const xcb_atom_t utf8 = atom(c, "UTF8_STRING");
+    const xcb_atom_t property = atom(c, "KAOPITA_BENCH_KEEPER");
+    xcb_set_selection_owner(c, window, clipboard, XCB_CURRENT_TIME);
+    xcb_get_selection_owner_reply_t *owner =
+        xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, clipboard), nullptr);
+    if (!owner || owner->owner != window)
+        fail("could not take the clipboard");
+    std::free(owner);
+
+    const std::string message = (handedOver ? std::to_string(window) + "\n" : std::string()) + text;
+    int input[2];
+    if (pipe2(input, O_CLOEXEC) != 0)
+        fail("pipe");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, input[0], STDIN_FILENO);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    // The pipe's write end would stay open in a requestor-less child otherwise.
+    signal(SIGPIPE, SIG_IGN);
+
+    const double start = nowMs();
+    pid_t pid = 0;
+    if (posix_spawn(&pid, program[0], &actions, nullptr, program, environ) != 0)
+        fail("could not start the program");
+    close(input[0]);
+    if (write(input[1], message.data(), message.size()) != ssize_t(message.size()))
+        fail("could not write the text");
+    close(input[1]);
+
+    const double deadline = start + timeoutMs;
+    xcb_generic_event_t *cleared = waitFor(c, XCB_SELECTION_CLEAR, deadline);
+    const double taken = nowMs();
+    if (!cleared)
+        fail("the program did not take the clipboard");
+    std::free(cleared);
+
+    xcb_convert_selection(c, window, clipboard, utf8, property, XCB_CURRENT_TIME);
+    xcb_flush(c);
+    xcb_generic_event_t *notified = waitFor(c, XCB_SELECTION_NOTIFY, deadline);
+    if (!notified)
+        fail("no answer to the paste");
+    std::free(notified);
+    xcb_get_property_reply_t *reply = xcb_get_property_reply(
+        c, xcb_get_property(c, 1, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 1 << 20), nullptr);
+    const double pasted = nowMs();
+    if (!reply
+        || std::string(static_cast<const char *>(xcb_get_property_value(reply)),
+                       size_t(xcb_get_property_value_length(reply)))
+            != text)
+        fail("the paste gave another text");
+    std::free(reply);
+    const long rss = residentKb(pid);
+
+    xcb_set_selection_owner(c, window, clipboard, XCB_CURRENT_TIME);
+    xcb_flush(c);
+    const double lost = nowMs();
+    int status = 0;
+    for (;;) {
+        const pid_t ended = waitpid(pid, &status, WNOHANG);
+        if (ended == pid)
+            break;
+        if (nowMs() > lost + timeoutMs) {
+            kill(pid, SIGKILL);
+            fail("the program did not end when it lost the clipboard");
+        }
+        usleep(100);
+    }
+    const double end = nowMs();
+    std::printf("%.3f %.3f %ld %.3f\n", taken - start, pasted - taken, rss, end - lost);
+    xcb_disconnect(c);
+    return 0;
+}

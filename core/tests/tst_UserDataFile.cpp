@@ -6,6 +6,7 @@
 
 #include "FileBytes.h"
 #include "LargeInputs.h"
+#include "UnprivilegedUser.h"
 
 #include <QDir>
 #include <QFile>
@@ -165,8 +166,8 @@ void tst_UserDataFile::load_manyEntries_keepsEveryEntry()
 
 void tst_UserDataFile::load_unreadableFile_fails()
 {
-    if (geteuid() == 0)
-        QSKIP("root reads any file");
+    const UnprivilegedUser user;
+    QVERIFY2(user, "root reads any file");
     QTemporaryDir dir;
     const QString path = dir.filePath(u"user.dat"_s);
     writeFixture(path, "(^_^)\r\n"_ba);
@@ -526,8 +527,8 @@ void tst_UserDataFile::remove_changedOnDisk_writesNothing()
 
 void tst_UserDataFile::remove_readOnlyFolder_leavesFile()
 {
-    if (geteuid() == 0)
-        QSKIP("root writes into any folder");
+    const UnprivilegedUser user;
+    QVERIFY2(user, "root writes into any folder");
     QTemporaryDir dir;
     const QString folder = dir.filePath(u"program"_s);
     QVERIFY(QDir(dir.path()).mkdir(u"program"_s));

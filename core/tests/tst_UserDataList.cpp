@@ -4,6 +4,7 @@
 
 #include "FileBytes.h"
 #include "NonRegularFiles.h"
+#include "ResultChecks.h"
 #include "TextFile.h"
 #include "UserDataFile.h"
 
@@ -410,19 +411,21 @@ private slots:
     void addAndRemove_whileAnotherCopyHoldsTheLock_busyAndWriteNothing()
     {
         Folder f;
+        // The wait a user would sit through is not what this checks.
+        UserDataList list(f.dir.path(), std::chrono::milliseconds(20));
         writeBytes(f.path(), "a\r\n");
-        QVERIFY(f.list.load());
+        QVERIFY_RESULT(list.load());
         const int other = ::open(QFile::encodeName(f.path()).constData(), O_RDONLY | O_CLOEXEC);
         QVERIFY(other >= 0);
         QVERIFY(::flock(other, LOCK_EX | LOCK_NB) == 0);
-        const Result added = f.list.add(u"b"_s);
-        const Result removed = f.list.remove(0);
+        const Result added = list.add(u"b"_s);
+        const Result removed = list.remove(0);
         ::close(other);
         QCOMPARE(added.code(), Result::Code::Busy);
         QCOMPARE(removed.code(), Result::Code::Busy);
         QVERIFY(!added.reason().isEmpty());
         QCOMPARE(readBytes(f.path()), "a\r\n"_ba);
-        QCOMPARE(f.list.entries(), QStringList{u"a"_s});
+        QCOMPARE(list.entries(), QStringList{u"a"_s});
     }
 
     // What a killed replace left is removed by the next register or delete, which hold the

@@ -7,6 +7,7 @@
 #include "FileBytes.h"
 #include "LargeInputs.h"
 #include "UnprivilegedUser.h"
+#include "UnstorableEntries.h"
 
 #include <QDir>
 #include <QFile>
@@ -377,9 +378,8 @@ void tst_UserDataFile::append_refusedEntry_writesNothing_data()
     QTest::addColumn<QString>("entry");
 
     // The unterminated last line shows that not even its line end is written.
-    QTest::newRow("emoji") << "a"_ba << u"(^_^)😀"_s;
-    QTest::newRow("carriageReturn") << "a"_ba << u"a\rb"_s;
-    QTest::newRow("lineFeed") << "a"_ba << u"a\nb"_s;
+    for (const UnstorableEntry &unstorable : unstorableInCp932())
+        QTest::newRow(unstorable.row) << "a"_ba << unstorable.text;
     QTest::newRow("empty") << "a"_ba << QString();
     QTest::newRow("emoji_noFileCreated") << noFile << u"😀"_s;
     QTest::newRow("wouldReadAsUtf8") << "a"_ba << u"燿ｱ"_s;

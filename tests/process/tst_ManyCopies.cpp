@@ -102,6 +102,7 @@ private:
     void stopAndCheckSettings(QProcess *survivor)
     {
         QVERIFY2(!QFile::exists(settings()), "a settings file before the last copy ended");
+        QCOMPARE(survivor->state(), QProcess::Running);
         ::kill(pid_t(survivor->processId()), SIGTERM);
         QVERIFY(survivor->waitForFinished(20000));
         QCOMPARE(survivor->exitStatus(), QProcess::NormalExit);

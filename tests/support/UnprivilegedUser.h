@@ -5,11 +5,13 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <grp.h>
 #include <sys/prctl.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 // Root reads and writes any file in any folder, so a read-only folder or file fails
@@ -84,7 +86,8 @@ private:
         if (!std::exchange(m_switched, false))
             return;
         // The user first: only root may set the groups back.
-        if (::setresuid(uid_t(-1), 0, uid_t(-1)) != 0 || ::setresgid(gid_t(-1), m_group, gid_t(-1)) != 0
+        if (::setresuid(uid_t(-1), 0, uid_t(-1)) != 0
+            || ::setresgid(gid_t(-1), m_group, gid_t(-1)) != 0
             || ::setgroups(m_groups.size(), m_groups.data()) != 0) {
             std::perror("UnprivilegedUser: cannot take root back");
             std::abort();

@@ -5,26 +5,36 @@
 #include <QByteArray>
 #include <QTest>
 
+inline const char *resultCodeName(Result::Code code)
+{
+    switch (code) {
+    case Result::Code::Ok: return "Ok";
+    case Result::Code::OpenFailed: return "OpenFailed";
+    case Result::Code::ReadFailed: return "ReadFailed";
+    case Result::Code::WriteFailed: return "WriteFailed";
+    case Result::Code::Unencodable: return "Unencodable";
+    case Result::Code::ChangedOnDisk: return "ChangedOnDisk";
+    case Result::Code::LaunchFailed: return "LaunchFailed";
+    case Result::Code::NameRefused: return "NameRefused";
+    case Result::Code::ProgramFile: return "ProgramFile";
+    case Result::Code::NotRegularFile: return "NotRegularFile";
+    case Result::Code::TooLarge: return "TooLarge";
+    case Result::Code::Busy: return "Busy";
+    }
+    return "?";
+}
+
+// Found by QCOMPARE, so that two codes that differ are printed by name.
+inline char *toString(Result::Code code)
+{
+    return qstrdup(resultCodeName(code));
+}
+
 // What a failed Result says: its code, the system's reason and the file, so that a test
 // that expected success tells why it did not get it.
 inline QByteArray describeResult(const Result &result)
 {
-    const char *code = "?";
-    switch (result.code()) {
-    case Result::Code::Ok: code = "Ok"; break;
-    case Result::Code::OpenFailed: code = "OpenFailed"; break;
-    case Result::Code::ReadFailed: code = "ReadFailed"; break;
-    case Result::Code::WriteFailed: code = "WriteFailed"; break;
-    case Result::Code::Unencodable: code = "Unencodable"; break;
-    case Result::Code::ChangedOnDisk: code = "ChangedOnDisk"; break;
-    case Result::Code::LaunchFailed: code = "LaunchFailed"; break;
-    case Result::Code::NameRefused: code = "NameRefused"; break;
-    case Result::Code::ProgramFile: code = "ProgramFile"; break;
-    case Result::Code::NotRegularFile: code = "NotRegularFile"; break;
-    case Result::Code::TooLarge: code = "TooLarge"; break;
-    case Result::Code::Busy: code = "Busy"; break;
-    }
-    QByteArray text = code;
+    QByteArray text = resultCodeName(result.code());
     if (!result.reason().isEmpty())
         text += ": " + result.reason().toUtf8();
     if (!result.path().isEmpty())

@@ -1,18 +1,17 @@
 #include "SettingsOnExit.h"
 
-#include "MainWindow.h"
-
 #include <cstdlib>
 #include <utility>
 
 namespace {
-MainWindow *armedWindow = nullptr;
+// An atexit handler takes no argument: what it runs waits here.
+std::function<void()> armedSave;
 bool registered = false;
 }
 
-SettingsOnExit::SettingsOnExit(MainWindow &window)
+SettingsOnExit::SettingsOnExit(std::function<void()> save)
 {
-    armedWindow = &window;
+    armedSave = std::move(save);
     if (!registered)
         registered = std::atexit(&SettingsOnExit::atExit) == 0;
 }
@@ -24,12 +23,11 @@ SettingsOnExit::~SettingsOnExit()
 
 void SettingsOnExit::disarm()
 {
-    armedWindow = nullptr;
+    armedSave = nullptr;
 }
 
 void SettingsOnExit::atExit()
 {
-    // Nobody is left to read a message box: a failure goes to standard error.
-    if (MainWindow *window = std::exchange(armedWindow, nullptr))
-        window->saveSettingsUnattended();
+    if (std::function<void()> save = std::exchange(armedSave, nullptr))
+        save();
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-class MainWindow;
+#include <functional>
 
 // Qt's platform plugins end the program with exit() when the connection to the display
 // breaks ("The X11 connection broke"), which no window's close comes before: the
@@ -9,9 +9,10 @@ class MainWindow;
 class SettingsOnExit
 {
 public:
-    // Armed from here. Made as late as can be, just before the event loop: whatever
-    // static storage comes to life after it is torn down before its exit handler runs.
-    explicit SettingsOnExit(MainWindow &window);
+    // Armed from here with what writes the settings where nobody may see a message box.
+    // Made as late as can be, just before the event loop: whatever static storage comes
+    // to life after it is torn down before its exit handler runs.
+    explicit SettingsOnExit(std::function<void()> save);
     ~SettingsOnExit();
     SettingsOnExit(const SettingsOnExit &) = delete;
     SettingsOnExit &operator=(const SettingsOnExit &) = delete;

@@ -50,7 +50,8 @@ int main(int argc, char *argv[])
 
     window.load();
     window.show();
-    SettingsOnExit settingsOnExit(window);
+    // Nobody is left to read a message box then: a failure goes to standard error.
+    SettingsOnExit settingsOnExit([&window] { window.saveSettingsUnattended(); });
     // Returning from main (never exit()) lets Qt hand the clipboard to a clipboard manager.
     const int status = app.exec();
     settingsOnExit.disarm();

@@ -10,8 +10,8 @@
 // (enable direct editing when the user data file exists) runs.
 struct SettingsOutcome
 {
-    std::optional<float> top;
-    std::optional<float> left;
+    std::optional<float> topTwips;
+    std::optional<float> leftTwips;
     std::optional<DisplaySize> displaySize;
     std::optional<QString> userDataName;
     bool enableEditDataCheck = false;

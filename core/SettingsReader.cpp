@@ -181,10 +181,10 @@ SettingsOutcome SettingsReader::read(QByteArrayView bytes,
         file.current().isEmpty() ? QStringList() : file.current().split(u',');
     if (parts.isEmpty())
         return outcome;
-    outcome.top = leadingNumber(parts[0]);
+    outcome.topTwips = leadingNumber(parts[0]);
     if (parts.size() < 2)
         return outcome;
-    outcome.left = leadingNumber(parts[1]);
+    outcome.leftTwips = leadingNumber(parts[1]);
 
     if (!file.read() || file.current() != u"[Display]")
         return outcome;

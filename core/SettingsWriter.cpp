@@ -1,7 +1,6 @@
 #include "SettingsWriter.h"
 
 #include "Cp932Codec.h"
-#include "TextFile.h"
 #include "UserDataName.h"
 
 #include <charconv>
@@ -64,13 +63,4 @@ std::optional<QByteArray> SettingsWriter::format(float top, float left, DisplayS
         bytes += "\r\n";
     }
     return bytes;
-}
-
-Result SettingsWriter::write(const QString &path, float top, float left, DisplaySize size,
-                             const QString &userDataName)
-{
-    const std::optional<QByteArray> bytes = format(top, left, size, userDataName);
-    if (!bytes)
-        return Result::failure(Result::Code::Unencodable);
-    return TextFile::replace(path, *bytes);
 }

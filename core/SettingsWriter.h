@@ -1,13 +1,12 @@
 #pragma once
 
 #include "DisplaySize.h"
-#include "Result.h"
 
 #include <QByteArray>
 #include <QString>
 #include <optional>
 
-// Writes the settings file at shutdown.
+// The bytes of the settings file that the way out writes.
 class SettingsWriter
 {
 public:
@@ -15,8 +14,6 @@ public:
     // nullopt when the name cannot be written in code page 932.
     static std::optional<QByteArray> format(float top, float left, DisplaySize size,
                                             const QString &userDataName);
-    static Result write(const QString &path, float top, float left, DisplaySize size,
-                        const QString &userDataName);
     // The shortest decimal text of a single-precision value ("-75", "1500", "0.5").
     static QString formatNumber(float value);
 };

@@ -8,8 +8,9 @@
 
 using namespace Qt::StringLiterals;
 
-UserDataList::UserDataList(QString programFolder)
+UserDataList::UserDataList(QString programFolder, std::chrono::milliseconds lockWait)
     : m_programFolder(std::move(programFolder))
+    , m_lockWait(lockWait)
     , m_name(u"user.dat"_s)
     , m_path(ProgramPaths::joinProgramFolder(m_programFolder, m_name))
 {
@@ -112,7 +113,7 @@ Result UserDataList::lockFile(FileLock &lock, FileLock::Missing missing) const
         return checked;
     // Held from the re-read through the write, so that another copy's register or delete
     // cannot come between them and be lost.
-    if (Result locked = lock.acquire(m_path, missing); !locked)
+    if (Result locked = lock.acquire(m_path, missing, m_lockWait); !locked)
         return locked;
     // Nothing else can be replacing the file while it is locked.
     TextFile::removeLeftovers(m_path);

@@ -17,7 +17,9 @@
 class UserDataList
 {
 public:
-    explicit UserDataList(QString programFolder);
+    // lockWait: how long register and delete wait for another copy's lock before Busy.
+    explicit UserDataList(QString programFolder,
+                          std::chrono::milliseconds lockWait = FileLock::DefaultWait);
 
     // The bare name of the current file, and its path in the program folder.
     const QString &name() const { return m_name; }
@@ -62,6 +64,7 @@ private:
     Result lockFile(FileLock &lock, FileLock::Missing missing) const;
 
     QString m_programFolder;
+    std::chrono::milliseconds m_lockWait;
     QString m_name;
     QString m_path;
     // What was loaded, and changed since by this list, while the entries are shown.

@@ -26,13 +26,13 @@ bool isOneOfTheSizes(DisplaySize size)
 void checkOutcome(const SettingsOutcome &outcome)
 {
     // Values are applied in the order of the lines: none without those before it.
-    FUZZ_CHECK(!outcome.left || outcome.top);
-    FUZZ_CHECK(!outcome.displaySize || outcome.left);
+    FUZZ_CHECK(!outcome.leftTwips || outcome.topTwips);
+    FUZZ_CHECK(!outcome.displaySize || outcome.leftTwips);
     FUZZ_CHECK(!outcome.userDataName || outcome.displaySize);
     FUZZ_CHECK(!outcome.enableEditDataCheck || outcome.displaySize);
 
-    FUZZ_CHECK(!outcome.top || std::isfinite(*outcome.top));
-    FUZZ_CHECK(!outcome.left || std::isfinite(*outcome.left));
+    FUZZ_CHECK(!outcome.topTwips || std::isfinite(*outcome.topTwips));
+    FUZZ_CHECK(!outcome.leftTwips || std::isfinite(*outcome.leftTwips));
     FUZZ_CHECK(!outcome.displaySize || isOneOfTheSizes(*outcome.displaySize));
     if (outcome.userDataName) {
         const QString &name = *outcome.userDataName;
@@ -61,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (found.displaySize && found.enableEditDataCheck) {
         const QString name = found.userDataName.value_or(u"None"_s);
         const std::optional<QByteArray> written =
-            SettingsWriter::format(*found.top, *found.left, *found.displaySize, name);
+            SettingsWriter::format(*found.topTwips, *found.leftTwips, *found.displaySize, name);
         FUZZ_CHECK(written.has_value());
         FUZZ_CHECK(written->count("\r\n") == 6 && written->endsWith("\r\n"));
         FUZZ_CHECK(LineSplitter::split(*written).size() == 6);
@@ -69,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         const SettingsOutcome again = SettingsReader::read(*written, [&found](const QString &looked) {
             return found.userDataName == looked;
         });
-        FUZZ_CHECK(again.top == found.top && again.left == found.left);
+        FUZZ_CHECK(again.topTwips == found.topTwips && again.leftTwips == found.leftTwips);
         FUZZ_CHECK(again.displaySize == found.displaySize);
         FUZZ_CHECK(again.userDataName == found.userDataName);
         FUZZ_CHECK(again.enableEditDataCheck);

@@ -84,7 +84,7 @@ AboutBox::AboutBox(QWidget *parent)
     m_okButton->setDefault(true);
     DialogStyle::makeLavender(m_okButton);
     m_okButton->setFocus();
-    // Its style sheet fills the whole button, border included.
+    // Its style fills the whole button, border included.
     m_backdrop->setCoveredBy(m_okButton);
 
     // A click on the icon does nothing, and does not reach the backdrop beneath.

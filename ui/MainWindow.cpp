@@ -11,9 +11,6 @@
 #include "MessageBox.h"
 #include "NewFileDialog.h"
 #include "RegisterDialog.h"
-#include "SettingsReader.h"
-#include "SettingsWriter.h"
-#include "TextFile.h"
 #include "ToHalfWidth.h"
 #include "Twips.h"
 #include "WindowFont.h"
@@ -96,6 +93,7 @@ QWidget *line(QWidget *parent, const QString &name, int top, QPalette::ColorRole
 
 MainWindow::MainWindow(ProgramPaths paths, EditorLauncher *launcher)
     : m_paths(std::move(paths))
+    , m_settingsFile(m_paths)
     , m_userData(m_paths.programFolder())
     , m_launcher(launcher ? launcher : &m_defaultLauncher)
     , m_placesItself(!QGuiApplication::platformName().startsWith(u"wayland"_s))
@@ -254,48 +252,28 @@ void MainWindow::load()
     adjustSize();
     setFixedSize(sizeHint());
     // Only one copy runs in this folder by now, so no other is writing the settings.
-    TextFile::removeLeftovers(m_paths.settingsPath());
-    applySettings();
+    // A position is one the window can take when Qt would move it there.
+    applySettings(m_settingsFile.load([](float twips) {
+        return std::abs(twips / Twips::PerPixel) < float(QWIDGETSIZE_MAX);
+    }));
     keepWithinReach();
 }
 
-void MainWindow::applySettings()
+void MainWindow::applySettings(const SettingsOutcome &outcome)
 {
-    bool offerEditData = true;
-    if (ProgramPaths::fileExists(m_paths.settingsPath())) {
-        const TextFile::ReadResult file =
-            TextFile::readStart(m_paths.settingsPath(), SettingsReader::MaxBytes);
-        if (!file.result)
-            return; // start-up reports nothing it reads
-        // The stored name is looked up in the program folder, where the file lives,
-        // whatever folder the program was started from.
-        const SettingsOutcome outcome = SettingsReader::read(
-            file.bytes,
-            [this](const QString &name) { return ProgramPaths::fileExists(m_paths.join(name)); },
-            file.whole);
-        // A position the window cannot take ends the reading, as any other failure does.
-        const auto acceptable = [](float twips) {
-            return std::abs(twips / Twips::PerPixel) < float(QWIDGETSIZE_MAX);
-        };
-        if (outcome.top) {
-            if (!acceptable(*outcome.top))
-                return;
-            m_storedTop = *outcome.top;
-            moveToStoredPosition();
-        }
-        if (outcome.left) {
-            if (!acceptable(*outcome.left))
-                return;
-            m_storedLeft = *outcome.left;
-            moveToStoredPosition();
-        }
-        if (outcome.displaySize)
-            displaySizeTriggered(*outcome.displaySize); // the font, then the three marks
-        if (outcome.userDataName && m_userData.setName(*outcome.userDataName))
-            setUserDataCaptions();
-        offerEditData = outcome.enableEditDataCheck;
+    if (outcome.topTwips) {
+        m_storedTopTwips = *outcome.topTwips;
+        moveToStoredPosition();
     }
-    if (offerEditData)
+    if (outcome.leftTwips) {
+        m_storedLeftTwips = *outcome.leftTwips;
+        moveToStoredPosition();
+    }
+    if (outcome.displaySize)
+        displaySizeTriggered(*outcome.displaySize); // the font, then the three marks
+    if (outcome.userDataName && m_userData.setName(*outcome.userDataName))
+        setUserDataCaptions();
+    if (outcome.enableEditDataCheck)
         m_userData.offerEditDataIfFileExists();
     applyCommandStates();
 }
@@ -303,7 +281,7 @@ void MainWindow::applySettings()
 void MainWindow::moveToStoredPosition()
 {
     if (m_placesItself)
-        move(Twips::toPixels(m_storedLeft), Twips::toPixels(m_storedTop));
+        move(Twips::toPixels(m_storedLeftTwips), Twips::toPixels(m_storedTopTwips));
 }
 
 void MainWindow::keepWithinReach()
@@ -322,16 +300,15 @@ void MainWindow::saveSettings()
         return;
     m_settingsWritten = true;
     const QString name = m_userData.fileExists() ? m_userData.name() : u"None"_s;
-    const float top = m_placesItself ? float(Twips::fromPixels(y())) : m_storedTop;
-    const float left = m_placesItself ? float(Twips::fromPixels(x())) : m_storedLeft;
-    const Result written =
-        SettingsWriter::write(m_paths.settingsPath(), top, left, checkedDisplaySize(), name);
+    const float topTwips = m_placesItself ? float(Twips::fromPixels(y())) : m_storedTopTwips;
+    const float leftTwips = m_placesItself ? float(Twips::fromPixels(x())) : m_storedLeftTwips;
+    const Result written = m_settingsFile.save(topTwips, leftTwips, checkedDisplaySize(), name);
     if (written)
         return;
     const QString text = u"設定ファイルを保存できませんでした。"_s;
     if (m_unattended) {
         std::fprintf(stderr, "kaopita: %s %s: %s\n", qUtf8Printable(text),
-                     qUtf8Printable(m_paths.settingsPath()), qUtf8Printable(written.reason()));
+                     qUtf8Printable(m_settingsFile.path()), qUtf8Printable(written.reason()));
     } else {
         MessageBox::inform(this, MessageBox::withReason(text, written), MessageBox::ProgramName,
                            QMessageBox::Warning);

@@ -3,6 +3,7 @@
 #include "DisplaySize.h"
 #include "EditorLauncher.h"
 #include "ProgramPaths.h"
+#include "SettingsFile.h"
 #include "UserDataList.h"
 
 #include <QMainWindow>
@@ -75,7 +76,7 @@ private:
     void buildFocusSinkAndLines(QWidget *client);
     void setUpTabOrder();
     void buildMenus();
-    void applySettings();
+    void applySettings(const SettingsOutcome &outcome);
     void showUserData(const Result &loaded);
     void appendToList(const QString &entry);
     void applyCommandStates();
@@ -88,6 +89,7 @@ private:
     QPushButton *genreButton(int number) const;
 
     ProgramPaths m_paths;
+    SettingsFile m_settingsFile;
     UserDataList m_userData;
     EditorLauncher m_defaultLauncher;
     EditorLauncher *m_launcher;
@@ -96,8 +98,8 @@ private:
     // A Wayland client can neither place its window nor learn where it is; there the
     // position read at start is written back as it was, for the next X11 session.
     bool m_placesItself = true;
-    float m_storedTop = 0;
-    float m_storedLeft = 0;
+    float m_storedTopTwips = 0;
+    float m_storedLeftTwips = 0;
 
     QComboBox *m_list = nullptr;
     QStringListModel *m_entries = nullptr;

@@ -9,9 +9,11 @@
 class SpriteFrame;
 
 // A picture that moves over a SpriteFrame without a window of its own: the frame
-// draws it and finds it under the mouse. Moving one repaints only the pixels it
-// leaves and enters, where a child widget's move would also repaint every widget
-// lying above those pixels.
+// draws it and finds it under the mouse. The About box moves its credits a hundred
+// times a second under the OK button. A child widget's move repaints its old and new
+// rectangles and every widget lying above them, so the button would be painted again
+// on most ticks, and the credits would draw over the frame's border; moving a sprite
+// updates only the pixels it leaves and enters, inside the border and less the button.
 //
 // Geometry is in the frame's coordinates, as a child widget's would be; the sprite
 // shows only within the frame's contents rectangle. Sprites created later lie above

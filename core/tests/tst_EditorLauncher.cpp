@@ -1,8 +1,9 @@
 #include "EditorLauncher.h"
 
-#include <QDir>
 #include "FileBytes.h"
+#include "ResultChecks.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -25,6 +26,7 @@ private slots:
 private:
     void addProgram(const QString &name, const QByteArray &body);
     QStringList recorded(const QString &name) const;
+    bool standInRunning() const;
 
     std::unique_ptr<QTemporaryDir> m_temp;
     QDir m_dir;
@@ -77,6 +79,23 @@ QStringList tst_EditorLauncher::recorded(const QString &name) const
     return QString::fromUtf8(bytes).split(u'\n', Qt::SkipEmptyParts);
 }
 
+// A stand-in's shell shows the script's path in its command line until it ends. The
+// launcher returns only once what it started runs, so no stand-in running means every
+// record that will come is there.
+bool tst_EditorLauncher::standInRunning() const
+{
+    const QByteArray bin = QFile::encodeName(m_dir.filePath(u"bin/"_s));
+    const QStringList processes = QDir(u"/proc"_s).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &process : processes) {
+        if (process.front().isDigit()) {
+            QFile commandLine(u"/proc/"_s + process + u"/cmdline"_s);
+            if (commandLine.open(QIODevice::ReadOnly) && commandLine.readAll().contains(bin))
+                return true;
+        }
+    }
+    return false;
+}
+
 void tst_EditorLauncher::openAsText_data()
 {
     QTest::addColumn<QByteArray>("defaultId"); // what xdg-mime prints; empty: nothing
@@ -112,14 +131,14 @@ void tst_EditorLauncher::openAsText()
     // A blank in the name: the path must arrive as one argument.
     const QString path = m_dir.filePath(u"my data.dat"_s);
 
-    const Result result = EditorLauncher().openAsText(path);
-    QVERIFY2(result.isOk(), qPrintable(result.reason()));
+    QVERIFY_RESULT(EditorLauncher().openAsText(path));
 
     const QStringList expected = expectedProgram == u"gio"_s
         ? QStringList{u"launch"_s, desktopFile, path}
         : QStringList{path};
     QTRY_COMPARE(recorded(expectedProgram), expected);
-    QVERIFY(recorded(expectedProgram == u"gio"_s ? u"xdg-open"_s : u"gio"_s).isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(!standInRunning(), 20000);
+    QCOMPARE(recorded(expectedProgram == u"gio"_s ? u"xdg-open"_s : u"gio"_s), QStringList());
 }
 
 void tst_EditorLauncher::nothingStartable_launchFailed()

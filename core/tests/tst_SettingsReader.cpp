@@ -1,25 +1,12 @@
 #include "SettingsReader.h"
 
-#include <QDebug>
+#include "SettingsOutcomeText.h"
+
 #include <QTest>
 
 #include <cmath>
 
 using namespace Qt::StringLiterals;
-
-Q_DECLARE_METATYPE(SettingsOutcome)
-
-QDebug operator<<(QDebug debug, const SettingsOutcome &outcome)
-{
-    QDebugStateSaver saver(debug);
-    debug.nospace() << "{top " << (outcome.top ? QString::number(*outcome.top) : u"-"_s)
-                    << ", left " << (outcome.left ? QString::number(*outcome.left) : u"-"_s)
-                    << ", size "
-                    << (outcome.displaySize ? int(*outcome.displaySize) : -1)
-                    << ", name " << outcome.userDataName.value_or(u"-"_s)
-                    << ", check " << outcome.enableEditDataCheck << '}';
-    return debug;
-}
 
 namespace {
 
@@ -226,10 +213,10 @@ void tst_SettingsReader::read()
     const SettingsOutcome outcome = SettingsReader::read(
         bytes, [&](const QString &name) { return !existingName.isNull() && name == existingName; });
     QCOMPARE(outcome, expected);
-    if (outcome.top)
-        QVERIFY(std::isfinite(*outcome.top));
-    if (outcome.left)
-        QVERIFY(std::isfinite(*outcome.left));
+    if (outcome.topTwips)
+        QVERIFY(std::isfinite(*outcome.topTwips));
+    if (outcome.leftTwips)
+        QVERIFY(std::isfinite(*outcome.leftTwips));
 }
 
 QTEST_APPLESS_MAIN(tst_SettingsReader)

@@ -1,10 +1,8 @@
 #include "SettingsReader.h"
 #include "SettingsWriter.h"
 
-#include "FileBytes.h"
+#include "SettingsOutcomeText.h"
 
-#include <QFile>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -21,8 +19,6 @@ private slots:
     void formatNumber_data();
     void formatNumber();
     void formatNumber_wholeTwipsArePlainDigits();
-    void write_replacesFile();
-    void write_unwritableName_leavesOldFile();
 };
 
 void tst_SettingsWriter::format_writesSixLinesThatReadBack_data()
@@ -65,7 +61,7 @@ void tst_SettingsWriter::format_writesSixLinesThatReadBack()
     const SettingsOutcome read =
         SettingsReader::read(bytes, [&](const QString &stored) { return stored == name; });
     const SettingsOutcome expected {top, left, size, name, true};
-    QVERIFY(read == expected);
+    QCOMPARE(read, expected);
 }
 
 void tst_SettingsWriter::format_refusesNameItCannotWrite_data()
@@ -112,28 +108,6 @@ void tst_SettingsWriter::formatNumber_wholeTwipsArePlainDigits()
         if (SettingsWriter::formatNumber(float(twips)) != QString::number(twips))
             QFAIL(qPrintable(u"%1 written as %2"_s.arg(twips).arg(SettingsWriter::formatNumber(float(twips)))));
     }
-}
-
-void tst_SettingsWriter::write_replacesFile()
-{
-    QTemporaryDir dir;
-    const QString path = dir.filePath(u"kaopita.ini"_s);
-    writeBytes(path, QByteArray(500, 'x'));
-
-    QVERIFY(SettingsWriter::write(path, -30.0f, 45.0f, DisplaySize::Large, u"None"_s));
-    QCOMPARE(readBytes(path), *SettingsWriter::format(-30.0f, 45.0f, DisplaySize::Large, u"None"_s));
-}
-
-void tst_SettingsWriter::write_unwritableName_leavesOldFile()
-{
-    QTemporaryDir dir;
-    const QString path = dir.filePath(u"kaopita.ini"_s);
-    const QByteArray oldBytes("[Top],[Left]\r\n1,2\r\n");
-    writeBytes(path, oldBytes);
-
-    const Result result = SettingsWriter::write(path, 0.0f, 0.0f, DisplaySize::Regular, u"\U0001F600"_s);
-    QCOMPARE(result.code(), Result::Code::Unencodable);
-    QCOMPARE(readBytes(path), oldBytes);
 }
 
 QTEST_APPLESS_MAIN(tst_SettingsWriter)

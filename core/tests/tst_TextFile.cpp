@@ -3,6 +3,7 @@
 #include "FileBytes.h"
 #include "FileSizeLimit.h"
 #include "NonRegularFiles.h"
+#include "UnprivilegedUser.h"
 
 #include <QDir>
 #include <QFile>
@@ -108,8 +109,8 @@ void tst_TextFile::replace_diskFull_leavesOldFile()
 
 void tst_TextFile::replace_readOnlyFolder_leavesOldFile()
 {
-    if (geteuid() == 0)
-        QSKIP("root ignores folder permissions, so the folder cannot be made read-only");
+    const UnprivilegedUser user;
+    QVERIFY2(user, "root ignores folder permissions, so the folder cannot be made read-only");
     QTemporaryDir dir;
     const QString path = dir.filePath(u"kaopita.ini"_s);
     writeBytes(path, oldBytes);
@@ -173,8 +174,8 @@ void tst_TextFile::append_diskFull_cutsBack()
 
 void tst_TextFile::append_readOnlyFile_leavesFile()
 {
-    if (geteuid() == 0)
-        QSKIP("root ignores file permissions, so the file cannot be made read-only");
+    const UnprivilegedUser user;
+    QVERIFY2(user, "root ignores file permissions, so the file cannot be made read-only");
     QTemporaryDir dir;
     const QString path = dir.filePath(u"user.dat"_s);
     writeBytes(path, oldBytes);

@@ -6,6 +6,8 @@
 
 #include "FileBytes.h"
 #include "LargeInputs.h"
+#include "UnprivilegedUser.h"
+#include "UnstorableEntries.h"
 
 #include <QDir>
 #include <QFile>
@@ -165,8 +167,8 @@ void tst_UserDataFile::load_manyEntries_keepsEveryEntry()
 
 void tst_UserDataFile::load_unreadableFile_fails()
 {
-    if (geteuid() == 0)
-        QSKIP("root reads any file");
+    const UnprivilegedUser user;
+    QVERIFY2(user, "root reads any file");
     QTemporaryDir dir;
     const QString path = dir.filePath(u"user.dat"_s);
     writeFixture(path, "(^_^)\r\n"_ba);
@@ -376,9 +378,8 @@ void tst_UserDataFile::append_refusedEntry_writesNothing_data()
     QTest::addColumn<QString>("entry");
 
     // The unterminated last line shows that not even its line end is written.
-    QTest::newRow("emoji") << "a"_ba << u"(^_^)😀"_s;
-    QTest::newRow("carriageReturn") << "a"_ba << u"a\rb"_s;
-    QTest::newRow("lineFeed") << "a"_ba << u"a\nb"_s;
+    for (const UnstorableEntry &unstorable : unstorableInCp932())
+        QTest::newRow(unstorable.row) << "a"_ba << unstorable.text;
     QTest::newRow("empty") << "a"_ba << QString();
     QTest::newRow("emoji_noFileCreated") << noFile << u"😀"_s;
     QTest::newRow("wouldReadAsUtf8") << "a"_ba << u"燿ｱ"_s;
@@ -526,8 +527,8 @@ void tst_UserDataFile::remove_changedOnDisk_writesNothing()
 
 void tst_UserDataFile::remove_readOnlyFolder_leavesFile()
 {
-    if (geteuid() == 0)
-        QSKIP("root writes into any folder");
+    const UnprivilegedUser user;
+    QVERIFY2(user, "root writes into any folder");
     QTemporaryDir dir;
     const QString folder = dir.filePath(u"program"_s);
     QVERIFY(QDir(dir.path()).mkdir(u"program"_s));

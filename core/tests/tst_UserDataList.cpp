@@ -4,7 +4,10 @@
 
 #include "FileBytes.h"
 #include "NonRegularFiles.h"
+#include "RefusedNames.h"
+#include "ResultChecks.h"
 #include "TextFile.h"
+#include "UnstorableEntries.h"
 #include "UserDataFile.h"
 
 #include <QFileInfo>
@@ -272,23 +275,12 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("linkTo"); // made in the folder under `name` first
         QTest::addColumn<Result::Code>("code");
-        const auto refused = Result::Code::NameRefused;
         const auto own = Result::Code::ProgramFile;
-        QTest::newRow("empty") << QString() << QString() << refused;
-        QTest::newRow("folder separator") << u"sub/user.dat"_s << QString() << refused;
-        QTest::newRow("parent folder") << u".."_s << QString() << refused;
-        QTest::newRow("not in code page 932") << u"😀.dat"_s << QString() << refused;
-        QTest::newRow("line break") << u"x\ny.dat"_s << QString() << refused;
-        QTest::newRow("carriage return") << u"x\ry.dat"_s << QString() << refused;
-        QTest::newRow("tab") << u"x\ty.dat"_s << QString() << refused;
-        QTest::newRow("delete character") << u"x\x7Fy.dat"_s << QString() << refused;
-        QTest::newRow("the executable") << u"kaopita"_s << QString() << own;
-        QTest::newRow("the clipboard keeper") << u"kaopita-clipboard"_s << QString() << own;
-        QTest::newRow("the settings file") << u"kaopita.ini"_s << QString() << own;
-        QTest::newRow("the help text") << u"かおぴた.txt"_s << QString() << own;
-        QTest::newRow("the desktop entry installer") << u"install-desktop-entry"_s << QString() << own;
-        QTest::newRow("a temporary file of a replace")
-            << u".user.dat.kaopita-tmp-Ab12Cd"_s << QString() << own;
+        for (const RefusedName &refused : refusedNames()) {
+            QTest::newRow(refused.row)
+                << refused.name << QString()
+                << (refused.refusal == NameRefusal::ProgramFile ? own : Result::Code::NameRefused);
+        }
         QTest::newRow("a link to the settings file") << u"mine.dat"_s << u"kaopita.ini"_s << own;
         QTest::newRow("a hard link to the executable") << u"mine.dat"_s << u"=kaopita"_s << own;
         // Whatever the build lays out in the program folder, now or later, is the program's.
@@ -416,19 +408,21 @@ private slots:
     void addAndRemove_whileAnotherCopyHoldsTheLock_busyAndWriteNothing()
     {
         Folder f;
+        // The wait a user would sit through is not what this checks.
+        UserDataList list(f.dir.path(), std::chrono::milliseconds(20));
         writeBytes(f.path(), "a\r\n");
-        QVERIFY(f.list.load());
+        QVERIFY_RESULT(list.load());
         const int other = ::open(QFile::encodeName(f.path()).constData(), O_RDONLY | O_CLOEXEC);
         QVERIFY(other >= 0);
         QVERIFY(::flock(other, LOCK_EX | LOCK_NB) == 0);
-        const Result added = f.list.add(u"b"_s);
-        const Result removed = f.list.remove(0);
+        const Result added = list.add(u"b"_s);
+        const Result removed = list.remove(0);
         ::close(other);
         QCOMPARE(added.code(), Result::Code::Busy);
         QCOMPARE(removed.code(), Result::Code::Busy);
         QVERIFY(!added.reason().isEmpty());
         QCOMPARE(readBytes(f.path()), "a\r\n"_ba);
-        QCOMPARE(f.list.entries(), QStringList{u"a"_s});
+        QCOMPARE(list.entries(), QStringList{u"a"_s});
     }
 
     // What a killed replace left is removed by the next register or delete, which hold the
@@ -449,6 +443,22 @@ private slots:
         QCOMPARE(readBytes(leftover), NoFile);
         QCOMPARE(readBytes(backup), "mine"_ba);
         QCOMPARE(readBytes(f.path()), "b\r\n"_ba);
+    }
+
+    void add_unstorable_refusedAndWritesNothing_data()
+    {
+        QTest::addColumn<QString>("text");
+        addUnstorableInCp932Rows();
+    }
+    void add_unstorable_refusedAndWritesNothing()
+    {
+        QFETCH(QString, text);
+        Folder f;
+        writeBytes(f.path(), "a\r\n");
+        QVERIFY_RESULT(f.list.load());
+        QCOMPARE(f.list.add(text).code(), Result::Code::Unencodable);
+        QCOMPARE(readBytes(f.path()), "a\r\n"_ba);
+        QCOMPARE(f.list.entries(), QStringList{u"a"_s});
     }
 
     // A register that fails leaves no file where there was none, though the lock made one.

@@ -58,14 +58,14 @@ private:
                 return nullptr;
         }
         // A second copy leaves before it shows a window; under the sanitizers twenty
-        // starting together still take a few seconds.
+        // starting together still take a few seconds. The one left must be holding the
+        // lock, not leaving on its own too.
         const QDeadlineTimer deadline(60000);
-        while (!deadline.hasExpired() && running().size() > 1)
+        while (!deadline.hasExpired() && !(running().size() == 1 && locked())
+               && !running().empty())
             QTest::qWait(50);
-        // The lock holder must not leave on its own either.
-        QTest::qWait(300);
         const std::vector<QProcess *> left = running();
-        return left.size() == 1 ? left.front() : nullptr;
+        return left.size() == 1 && locked() ? left.front() : nullptr;
     }
 
     std::vector<QProcess *> running() const
@@ -102,6 +102,7 @@ private:
     void stopAndCheckSettings(QProcess *survivor)
     {
         QVERIFY2(!QFile::exists(settings()), "a settings file before the last copy ended");
+        QCOMPARE(survivor->state(), QProcess::Running);
         ::kill(pid_t(survivor->processId()), SIGTERM);
         QVERIFY(survivor->waitForFinished(20000));
         QCOMPARE(survivor->exitStatus(), QProcess::NormalExit);
@@ -158,9 +159,8 @@ private slots:
     {
         auto killed = start();
         QVERIFY(killed->waitForStarted(10000));
+        // Killed holding the lock, as a copy that crashes or is killed later holds it.
         QTRY_VERIFY_WITH_TIMEOUT(locked(), 20000);
-        // Time for it to be well inside its event loop, lock held.
-        QTest::qWait(200);
         killed->kill();
         QVERIFY(killed->waitForFinished(10000));
         QVERIFY2(!locked(), "the killed copy's lock outlived it");

@@ -70,10 +70,13 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(locked(), 10000);
         killed.kill();
         QVERIFY(killed.waitForFinished(10000));
+        QVERIFY2(!locked(), "the killed copy's lock outlived it");
 
         QProcess next;
         start(next);
-        QTest::qWait(500);
+        // The killed copy's lock went with it, so a lock held now is the new copy's.
+        QTRY_VERIFY_WITH_TIMEOUT(locked() || next.state() != QProcess::Running, 10000);
+        QVERIFY2(locked(), "the next copy ended instead of taking the lock");
         QCOMPARE(next.state(), QProcess::Running);
         ::kill(pid_t(next.processId()), SIGTERM);
         QVERIFY(next.waitForFinished(10000));

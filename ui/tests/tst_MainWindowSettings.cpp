@@ -4,6 +4,7 @@
 #include "FileBytes.h"
 #include "FileSizeLimit.h"
 #include "NonRegularFiles.h"
+#include "RefusedNames.h"
 #include "SettingsReader.h"
 
 #include <QAction>
@@ -172,11 +173,16 @@ private slots:
     {
         QTest::addColumn<QByteArray>("stored");
         QTest::addColumn<QString>("linkTo");
-        QTest::newRow("the settings file") << "kaopita.ini"_ba << QString();
-        QTest::newRow("the executable") << "kaopita"_ba << QString();
-        QTest::newRow("the help text") << cp932(u"かおぴた.txt"_s) << QString();
+        for (const RefusedName &refused : refusedNames()) {
+            // Line 6 is one line of code page 932 naming a file that is there.
+            const bool storable = refused.refusal == NameRefusal::ProgramFile
+                || (refused.refusal == NameRefusal::Characters && !cp932(refused.name).isEmpty()
+                    && !refused.name.contains(u'\n') && !refused.name.contains(u'\r')
+                    && !refused.name.contains(QChar(0)));
+            if (storable)
+                QTest::newRow(refused.row) << cp932(refused.name) << QString();
+        }
         QTest::newRow("a link to the executable") << "mine.dat"_ba << u"kaopita"_s;
-        QTest::newRow("a tab in the name") << "x	y.dat"_ba << QString();
     }
     void startUp_storedNameRefused_keepsUserDat()
     {

@@ -4,6 +4,7 @@
 
 #include "FileSizeLimit.h"
 #include "NonRegularFiles.h"
+#include "UnstorableEntries.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -302,11 +303,7 @@ private slots:
     void register_unstorableText_refusedAndNothingWritten_data()
     {
         QTest::addColumn<QString>("text");
-        QTest::newRow("emoji") << u"(^_^)\U0001F600"_s;
-        QTest::newRow("character outside code page 932") << u"(^_^)\u00E9"_s;
-        // A single line box still takes one in by pasting; it must never split the entry.
-        QTest::newRow("pasted line break") << u"(^_^)\n(;_;)"_s;
-        QTest::newRow("pasted carriage return") << u"(^_^)\r"_s;
+        addUnstorableInCp932Rows();
     }
     void register_unstorableText_refusedAndNothingWritten()
     {

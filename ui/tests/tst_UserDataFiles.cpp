@@ -2,6 +2,8 @@
 #include "MainWindowFixture.h"
 #include "WindowFont.h"
 
+#include "RefusedNames.h"
+
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
@@ -397,23 +399,14 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("message");
-        const QString badName = u"ファイル名に使えない文字が含まれています。"_s;
-        QTest::newRow("empty") << QString() << u"作成したいファイル名を入力してください。"_s;
-        QTest::newRow("folder separator") << u"a/b"_s << badName;
-        QTest::newRow("dot") << u"."_s << badName;
-        QTest::newRow("dot dot") << u".."_s << badName;
-        QTest::newRow("path to the parent folder") << u"../x.dat"_s << badName;
-        QTest::newRow("code page 932 cannot hold it") << u"😀.dat"_s << badName;
-        QTest::newRow("NUL") << u"a\0b.dat"_s << badName;
-        QTest::newRow("line break") << u"x\ny.dat"_s << badName;
-        QTest::newRow("carriage return") << u"x\ry.dat"_s << badName;
-        QTest::newRow("tab") << u"x\ty.dat"_s << badName;
-        const QString ownFile = u"このファイルはかおぴた自身が使うため、ユーザーデータにはできません。"_s;
-        QTest::newRow("the executable") << u"kaopita"_s << ownFile;
-        QTest::newRow("the clipboard keeper") << u"kaopita-clipboard"_s << ownFile;
-        QTest::newRow("the settings file") << u"kaopita.ini"_s << ownFile;
-        QTest::newRow("the help text") << u"かおぴた.txt"_s << ownFile;
-        QTest::newRow("the desktop entry installer") << u"install-desktop-entry"_s << ownFile;
+        for (const RefusedName &refused : refusedNames()) {
+            QString message = u"ファイル名に使えない文字が含まれています。"_s;
+            if (refused.refusal == NameRefusal::Empty)
+                message = u"作成したいファイル名を入力してください。"_s;
+            else if (refused.refusal == NameRefusal::ProgramFile)
+                message = u"このファイルはかおぴた自身が使うため、ユーザーデータにはできません。"_s;
+            QTest::newRow(refused.row) << refused.name << message;
+        }
     }
     void newFileOk_refusesName()
     {

@@ -5,6 +5,7 @@
 #include "FileBytes.h"
 #include "FileSizeLimit.h"
 #include "NonRegularFiles.h"
+#include "UnprivilegedUser.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -17,10 +18,6 @@
 #include <QTest>
 
 #include <csignal>
-#include <cstdio>
-#include <cstdlib>
-#include <grp.h>
-#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -28,33 +25,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Root may write anything anywhere, so a read-only folder or file would fail nothing:
-// run as nobody instead, before Qt starts. Everything the test touches is made in the
-// temporary folder, which any user may use.
-[[maybe_unused]] const bool runsUnprivileged = [] {
-    if (geteuid() != 0)
-        return true;
-    constexpr uid_t nobody = 65534;
-    if (setgroups(0, nullptr) != 0 || setresgid(nobody, nobody, nobody) != 0
-        || setresuid(nobody, nobody, nobody) != 0 || geteuid() == 0) {
-        std::perror("tst_WriteFaults: cannot give up root");
-        std::abort();
-    }
-    // Changing the user makes the process undumpable, which LeakSanitizer cannot work with.
-    prctl(PR_SET_DUMPABLE, 1);
-    // Root's home and runtime folder are closed to nobody: give it a folder of its own.
-    static QTemporaryDir home(QDir::tempPath() + u"/tst_WriteFaults-home-XXXXXX"_s);
-    if (!home.isValid()) {
-        std::fprintf(stderr, "tst_WriteFaults: no home folder: %s\n", qPrintable(home.errorString()));
-        std::abort();
-    }
-    const QByteArray folder = QFile::encodeName(home.path());
-    setenv("HOME", folder.constData(), 1);
-    setenv("XDG_RUNTIME_DIR", folder.constData(), 1);
-    unsetenv("XDG_CACHE_HOME");
-    unsetenv("XDG_CONFIG_HOME");
-    return true;
-}();
+// Root may write anything anywhere, so a read-only folder or file would fail nothing.
+[[maybe_unused]] const bool runsUnprivileged = UnprivilegedUser::becomeForGood("tst_WriteFaults");
 
 enum class Fault {
     ReadOnlyFolder,

@@ -1,0 +1,47 @@
+#include "SettingsFile.h"
+
+#include "SettingsReader.h"
+#include "SettingsWriter.h"
+#include "TextFile.h"
+
+SettingsFile::SettingsFile(ProgramPaths paths)
+    : m_paths(std::move(paths))
+{
+}
+
+SettingsOutcome SettingsFile::load(const std::function<bool(float twips)> &positionFits) const
+{
+    TextFile::removeLeftovers(path());
+    if (!ProgramPaths::fileExists(path())) {
+        SettingsOutcome firstRun;
+        firstRun.enableEditDataCheck = true;
+        return firstRun;
+    }
+    const TextFile::ReadResult file = TextFile::readStart(path(), SettingsReader::MaxBytes);
+    if (!file.result)
+        return {}; // start-up reports nothing it reads
+    // The stored name is looked up in the program folder, where the file lives, whatever
+    // folder the program was started from.
+    const SettingsOutcome outcome = SettingsReader::read(
+        file.bytes,
+        [this](const QString &name) { return ProgramPaths::fileExists(m_paths.join(name)); },
+        file.whole);
+    if (outcome.topTwips && !positionFits(*outcome.topTwips))
+        return {};
+    if (outcome.leftTwips && !positionFits(*outcome.leftTwips)) {
+        SettingsOutcome upToTop;
+        upToTop.topTwips = outcome.topTwips;
+        return upToTop;
+    }
+    return outcome;
+}
+
+Result SettingsFile::save(float topTwips, float leftTwips, DisplaySize size,
+                          const QString &userDataName) const
+{
+    const std::optional<QByteArray> bytes =
+        SettingsWriter::format(topTwips, leftTwips, size, userDataName);
+    if (!bytes)
+        return Result::failure(Result::Code::Unencodable);
+    return TextFile::replace(path(), *bytes);
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "DisplaySize.h"
+#include "ProgramPaths.h"
+#include "Result.h"
+#include "SettingsOutcome.h"
+
+#include <QString>
+#include <functional>
+
+// kaopita.ini in the program folder: what start-up reads of it and what the way out
+// writes. The window only applies the values and words a failed save.
+class SettingsFile
+{
+public:
+    explicit SettingsFile(ProgramPaths paths);
+
+    // Removes what replaces killed part way left, then reads the file. Call it only once
+    // no other copy of the program runs in the folder, since one could be writing it.
+    // A missing file applies nothing and runs the edit check; a file that cannot be read
+    // applies nothing at all. positionFits tells whether the window can take a stored
+    // position in twips: one it cannot ends the reading, as any other failure does.
+    SettingsOutcome load(const std::function<bool(float twips)> &positionFits) const;
+    // Replaces the file with the six lines; Unencodable, and the old file kept, when the
+    // name cannot be written in code page 932.
+    Result save(float topTwips, float leftTwips, DisplaySize size,
+                const QString &userDataName) const;
+
+    const QString &path() const { return m_paths.settingsPath(); }
+
+private:
+    ProgramPaths m_paths;
+};

@@ -1,0 +1,132 @@
+#include "SettingsFile.h"
+
+#include "SettingsWriter.h"
+#include "TextFile.h"
+
+#include "FileBytes.h"
+#include "ResultChecks.h"
+#include "SettingsOutcomeText.h"
+#include "UnprivilegedUser.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Stands in for what the window can take: a position within a million twips.
+bool withinAMillion(float twips)
+{
+    return std::abs(twips) < 1e6f;
+}
+
+const QByteArray sixLines("[Top],[Left]\r\n-30,45\r\n[Display]\r\nLarge\r\n"
+                          "[UserDataFile]\r\nmine.dat\r\n");
+
+} // namespace
+
+// kaopita.ini in a program folder of its own.
+class tst_SettingsFile : public QObject
+{
+    Q_OBJECT
+
+private:
+    struct Folder {
+        QTemporaryDir dir;
+        SettingsFile file{ProgramPaths(dir.path())};
+        QString path(const QString &name = u"kaopita.ini"_s) const { return dir.filePath(name); }
+    };
+
+private slots:
+    void load_data()
+    {
+        QTest::addColumn<QByteArray>("bytes"); // NoFile: none at all
+        QTest::addColumn<QStringList>("otherFiles");
+        QTest::addColumn<SettingsOutcome>("expected");
+
+        QTest::newRow("missingFile_onlyTheEditCheck")
+            << NoFile << QStringList() << SettingsOutcome{{}, {}, {}, {}, true};
+        QTest::newRow("sixLines_everything")
+            << sixLines << QStringList{u"mine.dat"_s}
+            << SettingsOutcome{-30.0f, 45.0f, DisplaySize::Large, u"mine.dat"_s, true};
+        QTest::newRow("nameNotInTheProgramFolder_notApplied")
+            << sixLines << QStringList()
+            << SettingsOutcome{-30.0f, 45.0f, DisplaySize::Large, {}, true};
+        QTest::newRow("topTheWindowCannotTake_nothing")
+            << "[Top],[Left]\r\n-30000000,45\r\n[Display]\r\nLarge\r\n"_ba << QStringList()
+            << SettingsOutcome{};
+        QTest::newRow("leftTheWindowCannotTake_onlyTop")
+            << "[Top],[Left]\r\n-30,3000000\r\n[Display]\r\nLarge\r\n"_ba << QStringList()
+            << SettingsOutcome{-30.0f, {}, {}, {}, false};
+    }
+
+    void load()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QStringList, otherFiles);
+        QFETCH(SettingsOutcome, expected);
+        Folder f;
+        if (bytes != NoFile)
+            writeBytes(f.path(), bytes);
+        for (const QString &name : otherFiles)
+            writeBytes(f.path(name), "(^_^)\r\n");
+
+        QCOMPARE(f.file.load(withinAMillion), expected);
+        QCOMPARE(readBytes(f.path()), bytes);
+    }
+
+    void load_unreadableFile_nothingAndNoEditCheck()
+    {
+        const UnprivilegedUser user;
+        QVERIFY2(user, "root reads any file");
+        Folder f;
+        writeBytes(f.path(), sixLines);
+        QVERIFY(QFile::setPermissions(f.path(), QFileDevice::WriteOwner));
+
+        QCOMPARE(f.file.load(withinAMillion), SettingsOutcome{});
+    }
+
+    // What a killed replace left goes; a user's own files beside it stay.
+    void load_removesOnlyTheLeftoversOfKilledReplaces()
+    {
+        Folder f;
+        writeBytes(f.path(), sixLines);
+        const QString leftover = QString::fromLatin1(TextFile::temporaryPrefix("kaopita.ini")) + u"Ab3dEf"_s;
+        QVERIFY(TextFile::isTemporaryName(leftover));
+        writeBytes(f.path(leftover), "half");
+        writeBytes(f.path(u".kaopita.ini.bak"_s), "mine");
+
+        (void)f.file.load(withinAMillion);
+        QCOMPARE(QDir(f.dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+                 (QStringList{u".kaopita.ini.bak"_s, u"kaopita.ini"_s}));
+    }
+
+    void save_replacesTheFile()
+    {
+        Folder f;
+        writeBytes(f.path(), QByteArray(500, 'x'));
+
+        QVERIFY_RESULT(f.file.save(-30.0f, 45.0f, DisplaySize::Large, u"None"_s));
+        QCOMPARE(readBytes(f.path()),
+                 *SettingsWriter::format(-30.0f, 45.0f, DisplaySize::Large, u"None"_s));
+    }
+
+    void save_unwritableName_leavesOldFile()
+    {
+        Folder f;
+        const QByteArray oldBytes("[Top],[Left]\r\n1,2\r\n");
+        writeBytes(f.path(), oldBytes);
+
+        const Result result = f.file.save(0.0f, 0.0f, DisplaySize::Regular, u"\U0001F600"_s);
+        QCOMPARE(result.code(), Result::Code::Unencodable);
+        QCOMPARE(readBytes(f.path()), oldBytes);
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_SettingsFile)
+#include "tst_SettingsFile.moc"

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+// Names no user data file may have, refused alike when the list is switched to one, when
+// the new file dialog is given one and when the settings file names one: a table's rows
+// are made from these, each with what its layer answers.
+enum class NameRefusal {
+    Empty,
+    LeavesTheFolder, // a path, or "." or ".."
+    Characters,      // what the settings file cannot keep on its one line in code page 932
+    ProgramFile,     // one of the program's own files, which a rewrite would destroy
+};
+
+struct RefusedName {
+    const char *row;
+    QString name;
+    NameRefusal refusal;
+};
+
+inline const QList<RefusedName> &refusedNames()
+{
+    using namespace Qt::StringLiterals;
+    static const QList<RefusedName> names = {
+        {"empty", QString(), NameRefusal::Empty},
+        {"folder separator", u"sub/user.dat"_s, NameRefusal::LeavesTheFolder},
+        {"dot", u"."_s, NameRefusal::LeavesTheFolder},
+        {"dot dot", u".."_s, NameRefusal::LeavesTheFolder},
+        {"path to the parent folder", u"../x.dat"_s, NameRefusal::LeavesTheFolder},
+        {"not in code page 932", u"😀.dat"_s, NameRefusal::Characters},
+        {"NUL", u"a\0b.dat"_s, NameRefusal::Characters},
+        {"line break", u"x\ny.dat"_s, NameRefusal::Characters},
+        {"carriage return", u"x\ry.dat"_s, NameRefusal::Characters},
+        {"tab", u"x\ty.dat"_s, NameRefusal::Characters},
+        {"delete character", u"x\x7Fy.dat"_s, NameRefusal::Characters},
+        {"the executable", u"kaopita"_s, NameRefusal::ProgramFile},
+        {"the clipboard keeper", u"kaopita-clipboard"_s, NameRefusal::ProgramFile},
+        {"the settings file", u"kaopita.ini"_s, NameRefusal::ProgramFile},
+        {"the help text", u"かおぴた.txt"_s, NameRefusal::ProgramFile},
+        {"the desktop entry installer", u"install-desktop-entry"_s, NameRefusal::ProgramFile},
+        {"a temporary file of a replace", u".user.dat.kaopita-tmp-Ab12Cd"_s, NameRefusal::ProgramFile},
+    };
+    return names;
+}

@@ -270,8 +270,9 @@ void UserDataFile::add(const Addition &addition)
         *this = parse(addition.bytes);
         return;
     }
-    // Otherwise the file had changed on disk since these bytes were read; they go on
-    // differing from the file's, so that a deletion is refused.
+    // A whole new file made for a file that held entries when these bytes were read: the
+    // file has changed on disk since, and the bytes here go on differing from it, so that
+    // a deletion is refused.
     const qsizetype oldSize = m_bytes.size();
     const qsizetype lineStart = addition.wholeFile ? EncodingDetector::bom.size() : addition.closing;
     if (addition.closing > 0 && !m_lines.isEmpty() && m_lines.last().end() == oldSize

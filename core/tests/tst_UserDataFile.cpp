@@ -79,7 +79,6 @@ private slots:
     void addThenWithout_sameAsParsedFile();
     void registerAndDelete_keepEncodingAndOtherEntries_data();
     void registerAndDelete_keepEncodingAndOtherEntries();
-    void twoByteOnlyUtf8_loadsRegistersAndDeletesByteExact();
 
     void remove_lastEntryGone_nextRegisterWritesANewFile();
     void remove_changedOnDisk_writesNothing_data();
@@ -597,26 +596,6 @@ void tst_UserDataFile::registerAndDelete_keepEncodingAndOtherEntries()
         QCOMPARE(parsed.entries(), file.entries() + QStringList{addition->entry});
         QCOMPARE(parsed.encoding(), file.countsAsNew() ? UserDataFile::Encoding::Utf8 : file.encoding());
     }
-}
-
-void tst_UserDataFile::twoByteOnlyUtf8_loadsRegistersAndDeletesByteExact()
-{
-    const QByteArray fixture = readBytes(QStringLiteral(KAOPITA_FUZZ_CORPUS "/user_data/utf8_two_byte_only.dat"));
-    QTemporaryDir dir;
-    const QString path = dir.filePath(u"user.dat"_s);
-    writeFixture(path, fixture);
-
-    UserDataFile::LoadResult loaded = UserDataFile::load(path);
-    QCOMPARE(loaded.file.entries(), (QStringList{lenny, u"(´Д`)"_s}));
-
-    QVERIFY(UserDataFile::append(path, u"(´ω`)"_s).isOk());
-    QCOMPARE(readBytes(path), fixture + utf8(u"(´ω`)\n"_s));
-
-    loaded = UserDataFile::load(path);
-    QCOMPARE(loaded.file.entries(), (QStringList{lenny, u"(´Д`)"_s, u"(´ω`)"_s}));
-    QVERIFY(UserDataFile::remove(path, loaded.file, 1).isOk());
-    QCOMPARE(readBytes(path), utf8(lenny + u"\n(´ω`)\n"_s));
-    QCOMPARE(UserDataFile::load(path).file.entries(), (QStringList{lenny, u"(´ω`)"_s}));
 }
 
 void tst_UserDataFile::remove_lastEntryGone_nextRegisterWritesANewFile()

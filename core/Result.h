@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <optional>
+
 // The outcome of an operation that can fail: a code the UI words, the system's own
 // reason (strerror text or Qt's errorString) and the file it concerns, to show beside it.
 class [[nodiscard]] Result
@@ -12,7 +14,7 @@ public:
         OpenFailed,      // the file or its folder could not be opened or created
         ReadFailed,
         WriteFailed,     // a short write, a failed flush or commit
-        Unencodable,     // the text holds characters code page 932 cannot store
+        Unencodable,     // the text holds a character the file's encoding cannot store
         ChangedOnDisk,   // the file no longer holds what the list shows
         LaunchFailed,    // no program could be started
         NameRefused,     // not a name a user data file may have
@@ -39,6 +41,18 @@ public:
     {
         return failure(Code::TooLarge, QStringLiteral("ファイルが大きすぎます。"), std::move(path));
     }
+    // A text refused for one of its characters, which the file's encoding cannot hold.
+    struct Unstorable {
+        char32_t character = 0;
+        QString encoding; // as users know it: "CP932"
+    };
+    static Result unstorable(char32_t character, QString encoding)
+    {
+        Result result(Code::Unencodable, {}, {});
+        result.m_unstorable = Unstorable{character, std::move(encoding)};
+        return result;
+    }
+
     static Result busy(QString path)
     {
         return failure(Code::Busy, QStringLiteral("ほかのかおぴたがファイルを使用中です。"),
@@ -51,6 +65,8 @@ public:
     const QString &reason() const { return m_reason; }
     // The file the failure concerns; empty when none does.
     const QString &path() const { return m_path; }
+    // Which character an Unencodable text was refused for, when it was one character.
+    const std::optional<Unstorable> &unstorable() const { return m_unstorable; }
 
 private:
     Result(Code code, QString reason, QString path)
@@ -61,4 +77,5 @@ private:
     Code m_code = Code::Ok;
     QString m_reason;
     QString m_path;
+    std::optional<Unstorable> m_unstorable;
 };

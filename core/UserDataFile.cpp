@@ -19,9 +19,19 @@ bool isOneLine(QStringView entry)
     return !entry.isEmpty() && !entry.contains(u'\r') && !entry.contains(u'\n');
 }
 
-bool isAscii(QByteArrayView bytes)
+// The first character of the text that CP932 cannot hold; 0 when each alone can.
+char32_t firstNotInCp932(QStringView text)
 {
-    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) < 0x80; });
+    Cp932Codec codec;
+    for (qsizetype i = 0; i < text.size();) {
+        const qsizetype size = text[i].isHighSurrogate() && i + 1 < text.size()
+                && text[i + 1].isLowSurrogate() ? 2 : 1;
+        const QStringView character = text.sliced(i, size);
+        if (!codec.encode(character, Cp932Codec::Escapes::Refuse))
+            return character.toUcs4().value(0);
+        i += size;
+    }
+    return 0;
 }
 
 // Lines are decoded a run at a time: for short lines the cost of each conversion call,
@@ -80,7 +90,7 @@ UserDataFile::Format UserDataFile::formatOf(QByteArrayView bytes)
     format.bom = detected.bom;
     const QByteArrayView body = bytes.sliced(detected.bom ? EncodingDetector::bom.size() : 0);
 
-    bool anyCrLf = false, anyCr = false, anyLf = false;
+    bool anyCrLf = false, anyCr = false, anyLf = false, anyText = false;
     const char *const data = body.data();
     const qsizetype size = body.size();
     for (qsizetype i = 0; i < size; ++i) {
@@ -93,8 +103,11 @@ UserDataFile::Format UserDataFile::formatOf(QByteArrayView bytes)
             } else {
                 anyCr = true;
             }
+        } else {
+            anyText = true;
         }
     }
+    format.isNew = !detected.bom && !anyText;
     // One kind alone is the file's; none, or a mix, is the program's own CR LF.
     if (anyLf && !anyCr && !anyCrLf)
         format.lineEnd = lf;
@@ -174,6 +187,19 @@ std::optional<UserDataFile::Addition> UserDataFile::additionFor(const Format &fo
         return std::nullopt;
     Addition addition;
     std::optional<QByteArray> encoded;
+    if (format.isNew) {
+        // Its empty lines, if any, go: a byte order mark has to come first.
+        encoded = Utf8Codec::encode(text);
+        if (!encoded)
+            return std::nullopt;
+        addition.entry = text.toString();
+        addition.wholeFile = true;
+        addition.bytes = EncodingDetector::bom.toByteArray();
+        addition.bytes += *encoded;
+        addition.bytes += crLf;
+        addition.lineSize = encoded->size();
+        return addition;
+    }
     if (format.encoding == Encoding::Utf8) {
         encoded = Utf8Codec::encode(text);
         if (encoded)
@@ -197,7 +223,9 @@ std::optional<UserDataFile::Addition> UserDataFile::additionFor(const Format &fo
     addition.bytes += format.lineEnd;
 
     // CP932 bytes can happen to be valid UTF-8 as well; if the file as a whole then
-    // were, it would read as UTF-8 and every entry as other characters.
+    // were, it would read as UTF-8 and every entry as other characters. A UTF-8 line
+    // cannot do that to a UTF-8 file: the file stays valid, keeps the sequences it had,
+    // and a line end, which no CP932 code holds, keeps whatever CP932 could not read.
     if (format.encoding == Encoding::Cp932) {
         QByteArray whole = bytes.toByteArray();
         whole += addition.bytes;
@@ -207,6 +235,30 @@ std::optional<UserDataFile::Addition> UserDataFile::additionFor(const Format &fo
     return addition;
 }
 
+Result UserDataFile::refusalFor(const Format &format, QStringView text)
+{
+    const Encoding encoding = format.isNew ? Encoding::Utf8 : format.encoding;
+    char32_t character = 0;
+    if (encoding == Encoding::Cp932) {
+        character = firstNotInCp932(Cp932Codec::withTwins(text));
+    } else {
+        // Only a lone surrogate is beyond UTF-8.
+        for (qsizetype i = 0; i < text.size() && character == 0; ++i) {
+            if (!text[i].isSurrogate())
+                continue;
+            if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+                ++i;
+            else
+                character = text[i].unicode();
+        }
+    }
+    // No character alone is to blame when the line as a whole would make the file read
+    // as another encoding.
+    if (character == 0)
+        return Result::failure(Result::Code::Unencodable);
+    return Result::unstorable(character, QString::fromLatin1(EncodingDetector::nameOf(encoding)));
+}
+
 std::optional<UserDataFile::Addition> UserDataFile::addition(QStringView text) const
 {
     return additionFor(m_format, m_bytes, text);
@@ -214,13 +266,21 @@ std::optional<UserDataFile::Addition> UserDataFile::addition(QStringView text) c
 
 void UserDataFile::add(const Addition &addition)
 {
+    if (addition.wholeFile && m_format.isNew) {
+        *this = parse(addition.bytes);
+        return;
+    }
+    // A whole new file made for a file that held entries when these bytes were read: the
+    // file has changed on disk since, and the bytes here go on differing from it, so that
+    // a deletion is refused.
     const qsizetype oldSize = m_bytes.size();
+    const qsizetype lineStart = addition.wholeFile ? EncodingDetector::bom.size() : addition.closing;
     if (addition.closing > 0 && !m_lines.isEmpty() && m_lines.last().end() == oldSize
         && m_lines.last().endSize == 0)
         m_lines.last().endSize = addition.closing;
     m_bytes += addition.bytes;
-    m_lines.append(LineSplitter::Line{oldSize + addition.closing, addition.lineSize,
-                                      addition.bytes.size() - addition.closing - addition.lineSize});
+    m_lines.append(LineSplitter::Line{oldSize + lineStart, addition.lineSize,
+                                      addition.bytes.size() - lineStart - addition.lineSize});
     m_entries.append(addition.entry);
     m_format = formatOf(m_bytes);
 }
@@ -245,19 +305,17 @@ std::optional<UserDataFile> UserDataFile::without(qsizetype index) const
     bytes.append(QByteArrayView(m_bytes).first(gone.start));
     bytes.append(QByteArrayView(m_bytes).sliced(gone.start + goneSize));
 
-    // The lines left must read as they did. A UTF-8 file whose lines left hold no 3- or
-    // 4-byte sequence would read as CP932: ASCII reads the same in both, anything else
-    // keeps reading as UTF-8 only with a byte order mark, which is then put in front
-    // (also when the first line left starts with U+FEFF, which would pass for one).
-    // CP932 has no such mark, so a deletion that would leave CP932 lines reading as
-    // UTF-8 is refused.
+    // The lines left must read as they did. A UTF-8 file whose lines left no longer tell
+    // UTF-8 would read as CP932, and a later registration would write CP932 into it; it
+    // keeps reading as UTF-8 with a byte order mark, which is then put in front (also
+    // when the first line left starts with U+FEFF, which would pass for one). CP932 has
+    // no such mark, so a deletion that would leave CP932 lines reading as UTF-8 is
+    // refused.
     const EncodingDetector::Detected before{m_format.encoding, m_format.bom};
     if (EncodingDetector::detect(bytes) != before) {
         if (m_format.encoding == Encoding::Cp932)
             return std::nullopt;
-        if (!isAscii(bytes)) {
-            bytes.prepend(EncodingDetector::bom);
-        }
+        bytes.prepend(EncodingDetector::bom);
     }
 
     UserDataFile after;
@@ -298,10 +356,14 @@ Result UserDataFile::append(const QString &path, const QString &text, Addition *
             return read.result;
         bytes = std::move(read.bytes);
     }
-    const std::optional<Addition> addition = additionFor(formatOf(bytes), bytes, text);
+    const Format format = formatOf(bytes);
+    const std::optional<Addition> addition = additionFor(format, bytes, text);
     if (!addition)
-        return Result::failure(Result::Code::Unencodable);
-    const Result appended = TextFile::append(path, addition->bytes, MaxBytes);
+        return refusalFor(format, text);
+    // Empty lines of a file that counts as new are replaced, as a deletion replaces.
+    const Result appended = addition->wholeFile && !bytes.isEmpty()
+        ? TextFile::replace(path, addition->bytes, bytes)
+        : TextFile::append(path, addition->bytes, MaxBytes);
     if (appended && added)
         *added = *addition;
     return appended;

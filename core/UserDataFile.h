@@ -16,7 +16,11 @@
 // a deletion takes out exactly that entry's line and line end, and a registration adds
 // one line in the file's own encoding and line end: no other byte of the file changes,
 // neither a byte order mark, nor an empty line, nor a byte of no character (the two
-// exceptions are at without()).
+// exceptions are at without()), and the file reads as the same encoding afterwards.
+//
+// A file with no byte order mark and no entry line (none at all, 0 bytes, the empty line
+// a last deletion leaves) counts as new: the registration makes it UTF-8 with a byte
+// order mark and CR LF, which every Linux editor opens right and which holds any text.
 class UserDataFile
 {
 public:
@@ -31,6 +35,8 @@ public:
         QString entry;
         qsizetype closing = 0; // the line end that first ends an open last line
         qsizetype lineSize = 0; // the new line without its line end
+        // The file counted as new: the bytes are the whole file, to replace what it held.
+        bool wholeFile = false;
     };
 
     // No one keeps this many emoticons, and a file of it still loads in well under a second;
@@ -39,7 +45,7 @@ public:
     // file larger.
     static constexpr qint64 MaxBytes = qint64(64) * 1024 * 1024;
 
-    // A missing file, or one of 0 bytes: no entries, CP932, CR LF.
+    // A missing file, or one of 0 bytes: no entries, counts as new.
     UserDataFile();
 
     // A missing file holds no entries and is no failure; one above MaxBytes is TooLarge.
@@ -56,6 +62,8 @@ public:
     QByteArrayView lineEnd() const { return m_format.lineEnd; }
     // Where the entry stands in bytes(): its line and its line end.
     const LineSplitter::Line &entryLine(qsizetype index) const { return m_lines[index]; }
+    // No byte order mark and no entry line: a registration writes it anew (see above).
+    bool countsAsNew() const { return m_format.isNew; }
 
     // What registering the text would append; nullopt when it is not one line that the
     // file's encoding holds, or when the file would then read as another encoding.
@@ -65,11 +73,13 @@ public:
     // The file once the entry is gone: its bytes less that entry's line and line end. The
     // last entry gone, it is the byte order mark (if any) and one empty line in the file's
     // line end. A UTF-8 file whose lines left would read as CP932 gets a byte order mark
-    // in front; nullopt when CP932 lines left would read as UTF-8.
+    // in front; nullopt when CP932 lines left would read as UTF-8. Either way the lines
+    // left read as the same encoding and the same entries.
     std::optional<UserDataFile> without(qsizetype index) const;
 
-    // Appends the text as one line, creating the file. Unencodable, and nothing written,
-    // when addition() refuses it for the file as it is now.
+    // Appends the text as one line, creating the file, or writes the file anew when it
+    // counts as new. Unencodable, and nothing written, when addition() refuses it for the
+    // file as it is now; unstorable() then names the character when one is to blame.
     static Result append(const QString &path, const QString &text, Addition *added = nullptr);
     // Removes the entry from the file, which has to hold exactly the bytes loaded
     // (ChangedOnDisk, and nothing written, when it does not, checked again right before
@@ -83,12 +93,15 @@ private:
         bool bom = false;
         QByteArrayView lineEnd;
         bool lastLineOpen = false;
+        bool isNew = true;
     };
     static Format formatOf(QByteArrayView bytes);
     // The lines that hold an entry.
     static QList<LineSplitter::Line> entryLinesOf(QByteArrayView bytes, const Format &format);
     static std::optional<Addition> additionFor(const Format &format, QByteArrayView bytes,
                                                QStringView text);
+    // Why additionFor() refuses a text that is one line.
+    static Result refusalFor(const Format &format, QStringView text);
 
     QByteArray m_bytes;
     Format m_format;

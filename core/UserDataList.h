@@ -41,10 +41,10 @@ public:
     bool isShown() const { return m_shown; }
     const QStringList &entries() const { return m_file.entries(); }
 
-    // Appends the text to the file as one line in the file's encoding and line end
-    // (creating the file), and to the entries when they are shown, as the file then holds
-    // it (a look-alike twin where CP932 has only that). Refused (Unencodable) when the text
-    // is not one line the file can hold.
+    // Appends the text to the file as one line in the file's encoding and line end (a file
+    // that counts as new is written as UTF-8 with a byte order mark), and to the entries
+    // when they are shown, as the file then holds it (a look-alike twin where CP932 has
+    // only that). Refused (Unencodable) when the text is not one line the file can hold.
     // Register and delete lock the file (Busy when another copy keeps it locked too long),
     // so that copies sharing it lose none of each other's changes.
     Result add(const QString &text);

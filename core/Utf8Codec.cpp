@@ -80,8 +80,8 @@ Utf8Codec::Scan Utf8Codec::scan(QByteArrayView bytes)
             found.valid = false;
             return found;
         }
-        if (length >= 3)
-            found.hasLongSequence = true;
+        found.hasMultiByte = found.hasMultiByte || length >= 2;
+        found.hasLongSequence = found.hasLongSequence || length >= 3;
         i += length;
     }
     return found;

@@ -16,6 +16,7 @@ class Utf8Codec
 public:
     struct Scan {
         bool valid = true;         // every byte is part of a valid sequence
+        bool hasMultiByte = false;  // at least one sequence of 2 to 4 bytes
         bool hasLongSequence = false; // at least one sequence of 3 or 4 bytes
     };
 

@@ -40,6 +40,7 @@ void checkSameAsParsed(const UserDataFile &file)
 // Deleting entry k takes out exactly its line's bytes and line end, except for the
 // deletion that empties the file, and for a UTF-8 file that would no longer read as
 // UTF-8, which gets a byte order mark; a CP932 file that would read as UTF-8 is refused.
+// What is left reads as the same encoding, unless nothing is left.
 void checkDelete(const UserDataFile &file, qsizetype k)
 {
     const QByteArray &bytes = file.bytes();
@@ -68,9 +69,13 @@ void checkDelete(const UserDataFile &file, qsizetype k)
         FUZZ_CHECK(after->bytes() == EncodingDetector::bom.toByteArray() + cut);
     }
     FUZZ_CHECK(after->entries() == expected);
+    FUZZ_CHECK(after->encoding() == file.encoding());
     checkSameAsParsed(*after);
 }
 
+// A registration appends its line and reads as the same encoding; a file that counts as
+// new is written anew, UTF-8 with a byte order mark. Either way every other entry reads
+// as before.
 void checkAdd(const UserDataFile &file, const QString &text)
 {
     const std::optional<UserDataFile::Addition> addition = file.addition(text);
@@ -78,7 +83,14 @@ void checkAdd(const UserDataFile &file, const QString &text)
         return;
     UserDataFile after = file;
     after.add(*addition);
-    FUZZ_CHECK(after.bytes() == file.bytes() + addition->bytes);
+    FUZZ_CHECK(addition->wholeFile == file.countsAsNew());
+    if (addition->wholeFile) {
+        FUZZ_CHECK(after.bytes() == addition->bytes);
+        FUZZ_CHECK(after.encoding() == EncodingDetector::Encoding::Utf8 && after.hasBom());
+    } else {
+        FUZZ_CHECK(after.bytes() == file.bytes() + addition->bytes);
+        FUZZ_CHECK(after.encoding() == file.encoding() && after.hasBom() == file.hasBom());
+    }
     FUZZ_CHECK(after.entries() == file.entries() + QStringList{addition->entry});
     checkSameAsParsed(after);
     // The new entry can be deleted again, its line and no other byte.
@@ -111,7 +123,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             checkDelete(file, k);
     }
 
-    for (const QString &text : {u"x"_s, u"(・∀・)"_s, u"〜"_s, u"燿ｱ"_s, u"😀"_s})
+    for (const QString &text : {u"x"_s, u"(・∀・)"_s, u"〜"_s, u"燿ｱ"_s, u"😀"_s, u"ﾉｼ"_s, u"(´Д`)"_s})
         checkAdd(file, text);
     return 0;
 }

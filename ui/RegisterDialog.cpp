@@ -8,6 +8,24 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+// Naming the character and the file's encoding tells the user that another file (a new
+// one is UTF-8) can hold it.
+QString refusal(const Result &refused)
+{
+    QString text = u"この顔文字は保存できない文字を含んでいます。"_s;
+    if (const std::optional<Result::Unstorable> &unstorable = refused.unstorable()) {
+        const QString codePoint =
+            QString::number(uint(unstorable->character), 16).toUpper().rightJustified(4, u'0');
+        text += u"\n「"_s + QString::fromUcs4(&unstorable->character, 1) + u"」(U+"_s + codePoint
+            + u") は "_s + unstorable->encoding + u" のファイルには保存できません。"_s;
+    }
+    return text;
+}
+
+} // namespace
+
 RegisterDialog::RegisterDialog(Register registerText)
     : FixedDialog({.objectName = u"Form2"_s,
                    .caption = u"かおぴた - 新規登録"_s,
@@ -36,8 +54,7 @@ void RegisterDialog::acceptClicked()
     }
     const Result registered = m_register(text);
     if (registered.code() == Result::Code::Unencodable) {
-        MessageBox::inform(this, u"この顔文字は保存できない文字を含んでいます。"_s, u"エラー"_s,
-                           QMessageBox::Warning);
+        MessageBox::inform(this, refusal(registered), u"エラー"_s, QMessageBox::Warning);
         return;
     }
     if (!registered) {

@@ -41,6 +41,13 @@ QByteArray utf8(const QString &text)
 
 const QByteArray bom("\xEF\xBB\xBF");
 
+// A file the program did not create: ASCII is CP932, and the file has an entry.
+const QByteArray cp932File("(^_^)\r\n");
+
+// Characters CP932 does not hold.
+const QString bear = u"ʕ•ᴥ•ʔ"_s;
+const QString lenny = u"( ͡° ͜ʖ ͡°)"_s;
+
 } // namespace
 
 class tst_UserDataFile : public QObject
@@ -56,6 +63,8 @@ private slots:
 
     void format_data();
     void format();
+    void countsAsNew_data();
+    void countsAsNew();
 
     void addition_data();
     void addition();
@@ -70,8 +79,10 @@ private slots:
     void without_takesOutTheLineOrRefuses_data();
     void without_takesOutTheLineOrRefuses();
     void addThenWithout_sameAsParsedFile();
+    void registerAndDelete_keepEncodingAndOtherEntries_data();
+    void registerAndDelete_keepEncodingAndOtherEntries();
 
-    void remove_afterLastEntryGone_registerAddsAfterEmptyLine();
+    void remove_lastEntryGone_nextRegisterWritesANewFile();
     void remove_changedOnDisk_writesNothing_data();
     void remove_changedOnDisk_writesNothing();
     void remove_readOnlyFolder_leavesFile();
@@ -220,6 +231,10 @@ void tst_UserDataFile::format_data()
     QTest::newRow("2-byte UTF-8 sequences only: CP932") << "(^_^)\xC9\xBC\r\n"_ba
                                                         << Encoding::Cp932 << false << "\r\n"_ba
                                                         << QStringList{u"(^_^)ﾉｼ"_s};
+    // CP932 cannot read ( ͡° ͜ʖ ͡°) without escapes: CD 9C CA 96 20 ends in a lead byte
+    // before a space.
+    QTest::newRow("2-byte UTF-8 sequences only that CP932 cannot read: UTF-8")
+        << utf8(lenny + u"\n"_s) << Encoding::Utf8 << false << "\n"_ba << QStringList{lenny};
     QTest::newRow("UTF-8 but for one byte: CP932")
         << utf8(u"(・∀・)\r\n"_s) + "\x8A\xE7\r\n" << Encoding::Cp932 << false << "\r\n"_ba
         << QStringList{Cp932Codec().decode(utf8(u"(・∀・)"_s)), u"顔"_s};
@@ -257,6 +272,26 @@ void tst_UserDataFile::format()
     }
 }
 
+void tst_UserDataFile::countsAsNew_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("isNew");
+
+    QTest::newRow("0 bytes") << QByteArray() << true;
+    QTest::newRow("the empty line a last deletion leaves") << "\r\n"_ba << true;
+    QTest::newRow("empty lines of every line end") << "\n\r\r\n"_ba << true;
+    QTest::newRow("a space is an entry") << " "_ba << false;
+    QTest::newRow("an undecodable byte is an entry") << "\r\n\x82\r\n"_ba << false;
+    QTest::newRow("byte order mark alone") << bom << false;
+    QTest::newRow("byte order mark and one empty line") << bom + "\r\n" << false;
+}
+
+void tst_UserDataFile::countsAsNew()
+{
+    QFETCH(QByteArray, bytes);
+    QTEST(UserDataFile::parse(bytes).countsAsNew(), "isNew");
+}
+
 void tst_UserDataFile::addition_data()
 {
     QTest::addColumn<QByteArray>("before");
@@ -266,14 +301,14 @@ void tst_UserDataFile::addition_data()
 
     // Code page 932 holds these four only as their look-alike twin, as Windows stores them.
     QTest::newRow("wave dash stored as fullwidth tilde")
-        << QByteArray() << u"(^_^)\u301C"_s << "(^_^)\x81\x60\r\n"_ba << u"(^_^)～"_s;
+        << cp932File << u"(^_^)\u301C"_s << "(^_^)\x81\x60\r\n"_ba << u"(^_^)～"_s;
     QTest::newRow("minus sign stored as fullwidth hyphen-minus")
-        << QByteArray() << u"\u2212"_s << "\x81\x7C\r\n"_ba << u"－"_s;
+        << cp932File << u"\u2212"_s << "\x81\x7C\r\n"_ba << u"－"_s;
     QTest::newRow("double vertical line stored as parallel to")
-        << QByteArray() << u"\u2016"_s << "\x81\x61\r\n"_ba << u"∥"_s;
+        << cp932File << u"\u2016"_s << "\x81\x61\r\n"_ba << u"∥"_s;
     QTest::newRow("em dash stored as horizontal bar")
-        << QByteArray() << u"\u2014"_s << "\x81\x5C\r\n"_ba << u"―"_s;
-    QTest::newRow("the twins themselves") << QByteArray() << u"～－∥―"_s
+        << cp932File << u"\u2014"_s << "\x81\x5C\r\n"_ba << u"―"_s;
+    QTest::newRow("the twins themselves") << cp932File << u"～－∥―"_s
                                           << "\x81\x60\x81\x7C\x81\x61\x81\x5C\r\n"_ba << u"～－∥―"_s;
     // UTF-8 holds every character as it is.
     QTest::newRow("UTF-8 file keeps the wave dash") << utf8(u"顔\n"_s) << u"\u301C\u2212"_s
@@ -289,6 +324,17 @@ void tst_UserDataFile::addition_data()
     QTest::newRow("lone CR file") << "a\r"_ba << u"c"_s << "c\r"_ba << u"c"_s;
     QTest::newRow("byte order mark alone: nothing to end")
         << bom << u"あ"_s << utf8(u"あ\r\n"_s) << u"あ"_s;
+    // A new file is written whole: a byte order mark, the line in UTF-8, CR LF.
+    QTest::newRow("new file: UTF-8 with a byte order mark")
+        << QByteArray() << bear << bom + utf8(bear) + "\r\n" << bear;
+    QTest::newRow("new file keeps the wave dash")
+        << QByteArray() << u"\u301C"_s << bom + utf8(u"\u301C\r\n"_s) << u"\u301C"_s;
+    QTest::newRow("new file takes what CP932 bytes would misread")
+        << QByteArray() << u"燿ｱ"_s << bom + utf8(u"燿ｱ\r\n"_s) << u"燿ｱ"_s;
+    QTest::newRow("empty lines in LF: the new file drops them")
+        << "\n\n"_ba << lenny << bom + utf8(lenny) + "\r\n" << lenny;
+    QTest::newRow("2-byte UTF-8 file takes a 2-byte line")
+        << utf8(lenny + u"\n"_s) << u"(´Д`)"_s << utf8(u"(´Д`)\n"_s) << u"(´Д`)"_s;
 }
 
 void tst_UserDataFile::addition()
@@ -300,9 +346,10 @@ void tst_UserDataFile::addition()
     QVERIFY(addition);
     QTEST(addition->bytes, "appended");
     QTEST(addition->entry, "entry");
+    QCOMPARE(addition->wholeFile, file.countsAsNew());
     // What the list shows is what the file then holds.
-    QCOMPARE(UserDataFile::parse(before + addition->bytes).entries(),
-             file.entries() + QStringList{addition->entry});
+    const QByteArray after = addition->wholeFile ? addition->bytes : before + addition->bytes;
+    QCOMPARE(UserDataFile::parse(after).entries(), file.entries() + QStringList{addition->entry});
 }
 
 void tst_UserDataFile::addition_refused_data()
@@ -313,21 +360,21 @@ void tst_UserDataFile::addition_refused_data()
     QTest::newRow("empty") << QByteArray() << QString();
     QTest::newRow("carriage return") << QByteArray() << u"a\rb"_s;
     QTest::newRow("line feed") << utf8(u"あ"_s) << u"a\nb"_s;
-    QTest::newRow("emoji in CP932") << QByteArray() << u"(^_^)😀"_s;
+    QTest::newRow("emoji in CP932") << cp932File << u"(^_^)😀"_s;
     // One-way characters other than the twins: Windows would store a best fit.
-    QTest::newRow("cent sign") << QByteArray() << u"\u00A2"_s;
-    QTest::newRow("pound sign") << QByteArray() << u"\u00A3"_s;
-    QTest::newRow("not sign") << QByteArray() << u"\u00AC"_s;
-    QTest::newRow("yen sign") << QByteArray() << u"\u00A5"_s;
-    QTest::newRow("overline") << QByteArray() << u"\u203E"_s;
-    QTest::newRow("broken bar") << QByteArray() << u"\u00A6"_s;
-    QTest::newRow("tag character") << QByteArray() << (u"a"_s + QString::fromUcs4(U"\U000E0001", 1));
-    QTest::newRow("escape in CP932") << QByteArray() << (u"a"_s + escape(0x82));
+    QTest::newRow("cent sign") << cp932File << u"\u00A2"_s;
+    QTest::newRow("pound sign") << cp932File << u"\u00A3"_s;
+    QTest::newRow("not sign") << cp932File << u"\u00AC"_s;
+    QTest::newRow("yen sign") << cp932File << u"\u00A5"_s;
+    QTest::newRow("overline") << cp932File << u"\u203E"_s;
+    QTest::newRow("broken bar") << cp932File << u"\u00A6"_s;
+    QTest::newRow("tag character") << cp932File << (u"a"_s + QString::fromUcs4(U"\U000E0001", 1));
+    QTest::newRow("escape in CP932") << cp932File << (u"a"_s + escape(0x82));
+    QTest::newRow("escape in a new file") << QByteArray() << (u"a"_s + escape(0x82));
     QTest::newRow("escape in UTF-8") << utf8(u"あ"_s) << (u"a"_s + escape(0x82));
     QTest::newRow("lone surrogate in UTF-8") << utf8(u"あ"_s) << QString(QChar(char16_t(0xD83D)));
     // 燿ｱ is E0 A0 B1 in CP932, valid UTF-8 for U+0831: the whole file would read as UTF-8.
     QTest::newRow("CP932 file would read as UTF-8") << "(^_^)\r\n"_ba << u"燿ｱ"_s;
-    QTest::newRow("new file would read as UTF-8") << QByteArray() << u"燿ｱ"_s;
 }
 
 void tst_UserDataFile::addition_refused()
@@ -344,11 +391,15 @@ void tst_UserDataFile::append_data()
     QTest::addColumn<QByteArray>("after");
 
     QTest::newRow("missingFile_created")
-        << noFile << u"顔(＾＿＾)～"_s << "\x8a\xe7(\x81\x4f\x81\x51\x81\x4f)\x81\x60\r\n"_ba;
-    QTest::newRow("emptyFile") << QByteArray() << u"a"_s << "a\r\n"_ba;
+        << noFile << u"顔(＾＿＾)～"_s << bom + utf8(u"顔(＾＿＾)～\r\n"_s);
+    QTest::newRow("missingFile_bear") << noFile << bear << bom + utf8(bear) + "\r\n";
+    QTest::newRow("emptyFile") << QByteArray() << bear << bom + utf8(bear) + "\r\n";
+    QTest::newRow("crLfOnlyFile_writtenAnew") << "\r\n"_ba << bear << bom + utf8(bear) + "\r\n";
+    QTest::newRow("emptyLinesOnly_writtenAnew") << "\r\n\n\r"_ba << u"a"_s << bom + "a\r\n";
+    QTest::newRow("bomAndEmptyLine_appended") << bom + "\r\n" << bear << bom + "\r\n" + utf8(bear) + "\r\n";
     QTest::newRow("afterLastLine") << "a\r\n"_ba << u"b"_s << "a\r\nb\r\n"_ba;
     QTest::newRow("sameTextAgain_secondLine") << "a\r\n"_ba << u"a"_s << "a\r\na\r\n"_ba;
-    QTest::newRow("spacesKept") << QByteArray() << u" (^_^) "_s << " (^_^) \r\n"_ba;
+    QTest::newRow("spacesKept") << QByteArray() << u" (^_^) "_s << bom + " (^_^) \r\n";
     QTest::newRow("unterminatedLastLine_endedFirst") << "a\r\nb"_ba << u"c"_s << "a\r\nb\r\nc\r\n"_ba;
     QTest::newRow("lastLineEndedByCr_crFile") << "a\r"_ba << u"b"_s << "a\rb\r"_ba;
     QTest::newRow("lastLineEndedByLf_lfFile") << "a\n"_ba << u"b"_s << "a\nb\n"_ba;
@@ -376,13 +427,20 @@ void tst_UserDataFile::append_refusedEntry_writesNothing_data()
 {
     QTest::addColumn<QByteArray>("before");
     QTest::addColumn<QString>("entry");
+    QTest::addColumn<uint>("character"); // the one named as the reason; 0 for none
+    QTest::addColumn<QString>("encoding");
 
     // The unterminated last line shows that not even its line end is written.
-    for (const UnstorableEntry &unstorable : unstorableInCp932())
-        QTest::newRow(unstorable.row) << "a"_ba << unstorable.text;
-    QTest::newRow("empty") << "a"_ba << QString();
-    QTest::newRow("emoji_noFileCreated") << noFile << u"😀"_s;
-    QTest::newRow("wouldReadAsUtf8") << "a"_ba << u"燿ｱ"_s;
+    for (const UnstorableEntry &unstorable : unstorableInCp932()) {
+        QTest::newRow(unstorable.row) << "a"_ba << unstorable.text << uint(unstorable.named)
+                                      << (unstorable.named ? u"CP932"_s : QString());
+    }
+    QTest::newRow("empty") << "a"_ba << QString() << 0u << QString();
+    QTest::newRow("escape_noFileCreated") << noFile << u"(^_^)"_s + escape(0x82) << 0xDC82u
+                                          << u"UTF-8"_s;
+    QTest::newRow("loneSurrogate_utf8File") << utf8(u"あ"_s) << QString(QChar(char16_t(0xD83D)))
+                                            << 0xD83Du << u"UTF-8"_s;
+    QTest::newRow("wouldReadAsUtf8") << "a"_ba << u"燿ｱ"_s << 0u << QString();
 }
 
 void tst_UserDataFile::append_refusedEntry_writesNothing()
@@ -393,8 +451,18 @@ void tst_UserDataFile::append_refusedEntry_writesNothing()
     const QString path = dir.filePath(u"user.dat"_s);
     writeFixture(path, before);
 
-    QCOMPARE(UserDataFile::append(path, entry).code(), Result::Code::Unencodable);
-    QCOMPARE(readBytes(path), before);
+    const Result result = UserDataFile::append(path, entry);
+    QCOMPARE(result.code(), Result::Code::Unencodable);
+    QFETCH(uint, character);
+    QCOMPARE(result.unstorable().has_value(), character != 0);
+    if (result.unstorable()) {
+        QCOMPARE(uint(result.unstorable()->character), character);
+        QTEST(result.unstorable()->encoding, "encoding");
+    }
+    if (before == noFile)
+        QVERIFY(!QFile::exists(path));
+    else
+        QCOMPARE(readBytes(path), before);
 }
 
 void tst_UserDataFile::without_takesOutTheLineOrRefuses_data()
@@ -424,8 +492,13 @@ void tst_UserDataFile::without_takesOutTheLineOrRefuses_data()
     QTest::newRow("only entry, no line end: CR LF") << "a"_ba << 0 << "\r\n"_ba;
     QTest::newRow("only entry: byte order mark and one empty line")
         << bom + utf8(u"あ\n"_s) << 0 << bom + "\n";
-    QTest::newRow("UTF-8 left ASCII-only: same bytes, CP932 from now on")
-        << utf8(u"(^_^)\r\n(・∀・)\r\n"_s) << 1 << "(^_^)\r\n"_ba;
+    // ASCII alone would read as CP932, and a registration would then write CP932.
+    QTest::newRow("UTF-8 left ASCII-only gets a byte order mark")
+        << utf8(u"(^_^)\r\n(・∀・)\r\n"_s) << 1 << bom + "(^_^)\r\n";
+    QTest::newRow("UTF-8 left that CP932 cannot read stays as it is")
+        << utf8(lenny + u"\n(・∀・)\n"_s) << 1 << utf8(lenny + u"\n"_s);
+    QTest::newRow("only entry of a new file: byte order mark and CR LF, 5 bytes")
+        << bom + utf8(bear) + "\r\n" << 0 << bom + "\r\n";
     // What is left would read as CP932, (´Д`) as mojibake; a byte order mark keeps it UTF-8.
     QTest::newRow("UTF-8 left with 2-byte characters only gets a byte order mark")
         << utf8(u"(´Д`)\r\n(・∀・)\r\n"_s) << 1 << bom + utf8(u"(´Д`)\r\n"_s);
@@ -472,7 +545,8 @@ void tst_UserDataFile::addThenWithout_sameAsParsedFile()
         const std::optional<UserDataFile::Addition> addition = file.addition(u"x"_s);
         QVERIFY(addition);
         file.add(*addition);
-        const UserDataFile parsed = UserDataFile::parse(before + addition->bytes);
+        const UserDataFile parsed =
+            UserDataFile::parse(addition->wholeFile ? addition->bytes : before + addition->bytes);
         QCOMPARE(file.bytes(), parsed.bytes());
         QCOMPARE(file.entries(), parsed.entries());
         for (qsizetype i = 0; i < parsed.entries().size(); ++i)
@@ -481,18 +555,63 @@ void tst_UserDataFile::addThenWithout_sameAsParsedFile()
     }
 }
 
-void tst_UserDataFile::remove_afterLastEntryGone_registerAddsAfterEmptyLine()
+void tst_UserDataFile::registerAndDelete_keepEncodingAndOtherEntries_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    // The seed files of the fuzz target: files as editors on both systems save them.
+    for (const QString &folder : {u"lines"_s, u"user_data"_s}) {
+        const QDir seeds(QStringLiteral(KAOPITA_FUZZ_CORPUS "/") + folder);
+        const QStringList names = seeds.entryList(QDir::Files);
+        QVERIFY(!names.isEmpty());
+        for (const QString &name : names)
+            QTest::newRow(qPrintable(folder + u'/' + name)) << readBytes(seeds.filePath(name));
+    }
+}
+
+// Whatever a register or delete leaves reads as the encoding the file read as before,
+// and every entry it did not touch as before.
+void tst_UserDataFile::registerAndDelete_keepEncodingAndOtherEntries()
+{
+    QFETCH(QByteArray, bytes);
+    const UserDataFile file = UserDataFile::parse(bytes);
+    for (qsizetype k = 0; k < file.entries().size(); ++k) {
+        const std::optional<UserDataFile> after = file.without(k);
+        if (!after) {
+            // Only CP932 has no byte order mark to keep reading as it did.
+            QCOMPARE(file.encoding(), UserDataFile::Encoding::Cp932);
+            continue;
+        }
+        QStringList expected = file.entries();
+        expected.removeAt(k);
+        const UserDataFile parsed = UserDataFile::parse(after->bytes());
+        QCOMPARE(parsed.entries(), expected);
+        if (!parsed.countsAsNew())
+            QCOMPARE(parsed.encoding(), file.encoding());
+    }
+    for (const QString &text : {u"x"_s, u"(・∀・)"_s, u"〜"_s, u"燿ｱ"_s, u"ﾍﾞ"_s, bear, lenny}) {
+        const std::optional<UserDataFile::Addition> addition = file.addition(text);
+        if (!addition)
+            continue;
+        const UserDataFile parsed =
+            UserDataFile::parse(addition->wholeFile ? addition->bytes : bytes + addition->bytes);
+        QCOMPARE(parsed.entries(), file.entries() + QStringList{addition->entry});
+        QCOMPARE(parsed.encoding(), file.countsAsNew() ? UserDataFile::Encoding::Utf8 : file.encoding());
+    }
+}
+
+void tst_UserDataFile::remove_lastEntryGone_nextRegisterWritesANewFile()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(u"user.dat"_s);
     writeFixture(path, "a\r\n"_ba);
 
     QVERIFY(UserDataFile::remove(path, UserDataFile::load(path).file, 0).isOk());
+    QCOMPARE(readBytes(path), "\r\n"_ba);
     QVERIFY(UserDataFile::load(path).file.entries().isEmpty());
-    QVERIFY(UserDataFile::append(path, u"b"_s).isOk());
+    QVERIFY(UserDataFile::append(path, bear).isOk());
 
-    QCOMPARE(readBytes(path), "\r\nb\r\n"_ba);
-    QCOMPARE(UserDataFile::load(path).file.entries(), QStringList{u"b"_s});
+    QCOMPARE(readBytes(path), bom + utf8(bear) + "\r\n");
+    QCOMPARE(UserDataFile::load(path).file.entries(), QStringList{bear});
 }
 
 void tst_UserDataFile::remove_changedOnDisk_writesNothing_data()

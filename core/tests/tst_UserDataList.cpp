@@ -144,6 +144,11 @@ private slots:
         QTest::newRow("UTF-8 of 2-byte characters only reads as CP932")
             << utf8(u"(´Д`)\r\n"_s) << QStringList{Cp932Codec().decode(utf8(u"(´Д`)"_s))}
             << u"顔"_s << u"顔"_s << "\x8a\xe7\r\n"_ba << 0 << "\x8a\xe7\r\n"_ba;
+        // Unless CP932 cannot read them: CD 9C CA 96 20 ends in a lead byte before a space.
+        const QString lenny = u"( ͡° ͜ʖ ͡°)"_s;
+        QTest::newRow("UTF-8 of 2-byte characters that CP932 cannot read")
+            << utf8(lenny + u"\n(´Д`)\n"_s) << QStringList{lenny, u"(´Д`)"_s}
+            << u"(´ω`)"_s << u"(´ω`)"_s << utf8(u"(´ω`)\n"_s) << 1 << utf8(lenny + u"\n(´ω`)\n"_s);
     }
     void fixtureFile_loadRegisterDelete()
     {
@@ -194,18 +199,30 @@ private slots:
         QVERIFY(!f.list.canDelete());
     }
 
+    void remove_afterAddToChangedFile_refusesAndWritesNothing_data()
+    {
+        QTest::addColumn<QByteArray>("onDisk");
+        QTest::addColumn<QByteArray>("afterAdd");
+        QTest::newRow("saved with other line ends") << "a\nb\n"_ba << "a\nb\nc\n"_ba;
+        // The registration writes a new file; the list still shows a, b and c.
+        QTest::newRow("emptied: written anew") << "\r\n"_ba << "\xEF\xBB\xBF" "c\r\n"_ba;
+    }
     void remove_afterAddToChangedFile_refusesAndWritesNothing()
     {
         // The registration goes to the file as it is on disk; the list loaded before the
         // change then no longer matches the file, and a deletion must not cut into it.
+        QFETCH(QByteArray, onDisk);
+        QFETCH(QByteArray, afterAdd);
         Folder f;
         writeBytes(f.path(), "a\r\nb\r\n");
         QVERIFY(f.list.load());
-        writeBytes(f.path(), "a\nb\n");
+        writeBytes(f.path(), onDisk);
         QVERIFY(f.list.add(u"c"_s));
-        QCOMPARE(readBytes(f.path()), "a\nb\nc\n"_ba);
-        QCOMPARE(f.list.remove(0).code(), Result::Code::ChangedOnDisk);
-        QCOMPARE(readBytes(f.path()), "a\nb\nc\n"_ba);
+        QCOMPARE(readBytes(f.path()), afterAdd);
+        QCOMPARE(f.list.entries(), (QStringList{u"a"_s, u"b"_s, u"c"_s}));
+        for (int index : {0, 2})
+            QCOMPARE(f.list.remove(index).code(), Result::Code::ChangedOnDisk);
+        QCOMPARE(readBytes(f.path()), afterAdd);
     }
 
     void editData_offeredAtStartOnlyWhenFileExists_andByAdd()

@@ -2,6 +2,8 @@
 
 #include <QTest>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -54,8 +56,10 @@ private slots:
         QTEST(Utf8Codec::decode(bytes), "text");
         const Utf8Codec::Scan scanned = Utf8Codec::scan(bytes);
         QTEST(scanned.valid, "valid");
-        if (scanned.valid)
+        if (scanned.valid) {
             QTEST(scanned.hasLongSequence, "hasLongSequence");
+            QCOMPARE(scanned.hasMultiByte, std::any_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) >= 0x80; }));
+        }
     }
 
     void encode_refusesLoneSurrogatesOnly()

@@ -9,20 +9,23 @@
 struct UnstorableEntry {
     const char *row;
     QString text;
+    // The character the refusal names as its reason; 0 where no one character is to blame.
+    char32_t named;
 };
 
 inline const QList<UnstorableEntry> &unstorableInCp932()
 {
     using namespace Qt::StringLiterals;
     static const QList<UnstorableEntry> entries = {
-        {"emoji", u"(^_^)\U0001F600"_s},
-        {"character outside code page 932", u"(^_^)\u00E9"_s},
+        {"emoji", u"(^_^)\U0001F600"_s, 0x1F600},
+        {"character outside code page 932", u"(^_^)\u00E9"_s, 0xE9},
+        {"the first such character is named", u"ʕ•ᴥ•ʔ"_s, 0x295},
         // Windows would store a best fit for it, which reads back as another character.
-        {"yen sign", u"(^_^)\u00A5"_s},
+        {"yen sign", u"(^_^)\u00A5"_s, 0xA5},
         // A single line box still takes one in by pasting; it must never split the entry.
-        {"line break", u"(^_^)\n(;_;)"_s},
-        {"carriage return inside", u"(^_^)\r(;_;)"_s},
-        {"carriage return at the end", u"(^_^)\r"_s},
+        {"line break", u"(^_^)\n(;_;)"_s, 0},
+        {"carriage return inside", u"(^_^)\r(;_;)"_s, 0},
+        {"carriage return at the end", u"(^_^)\r"_s, 0},
     };
     return entries;
 }

@@ -28,6 +28,9 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString askToRegister = u"まだ登録されていません。\n新規に登録しますか。"_s;
+const QString unstorable = u"この顔文字は保存できない文字を含んでいます。"_s;
+// What a file the program creates starts with.
+const QByteArray bom("\xEF\xBB\xBF");
 
 QString fileTooLarge()
 {
@@ -180,6 +183,8 @@ private slots:
                                                  << QStringList{u"(^_^)～"_s};
         QTest::newRow("UTF-8 as a Linux editor saves it")
             << u"(´・ω・`)\n(・∀・)\n"_s.toUtf8() << QStringList{u"(´・ω・`)"_s, u"(・∀・)"_s};
+        QTest::newRow("UTF-8 of 2-byte characters only")
+            << u"( ͡° ͜ʖ ͡°)\n"_s.toUtf8() << QStringList{u"( ͡° ͜ʖ ͡°)"_s};
         QTest::newRow("NEC and IBM codes as Windows reads them")
             << QByteArray("\xFA\x4A\xED\x40\x87\x90\r\n") << QStringList{u"Ⅰ纊≒"_s};
     }
@@ -209,7 +214,7 @@ private slots:
         w.showUserData();
         VERIFY_ANSWERED(driver);
         QCOMPARE(driver.messages, QStringList{askToRegister});
-        QCOMPARE(w.bytes(), QByteArray("(^_^)\x81\x60\r\n"));
+        QCOMPARE(w.bytes(), bom + u"(^_^)～\r\n"_s.toUtf8());
         QCOMPARE(w.entries(), QStringList{u"(^_^)～"_s});
         // Added, not chosen: the list shows no entry until the user picks one.
         QCOMPARE(w.list()->currentIndex(), -1);
@@ -303,11 +308,21 @@ private slots:
     void register_unstorableText_refusedAndNothingWritten_data()
     {
         QTest::addColumn<QString>("text");
-        addUnstorableInCp932Rows();
+        QTest::addColumn<QString>("message");
+        for (const UnstorableEntry &entry : unstorableInCp932()) {
+            QString message = unstorable;
+            if (entry.named) {
+                const QString character = QString::fromUcs4(&entry.named, 1);
+                message += u"\n「%1」(U+%2) は CP932 のファイルには保存できません。"_s.arg(
+                    character, QString::number(uint(entry.named), 16).toUpper().rightJustified(4, u'0'));
+            }
+            QTest::newRow(entry.row) << entry.text << message;
+        }
     }
     void register_unstorableText_refusedAndNothingWritten()
     {
         QFETCH(QString, text);
+        QFETCH(QString, message);
         Window w("a\r\n");
         w.showUserData();
         ModalDriver driver;
@@ -318,8 +333,7 @@ private slots:
         expectRegisterDialog(driver, QString(), u"Command2"_s, &seen);
         w.registerEntry();
         VERIFY_ANSWERED(driver);
-        compareBox(driver, 0, u"この顔文字は保存できない文字を含んでいます。"_s, u"エラー"_s,
-                   QMessageBox::Ok, QMessageBox::Warning);
+        compareBox(driver, 0, message, u"エラー"_s, QMessageBox::Ok, QMessageBox::Warning);
         QCOMPARE(seen, (QStringList{QString(), text}));
         QCOMPARE(w.bytes(), QByteArray("a\r\n"));
         QCOMPARE(w.entries(), QStringList{u"a"_s});
@@ -446,7 +460,33 @@ private slots:
         QCOMPARE(w.canDelete(), !entries.isEmpty());
     }
 
-    void delete_lastEntry_nextLoadAsks_thenRegisterFollowsTheEmptyLine()
+    // Any kaomoji fits a new file.
+    void register_outsideCp932IntoNewFile_listedCopiedDeleted()
+    {
+        const QString bear = u"ʕ•ᴥ•ʔ"_s;
+        Window w;
+        w.showUserDataDecliningToRegister();
+        ModalDriver driver;
+        driver.closeUnexpected();
+        expectRegisterDialog(driver, bear, u"Command1"_s);
+        w.registerEntry();
+        VERIFY_ANSWERED(driver);
+        QCOMPARE(w.bytes(), bom + bear.toUtf8() + "\r\n");
+        QCOMPARE(w.entries(), QStringList{bear});
+
+        w.select(0);
+        emit w.list()->activated(0);
+        QCOMPARE(QGuiApplication::clipboard()->text(), bear);
+
+        driver.expectMessage(QMessageBox::Yes);
+        w.deleteEntry();
+        VERIFY_ANSWERED(driver);
+        QCOMPARE(driver.messages.last(), u"ユーザーデータより、"_s + bear + u"を削除します。\nよろしいですか。"_s);
+        QCOMPARE(w.entries(), QStringList());
+        QCOMPARE(w.bytes(), bom + "\r\n");
+    }
+
+    void delete_lastEntry_nextLoadAsks_thenRegisterWritesANewFile()
     {
         Window w("a\r\n");
         w.showUserData();
@@ -463,7 +503,7 @@ private slots:
         w.showUserData();
         VERIFY_ANSWERED(driver);
         QCOMPARE(driver.messages.last(), askToRegister);
-        QCOMPARE(w.bytes(), QByteArray("\r\nb\r\n"));
+        QCOMPARE(w.bytes(), bom + "b\r\n");
 
         w.showGenre(1);
         w.showUserData();
@@ -654,7 +694,7 @@ private slots:
         w.registerEntry();
         VERIFY_ANSWERED(driver);
         QCOMPARE(seen, (QStringList{QString(), QString(), QString()}));
-        QCOMPARE(w.bytes(), QByteArray("b\r\n"));
+        QCOMPARE(w.bytes(), bom + "b\r\n");
     }
 };
 

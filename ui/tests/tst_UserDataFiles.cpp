@@ -220,7 +220,7 @@ private slots:
         QTest::newRow("built-in genre shown: its list stays")
             << false << NoFile << false << Catalogue::genreList(1) << NoFile << false << false;
         QTest::newRow("user data shown, none here: asks, registering creates it here")
-            << true << NoFile << true << QStringList{u"(^o^)"_s} << QByteArray("(^o^)\r\n")
+            << true << NoFile << true << QStringList{u"(^o^)"_s} << QByteArray("\xEF\xBB\xBF(^o^)\r\n")
             << true << true;
         QTest::newRow("user data shown, one here: lists it, edit stays off")
             << true << QByteArray("here\r\n") << false << QStringList{u"here"_s}
@@ -510,7 +510,7 @@ private slots:
         QTest::addColumn<QByteArray>("newFile"); // NoFile: not created
         QTest::newRow("No leaves the list empty") << false << QStringList() << NoFile;
         QTest::newRow("Yes and registering creates the file with that entry")
-            << true << QStringList{u"(^o^)"_s} << QByteArray("(^o^)\r\n");
+            << true << QStringList{u"(^o^)"_s} << QByteArray("\xEF\xBB\xBF(^o^)\r\n");
     }
     void newNameWhileUserDataShown_emptiesListAndAsks()
     {

@@ -34,13 +34,16 @@ done < <(cd "$installed" && find . -type f -printf '%P\0')
 e2e_log "ok: the program folder holds what an install does: $(listing "$installed" | grep -c ' f ') files"
 
 # expect_copies BUILD_DIR TARGET WHAT: what the build tool would run to make TARGET
-# copies each installed file beside the executable into BUILD_DIR's program folder.
+# copies each installed file beside the executable into BUILD_DIR's program folder, or
+# links it there (the clipboard keeper is an executable of its own).
 expect_copies() {
-    ninja -C "$1" -t commands "$2" | grep -F -- ' -E copy ' >"$E2E_WORK/copies" ||
+    ninja -C "$1" -t commands "$2" >"$E2E_WORK/commands"
+    grep -qF -- ' -E copy ' "$E2E_WORK/commands" ||
         e2e_fail "$3 copies nothing into the program folder"
     while IFS= read -r -d '' file; do
         [[ "$file" == kaopita ]] && continue
-        grep -qF -- " $1/kaopita/$file" "$E2E_WORK/copies" || e2e_fail "$3 does not make $file"
+        grep -qF -e " $1/kaopita/$file" -e "-o kaopita/$file" "$E2E_WORK/commands" ||
+            e2e_fail "$3 does not make $file"
     done < <(cd "$installed" && find . -type f -printf '%P\0')
 }
 generator="$(sed -n 's/^CMAKE_GENERATOR:INTERNAL=//p' "$build_dir/CMakeCache.txt")"

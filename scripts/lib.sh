@@ -24,6 +24,9 @@ KAOPITA_PACKAGES=(
     # Qt's Wayland plugin, so the program runs natively on a Wayland desktop, and what
     # the end-to-end tests run it under there: weston and wl-paste.
     qt6-wayland weston wl-clipboard
+    # What a screen reader reads the program through (e2e test_screen_reader): AT-SPI's
+    # bus launcher and registry, and Python's AT-SPI client.
+    at-spi2-core python3-pyatspi
     clang-14 libclang-rt-14-dev
 )
 

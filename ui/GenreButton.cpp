@@ -9,10 +9,14 @@
 #include <limits>
 
 GenreButton::GenreButton(const QString &caption, Kind kind, QWidget *parent)
-    : QPushButton(caption, parent), m_kind(kind)
+    : m_kind(kind)
 {
-    // Before any accessible interface of a button can have been asked for.
+    // With a screen reader's bridge on, the first event about a widget makes Qt choose and
+    // keep its accessible interface. The caption and the parent, which send such events,
+    // wait until this is a GenreButton and the interface for one is known to Qt.
     GenreButtonAccessible::install();
+    setParent(parent);
+    setText(caption);
 }
 
 void GenreButton::keyPressEvent(QKeyEvent *event)

@@ -214,8 +214,7 @@ private slots:
         QVERIFY2(boxesWhileConverting.isEmpty(), qPrintable(boxesWhileConverting.join(u'\n')));
         QVERIFY(openAfterConversionEnter);
         QCOMPARE(beforeCommit, NoFile);
-        // (＾ｖ＾) in code page 932.
-        QCOMPARE(w.userDataBytes(), QByteArray("(\x81\x4F\x82\x96\x81\x4F)\r\n"));
+        QCOMPARE(UserDataFile::load(w.userDataPath()).file.entries(), QStringList{u"(＾ｖ＾)"_s});
     }
 };
 

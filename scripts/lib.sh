@@ -44,6 +44,9 @@ KAOPITA_PACKAGES_TEST=(
     xfce4-settings xfconf dbus-daemon dbus-bin python3
     # What the end-to-end tests run the program under on Wayland: weston and wl-paste.
     weston wl-clipboard
+    # What a screen reader reads the program through (e2e test_screen_reader): AT-SPI's
+    # bus launcher and registry, and Python's AT-SPI client.
+    at-spi2-core python3-pyatspi
 )
 KAOPITA_PACKAGES_FUZZ=(
     clang-14 libclang-rt-14-dev

@@ -139,6 +139,12 @@ void AboutBox::drawCredits()
         u"URL: https://kaopita.example.org/"_s,
     };
     m_credits = lines.join(u'\r');
+    // A screen reader reads the credits, which are only drawn, from the box's description.
+    QStringList spoken;
+    for (const QString &line : lines)
+        spoken << line.mid(leadingSpaces(line));
+    setAccessibleDescription(spoken.join(u'\n'));
+    m_backdrop->setAccessibleName(spoken.join(u'\n'));
 
     const QFont font = m_creditSprite->font();
     const QFontMetrics metrics(font);

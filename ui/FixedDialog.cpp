@@ -3,6 +3,7 @@
 #include "DialogStyle.h"
 #include "Twips.h"
 
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -34,6 +35,8 @@ FixedDialog::FixedDialog(const Layout &layout)
     m_text = new QLineEdit(this);
     m_text->setObjectName(u"Text1"_s);
     m_text->setGeometry(Twips::rect(layout.textTwips));
+    m_text->setAccessibleName(layout.textName);
+    m_text->installEventFilter(this);
 
     m_accept = new QPushButton(layout.acceptCaption, this);
     m_accept->setObjectName(u"Command1"_s);
@@ -64,4 +67,22 @@ void FixedDialog::keyPressEvent(QKeyEvent *event)
         return;
     }
     QDialog::keyPressEvent(event);
+}
+
+bool FixedDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_text) {
+        if (event->type() == QEvent::InputMethod) {
+            m_composing = !static_cast<QInputMethodEvent *>(event)->preeditString().isEmpty();
+        } else if (event->type() == QEvent::FocusOut) {
+            m_composing = false;
+        } else if (event->type() == QEvent::KeyPress && m_composing) {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                event->accept();
+                return true;
+            }
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }

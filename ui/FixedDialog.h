@@ -11,6 +11,8 @@ class QPushButton;
 // A small dialog of fixed size in the window colour, with a title but no control box: a blue
 // prompt, one line of text and two buttons, of which the second cancels. Only those buttons
 // close it: no button answers Esc. Each dialog gives its own texts, places and button looks.
+// An Enter that reaches the box while an input method is still converting belongs to the
+// conversion and presses no button.
 class FixedDialog : public QDialog
 {
     Q_OBJECT
@@ -28,6 +30,8 @@ public:
         QRect promptTwips;
         bool promptSizedToText = false;
         QRect textTwips;
+        // What a screen reader calls the text box.
+        QString textName;
         QString acceptCaption;
         QRect acceptTwips;
         QRect cancelTwips;
@@ -41,6 +45,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
     QLabel *prompt() const { return m_prompt; }
     QLineEdit *textBox() const { return m_text; }
@@ -52,4 +57,6 @@ private:
     QLineEdit *m_text = nullptr;
     QPushButton *m_accept = nullptr;
     QPushButton *m_cancel = nullptr;
+    // An input method is converting text in the box that it has not committed yet.
+    bool m_composing = false;
 };

@@ -6,6 +6,7 @@
 #include "Colours.h"
 #include "ElidedCaption.h"
 #include "EmoticonList.h"
+#include "GenreButton.h"
 #include "GenreButtonStyle.h"
 #include "InstalledFont.h"
 #include "MessageBox.h"
@@ -32,6 +33,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QStringListModel>
 #include <QStyle>
 
@@ -42,7 +44,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-struct GenreButton {
+struct GenreButtonPlace {
     int number;
     const char16_t *caption;
     int left;
@@ -50,7 +52,7 @@ struct GenreButton {
 };
 
 // By rows, left to right, in twips relative to the frame.
-constexpr GenreButton GenreButtons[] = {
+constexpr GenreButtonPlace GenreButtons[] = {
     {1, u"笑い", 120, 240},      {2, u"怒り", 840, 240},     {3, u"照れ", 1560, 240},
     {4, u"無表情", 2280, 240},   {12, u"ゴメン", 3000, 240}, {14, u"ことば", 3720, 240},
     {5, u"泣き", 120, 720},      {6, u"驚き", 840, 720},     {11, u"バイバイ", 1560, 720},
@@ -123,6 +125,7 @@ void MainWindow::buildList(QWidget *client)
 {
     m_list = new EmoticonList(client);
     m_list->setObjectName(u"Combo1"_s);
+    m_list->setAccessibleName(u"顔文字の一覧"_s);
     m_list->setEditable(false);
     m_list->setFont(InstalledFont::narrowed(listFont()));
     m_entries = new QStringListModel(m_list);
@@ -148,8 +151,10 @@ void MainWindow::buildGenreButtons(QWidget *client)
 
     m_genreGroup = new QButtonGroup(this);
     m_genreGroup->setExclusive(true);
-    for (const GenreButton &genre : GenreButtons) {
-        auto *button = new QPushButton(QString::fromUtf16(genre.caption), m_genreFrame);
+    for (const GenreButtonPlace &genre : GenreButtons) {
+        auto *button = new GenreButton(QString::fromUtf16(genre.caption),
+                                       genre.number == 10 ? GenreButton::Kind::Command : GenreButton::Kind::Option,
+                                       m_genreFrame);
         button->setObjectName(u"Option"_s + QString::number(genre.number));
         button->setCheckable(true);
         button->setGeometry(Twips::rect(genre.left, genre.top, genre.number == 9 ? 1455 : 735, 375));
@@ -175,6 +180,8 @@ void MainWindow::buildFocusSinkAndLines(QWidget *client)
     m_focusSink = new QLineEdit(u"https://kaopita.example.org/"_s, client);
     m_focusSink->setObjectName(u"Text1"_s);
     m_focusSink->setGeometry(Twips::rect(480, 3120, 3135, 270));
+    // What a screen reader says when the focus lands here: after a copy, what was copied.
+    m_focusSink->setAccessibleName(u"コピーした顔文字はありません"_s);
 
     line(client, u"Line1"_s, 0, QPalette::Dark);
     line(client, u"Line2"_s, 15, QPalette::Light);
@@ -209,6 +216,8 @@ void MainWindow::buildMenus()
         menu->addSeparator()->setObjectName(name);
     };
 
+    // A global menu would take the bar out of the window and change its layout.
+    menuBar()->setNativeMenuBar(false);
     m_fileMenu = menuBar()->addMenu(u"ﾌｧｲﾙ"_s);
     m_fileMenu->setObjectName(u"mnuFile"_s);
     m_newFileAction = addItem(m_fileMenu, u"mnuNewDic"_s, u"新しいユーザーデータファイルを作る"_s,
@@ -242,6 +251,14 @@ void MainWindow::buildMenus()
     m_helpAction = addItem(m_helpMenu, u"ShowHelp"_s, u"ﾍﾙﾌﾟ"_s, &MainWindow::helpTriggered);
     addSeparator(m_helpMenu, u"mnuHelpSeparator1"_s);
     m_aboutAction = addItem(m_helpMenu, u"ShowAbout"_s, u"ﾊﾞｰｼﾞｮﾝ情報"_s, &MainWindow::aboutTriggered);
+
+    // No item has an access key, so the keyboard reaches the menus by a press and release
+    // of Alt (Qt's own) or by F10, which Qt leaves to the program.
+    auto *openMenus = new QShortcut(QKeySequence(Qt::Key_F10), this);
+    connect(openMenus, &QShortcut::activated, this, [this] {
+        menuBar()->setActiveAction(m_fileMenu->menuAction());
+        m_fileMenu->setActiveAction(m_newFileAction);
+    });
 }
 
 void MainWindow::load()
@@ -376,6 +393,8 @@ void MainWindow::listEntryChosen()
             text = ToHalfWidth(text);
         // One setText replaces every format the clipboard held.
         QGuiApplication::clipboard()->setText(text, QClipboard::Clipboard);
+        // Named before the focus moves, so that a screen reader tells what was copied.
+        m_focusSink->setAccessibleName(u"「"_s + text + u"」をコピーしました"_s);
     }
     moveFocusToSink();
 }

@@ -14,6 +14,7 @@ NewFileDialog::NewFileDialog(CheckName checkName)
                    .promptTwips = {240, 240, 2940, 180},
                    .promptSizedToText = true,
                    .textTwips = {360, 600, 2895, 270},
+                   .textName = u"ファイル名"_s,
                    // Standard button colours, and neither is a default: Enter presses nothing.
                    .acceptCaption = u"OK"_s,
                    .acceptTwips = {720, 1080, 1095, 375},

@@ -33,6 +33,7 @@ RegisterDialog::RegisterDialog(Register registerText)
                    .prompt = u"ユーザー登録に登録したい顔文字を入力してください。"_s,
                    .promptTwips = {120, 120, 2895, 345},
                    .textTwips = {240, 600, 3015, 270},
+                   .textName = u"登録する顔文字"_s,
                    .acceptCaption = u"登録"_s,
                    .acceptTwips = {600, 1080, 1215, 375},
                    .cancelTwips = {1920, 1080, 1215, 375}})

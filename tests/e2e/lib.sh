@@ -40,6 +40,7 @@ e2e_cleanup() {
     kaopita_kill_app "$E2E_APP_PID"
     E2E_APP_PID=""
     e2e_stop_clipboard_manager
+    e2e_stop_accessibility_bus
     e2e_stop_weston
     kaopita_stop_xvfb
     [[ -n "$E2E_WORK" ]] && rm -rf "$E2E_WORK"
@@ -676,4 +677,140 @@ e2e_wl_paste() {
     e2e_app_environment_without DISPLAY QT_QPA_PLATFORM
     E2E_APP_ENVIRONMENT+=(WAYLAND_DISPLAY="$E2E_WAYLAND_SOCKET")
     env -i "${E2E_APP_ENVIRONMENT[@]}" timeout 10 wl-paste --no-newline >"$1" 2>/dev/null
+}
+
+# --- Accessibility (AT-SPI) ---------------------------------------------------------
+
+E2E_SESSION_BUS=""
+E2E_SESSION_BUS_PID=""
+E2E_A11Y_LAUNCHER_PID=""
+E2E_REGISTRY_PID=""
+# Debian's own interpreter, the one python3-pyatspi is installed for.
+E2E_ATSPI_PYTHON=/usr/bin/python3
+
+# e2e_accessibility_environment: sets E2E_A11Y_ENVIRONMENT, what the buses, the
+# registry and the probe run with: the test's display, home and session bus.
+e2e_accessibility_environment() {
+    E2E_A11Y_ENVIRONMENT=(
+        PATH=/usr/local/bin:/usr/bin:/bin
+        HOME="$E2E_WORK/home"
+        XDG_RUNTIME_DIR="$E2E_WORK/runtime"
+        DISPLAY="$DISPLAY"
+        DBUS_SESSION_BUS_ADDRESS="$E2E_SESSION_BUS"
+        LANG=C.UTF-8
+        # The launcher reads its settings through GSettings; dconf would be started
+        # on the bus, out of this script's reach.
+        GSETTINGS_BACKEND=memory
+    )
+}
+
+# Starts what a desktop session offers a screen reader, privately: a session bus, AT-SPI's
+# bus launcher on it, which starts the accessibility bus, and the registry on that bus.
+# The bus would start the registry on demand, detached, so that nothing here could reap
+# it; it is started as a child of this script instead, before anyone asks for it.
+# Qt 6.4 finds the accessibility bus only through the session bus (given the bus's
+# address in AT_SPI_BUS_ADDRESS, it connects but never tells the registry it is there).
+e2e_start_accessibility_bus() {
+    local launcher=/usr/libexec/at-spi-bus-launcher
+    local service=/usr/share/dbus-1/accessibility-services/org.a11y.atspi.Registry.service
+    local tool registryd
+    for tool in dbus-daemon dbus-send; do
+        command -v "$tool" >/dev/null || e2e_fail "$tool is missing (scripts/test installs it)"
+    done
+    [[ -x "$launcher" ]] || e2e_fail "at-spi-bus-launcher is missing (the package at-spi2-core)"
+    registryd="$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$service" 2>/dev/null | head -n 1)"
+    [[ -x "$registryd" ]] || e2e_fail "at-spi2-registryd is missing (the package at-spi2-core)"
+    "$E2E_ATSPI_PYTHON" -c 'import pyatspi' 2>/dev/null || e2e_fail "pyatspi is missing (the package python3-pyatspi)"
+
+    local socket="$E2E_WORK/session-bus"
+    E2E_SESSION_BUS="unix:path=$socket"
+    e2e_accessibility_environment
+    env -i "${E2E_A11Y_ENVIRONMENT[@]}" dbus-daemon --session --nofork --nopidfile --address="$E2E_SESSION_BUS" \
+        >"$E2E_WORK/session-bus.log" 2>&1 &
+    E2E_SESSION_BUS_PID=$!
+    local deadline=$((SECONDS + 20))
+    until [[ -S "$socket" ]]; do
+        kill -0 "$E2E_SESSION_BUS_PID" 2>/dev/null || e2e_fail "the session bus did not start: $(cat "$E2E_WORK/session-bus.log")"
+        ((SECONDS < deadline)) || e2e_fail "the session bus did not start within 20s"
+        sleep 0.05
+    done
+
+    env -i "${E2E_A11Y_ENVIRONMENT[@]}" "$launcher" >"$E2E_WORK/a11y-launcher.log" 2>&1 &
+    E2E_A11Y_LAUNCHER_PID=$!
+    # Asked for its address, the launcher starts the accessibility bus.
+    local address=""
+    until address="$(env -i "${E2E_A11Y_ENVIRONMENT[@]}" dbus-send --session --print-reply=literal \
+        --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress 2>/dev/null)" && [[ "$address" == *unix:* ]]; do
+        kill -0 "$E2E_A11Y_LAUNCHER_PID" 2>/dev/null ||
+            e2e_fail "at-spi-bus-launcher ended: $(cat "$E2E_WORK/a11y-launcher.log")"
+        ((SECONDS < deadline)) || e2e_fail "the accessibility bus did not start within 20s"
+        sleep 0.05
+    done
+    address="$(printf '%s' "$address" | tr -d '[:space:]')"
+
+    env -i "${E2E_A11Y_ENVIRONMENT[@]}" AT_SPI_BUS_ADDRESS="$address" "$registryd" >"$E2E_WORK/registryd.log" 2>&1 &
+    E2E_REGISTRY_PID=$!
+    until env -i "${E2E_A11Y_ENVIRONMENT[@]}" dbus-send --bus="$address" --print-reply --dest=org.freedesktop.DBus \
+        /org/freedesktop/DBus org.freedesktop.DBus.NameHasOwner string:org.a11y.atspi.Registry 2>/dev/null |
+        grep -q 'boolean true'; do
+        kill -0 "$E2E_REGISTRY_PID" 2>/dev/null || e2e_fail "the AT-SPI registry ended: $(cat "$E2E_WORK/registryd.log")"
+        ((SECONDS < deadline)) || e2e_fail "the AT-SPI registry did not take its name within 20s"
+        sleep 0.05
+    done
+    e2e_log "accessibility bus and registry are ready"
+}
+
+# Prints the ids of the child processes of process PID.
+e2e_children_of() {
+    local stat
+    for stat in /proc/[0-9]*/stat; do
+        # The parent's id follows the state, after the parenthesised command name.
+        sed -n "s/^\([0-9]*\) (.*) [A-Za-z] $1 .*/\1/p" "$stat" 2>/dev/null
+    done
+}
+
+e2e_stop_accessibility_bus() {
+    if [[ -n "$E2E_REGISTRY_PID" ]]; then
+        kill "$E2E_REGISTRY_PID" 2>/dev/null || true
+        wait "$E2E_REGISTRY_PID" 2>/dev/null || true
+    fi
+    if [[ -n "$E2E_A11Y_LAUNCHER_PID" ]]; then
+        # Ended on its own, the launcher kills the accessibility bus but leaves it
+        # unreaped; once the bus ends first, the launcher reaps it and ends.
+        local bus
+        for bus in $(e2e_children_of "$E2E_A11Y_LAUNCHER_PID"); do
+            kill "$bus" 2>/dev/null || true
+        done
+        local deadline=$((SECONDS + 10))
+        while kill -0 "$E2E_A11Y_LAUNCHER_PID" 2>/dev/null && ((SECONDS < deadline)); do
+            sleep 0.05
+        done
+        kill "$E2E_A11Y_LAUNCHER_PID" 2>/dev/null || true
+        wait "$E2E_A11Y_LAUNCHER_PID" 2>/dev/null || true
+    fi
+    if [[ -n "$E2E_SESSION_BUS_PID" ]]; then
+        kill "$E2E_SESSION_BUS_PID" 2>/dev/null || true
+        wait "$E2E_SESSION_BUS_PID" 2>/dev/null || true
+    fi
+    E2E_REGISTRY_PID="" E2E_A11Y_LAUNCHER_PID="" E2E_SESSION_BUS_PID=""
+}
+
+# e2e_spawn_accessible_app LOG: starts the program as e2e_spawn_app does, its
+# accessibility on as a screen reader's user has it, on the test's accessibility bus.
+# Sets E2E_APP_PID.
+e2e_spawn_accessible_app() {
+    e2e_app_environment_without
+    E2E_APP_ENVIRONMENT+=(DBUS_SESSION_BUS_ADDRESS="$E2E_SESSION_BUS" QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1)
+    (
+        cd "$E2E_WORK/program" || exit 1
+        exec env -i "${E2E_APP_ENVIRONMENT[@]}" ./kaopita
+    ) >"$1" 2>&1 &
+    E2E_APP_PID=$!
+}
+
+# e2e_atspi COMMAND [ARGS...]: what the screen reader's side sees (tests/e2e/atspi_probe.py),
+# found as a screen reader finds it, through the session bus.
+e2e_atspi() {
+    e2e_accessibility_environment
+    env -i "${E2E_A11Y_ENVIRONMENT[@]}" "$E2E_ATSPI_PYTHON" "$(dirname "${BASH_SOURCE[0]}")/atspi_probe.py" "$@"
 }

@@ -296,6 +296,14 @@ qint64 ownCpuNs()
         + (qint64(usage.ru_utime.tv_usec) + usage.ru_stime.tv_usec) * 1000;
 }
 
+// Times the process gave up the CPU to wait (for a timer, for the X server): its wakeups.
+long ownWakeups()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_nvcsw;
+}
+
 // utime + stime of another process, from /proc/PID/stat.
 qint64 processCpuNs(qint64 pid)
 {
@@ -325,6 +333,7 @@ int benchAbout(double seconds, qint64 serverPid)
 
     QElapsedTimer wall;
     const qint64 cpuBefore = ownCpuNs();
+    const long wakeupsBefore = ownWakeups();
     const qint64 serverBefore = serverPid > 0 ? processCpuNs(serverPid) : -1;
     const int topBefore = box.creditsTopTwips();
     ticks = 0;
@@ -334,11 +343,13 @@ int benchAbout(double seconds, qint64 serverPid)
     QApplication::exec();
     const double wallNs = double(wall.nsecsElapsed());
     const qint64 cpu = ownCpuNs() - cpuBefore;
+    const long wakeups = ownWakeups() - wakeupsBefore;
     if (box.creditsTopTwips() == topBefore)
         fail("the credits did not move");
 
     report("about_cpu_percent", {100.0 * double(cpu) / wallNs});
     report("about_ticks", {double(ticks)});
+    report("about_wakeups_per_s", {double(wakeups) * 1e9 / wallNs});
     if (serverPid > 0 && serverBefore >= 0)
         report("about_server_cpu_percent",
                {100.0 * double(processCpuNs(serverPid) - serverBefore) / wallNs});
@@ -381,12 +392,15 @@ int benchAboutFloor(double seconds)
 
     QElapsedTimer wall;
     const qint64 cpuBefore = ownCpuNs();
+    const long wakeupsBefore = ownWakeups();
     ticks = 0;
     wall.start();
     QTimer::singleShot(int(seconds * 1000), qApp, &QCoreApplication::quit);
     QApplication::exec();
-    report("about_floor_cpu_percent", {100.0 * double(ownCpuNs() - cpuBefore) / double(wall.nsecsElapsed())});
+    const double wallNs = double(wall.nsecsElapsed());
+    report("about_floor_cpu_percent", {100.0 * double(ownCpuNs() - cpuBefore) / wallNs});
     report("about_floor_ticks", {double(ticks)});
+    report("about_floor_wakeups_per_s", {double(ownWakeups() - wakeupsBefore) * 1e9 / wallNs});
     return 0;
 }
 

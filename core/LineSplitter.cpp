@@ -1,19 +1,33 @@
 #include "LineSplitter.h"
 
+#include <algorithm>
+#include <cstring>
+
 QList<LineSplitter::Line> LineSplitter::lines(QByteArrayView bytes)
 {
     QList<Line> lines;
     const char *const data = bytes.data();
     const qsizetype size = bytes.size();
+    // memchr passes over a long line many bytes at a time, where a loop takes them one by
+    // one; the next CR and the next LF are each looked for again only once passed.
+    auto next = [&](char c, qsizetype from) {
+        const void *found = from < size ? std::memchr(data + from, c, size_t(size - from)) : nullptr;
+        return found ? static_cast<const char *>(found) - data : size;
+    };
     qsizetype start = 0;
-    for (qsizetype i = 0; i < size; ++i) {
-        const char c = data[i];
-        if (c != '\r' && c != '\n')
-            continue;
-        const qsizetype endSize = c == '\r' && i + 1 < size && data[i + 1] == '\n' ? 2 : 1;
+    qsizetype nextCr = next('\r', 0);
+    qsizetype nextLf = next('\n', 0);
+    while (true) {
+        const qsizetype i = std::min(nextCr, nextLf);
+        if (i >= size)
+            break;
+        const qsizetype endSize = i == nextCr && i + 1 < size && data[i + 1] == '\n' ? 2 : 1;
         lines.append(Line{start, i - start, endSize});
-        i += endSize - 1;
-        start = i + 1;
+        start = i + endSize;
+        if (nextCr < start)
+            nextCr = next('\r', start);
+        if (nextLf < start)
+            nextLf = next('\n', start);
     }
     if (start < size)
         lines.append(Line{start, size - start, 0});

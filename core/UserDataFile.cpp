@@ -90,28 +90,18 @@ UserDataFile::Format UserDataFile::formatOf(QByteArrayView bytes)
     format.bom = detected.bom;
     const QByteArrayView body = bytes.sliced(detected.bom ? EncodingDetector::bom.size() : 0);
 
-    bool anyCrLf = false, anyCr = false, anyLf = false, anyText = false;
-    const char *const data = body.data();
-    const qsizetype size = body.size();
-    for (qsizetype i = 0; i < size; ++i) {
-        if (data[i] == '\n') {
-            anyLf = true;
-        } else if (data[i] == '\r') {
-            if (i + 1 < size && data[i + 1] == '\n') {
-                anyCrLf = true;
-                ++i;
-            } else {
-                anyCr = true;
-            }
-        } else {
-            anyText = true;
-        }
-    }
+    // Any byte but a line end is text; it is almost always the first, so this stops at once.
+    const bool anyText = std::any_of(body.begin(), body.end(),
+                                     [](char c) { return c != '\r' && c != '\n'; });
     format.isNew = !detected.bom && !anyText;
-    // One kind alone is the file's; none, or a mix, is the program's own CR LF.
-    if (anyLf && !anyCr && !anyCrLf)
+    // One kind alone is the file's; none, or a mix, is the program's own CR LF. LF alone
+    // means no CR anywhere, CR alone no LF anywhere; CR LF, or both bytes apart, is CR LF
+    // either way. So two searches tell, where a loop over every byte took far longer.
+    const bool anyCr = body.contains('\r');
+    const bool anyLf = body.contains('\n');
+    if (anyLf && !anyCr)
         format.lineEnd = lf;
-    else if (anyCr && !anyLf && !anyCrLf)
+    else if (anyCr && !anyLf)
         format.lineEnd = cr;
     else
         format.lineEnd = crLf;

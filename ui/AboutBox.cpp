@@ -232,13 +232,23 @@ void AboutBox::placeIcon()
 
 void AboutBox::timerTicked()
 {
+    const bool together = m_iconTop == m_creditsTop;
+    const QPoint creditsBefore = m_creditSprite->geometry().topLeft();
     if (m_creditsTop < -creditsHeightTwips())
         m_creditsTop = backdropInnerHeightTwips();
     else
         m_creditsTop -= StepTwips;
-    placeCredits();
-
     m_iconTop = m_creditsTop;
+
+    // The icon rides on the credits once it has joined them: both move by one offset,
+    // which the backdrop can scroll rather than draw again.
+    if (together) {
+        const QPoint inner = m_backdrop->contentsRect().topLeft();
+        const QPoint creditsAfter(inner.x() + Twips::toPixels(m_creditsLeft),
+                                  inner.y() + Twips::toPixels(m_creditsTop));
+        m_backdrop->moveTogether({m_creditSprite, m_iconSprite}, creditsAfter - creditsBefore);
+    }
+    placeCredits();
     placeIcon();
 }
 

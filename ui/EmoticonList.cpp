@@ -80,19 +80,27 @@ void EmoticonList::watchModel()
         disconnect(connection);
     m_modelConnections.clear();
     QAbstractItemModel *entries = model();
-    auto changed = [this] { entriesChanged(); };
+    auto reordered = [this] {
+        forgetWidths();
+        entriesChanged();
+    };
     // A fill is measured right away, so that even the first opening after it only shows
     // the popup; smaller changes wait for the next opening.
     auto filled = [this] {
+        forgetWidths();
         entriesChanged();
         updatePopupWidth();
     };
     m_modelConnections << connect(entries, &QAbstractItemModel::modelReset, this, filled)
-                       << connect(entries, &QAbstractItemModel::rowsInserted, this, changed)
-                       << connect(entries, &QAbstractItemModel::rowsRemoved, this, changed)
-                       << connect(entries, &QAbstractItemModel::rowsMoved, this, changed)
-                       << connect(entries, &QAbstractItemModel::dataChanged, this, changed)
-                       << connect(entries, &QAbstractItemModel::layoutChanged, this, changed);
+                       << connect(entries, &QAbstractItemModel::rowsInserted, this,
+                                  &EmoticonList::rowsInserted)
+                       << connect(entries, &QAbstractItemModel::rowsRemoved, this,
+                                  &EmoticonList::rowsRemoved)
+                       << connect(entries, &QAbstractItemModel::rowsMoved, this, reordered)
+                       << connect(entries, &QAbstractItemModel::dataChanged, this,
+                                  &EmoticonList::rowsChanged)
+                       << connect(entries, &QAbstractItemModel::layoutChanged, this, reordered);
+    forgetWidths();
     entriesChanged();
 }
 
@@ -101,10 +109,54 @@ void EmoticonList::entriesChanged()
     m_popupWidthValid = false;
 }
 
+void EmoticonList::forgetWidths()
+{
+    m_estimates.clear();
+    m_measured.clear();
+}
+
+// The kept widths move with the rows; the rows that are new are measured at the next
+// opening. Rows of another parent are none of the list's.
+void EmoticonList::rowsInserted(const QModelIndex &parent, int first, int last)
+{
+    if (parent == rootModelIndex() && !m_estimates.empty() && size_t(first) <= m_estimates.size()) {
+        m_estimates.insert(m_estimates.begin() + first, size_t(last - first + 1), NotMeasured);
+        m_measured.insert(m_measured.begin() + first, size_t(last - first + 1), NotMeasured);
+    } else if (parent == rootModelIndex()) {
+        forgetWidths();
+    }
+    entriesChanged();
+}
+
+void EmoticonList::rowsRemoved(const QModelIndex &parent, int first, int last)
+{
+    if (parent == rootModelIndex() && size_t(last) < m_estimates.size()) {
+        m_estimates.erase(m_estimates.begin() + first, m_estimates.begin() + last + 1);
+        m_measured.erase(m_measured.begin() + first, m_measured.begin() + last + 1);
+    } else if (parent == rootModelIndex()) {
+        forgetWidths();
+    }
+    entriesChanged();
+}
+
+void EmoticonList::rowsChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight)
+{
+    if (topLeft.parent() == rootModelIndex() && size_t(bottomRight.row()) < m_estimates.size()) {
+        std::fill(m_estimates.begin() + topLeft.row(), m_estimates.begin() + bottomRight.row() + 1,
+                  NotMeasured);
+        std::fill(m_measured.begin() + topLeft.row(), m_measured.begin() + bottomRight.row() + 1,
+                  NotMeasured);
+    } else if (topLeft.parent() == rootModelIndex()) {
+        forgetWidths();
+    }
+    entriesChanged();
+}
+
 void EmoticonList::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
         m_advances.clear();
+        forgetWidths();
         m_popupWidthValid = false;
     }
     QComboBox::changeEvent(event);
@@ -153,11 +205,14 @@ double EmoticonList::estimatedWidth(const QFontMetricsF &metrics, QStringView te
     return width;
 }
 
+QString EmoticonList::rowText(int row) const
+{
+    return model()->index(row, modelColumn(), rootModelIndex()).data(Qt::DisplayRole).toString();
+}
+
 int EmoticonList::widestRow() const
 {
-    const QAbstractItemModel *entries = model();
-    const QModelIndex root = rootModelIndex();
-    const int rows = entries->rowCount(root);
+    const int rows = model()->rowCount(rootModelIndex());
     if (rows == 0)
         return -1;
 
@@ -171,11 +226,17 @@ int EmoticonList::widestRow() const
     const QFontMetricsF metrics(view()->font());
     if (m_advances.empty())
         m_advances.assign(0x10000, NotMeasured);
+    if (m_estimates.size() != size_t(rows)) {
+        m_estimates.assign(size_t(rows), NotMeasured);
+        m_measured.assign(size_t(rows), NotMeasured);
+    }
     std::vector<Candidate> candidates;
     candidates.reserve(size_t(rows));
     for (int row = 0; row < rows; ++row) {
-        const QString text = entries->index(row, modelColumn(), root).data(Qt::DisplayRole).toString();
-        candidates.push_back({estimatedWidth(metrics, text), row});
+        double &estimate = m_estimates[size_t(row)];
+        if (std::isnan(estimate))
+            estimate = estimatedWidth(metrics, rowText(row));
+        candidates.push_back({estimate, row});
     }
     const auto wider = [](const Candidate &a, const Candidate &b) {
         return a.width > b.width || (a.width == b.width && a.row < b.row);
@@ -188,10 +249,11 @@ int EmoticonList::widestRow() const
     Candidate widest{-1, -1};
     for (qsizetype i = 0; i < exact; ++i) {
         const int row = candidates[size_t(i)].row;
-        const double width = metrics.horizontalAdvance(
-            entries->index(row, modelColumn(), root).data(Qt::DisplayRole).toString());
-        if (wider({width, row}, widest))
-            widest = {width, row};
+        double &measured = m_measured[size_t(row)];
+        if (std::isnan(measured))
+            measured = metrics.horizontalAdvance(rowText(row));
+        if (wider({measured, row}, widest))
+            widest = {measured, row};
     }
     return widest.row;
 }

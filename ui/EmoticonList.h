@@ -10,8 +10,9 @@ class QFontMetricsF;
 // The emoticon list: a drop-down list that only lets the user choose. It opens as fast
 // for a hundred thousand entries as for five: the list drops below the box (see
 // DropDownListStyle), and the width the widest entry needs is measured once after the
-// entries or the font change, not on every opening. The popup is exactly as wide as that
-// entry needs, or as the box when every entry fits in the box.
+// entries or the font change, not on every opening. Each row's width is kept, so after a
+// registration or a deletion only the rows added are measured. The popup is exactly as
+// wide as that entry needs, or as the box when every entry fits in the box.
 class EmoticonList : public QComboBox
 {
     Q_OBJECT
@@ -33,6 +34,11 @@ protected:
 private:
     void watchModel();
     void entriesChanged();
+    void forgetWidths();
+    void rowsInserted(const QModelIndex &parent, int first, int last);
+    void rowsRemoved(const QModelIndex &parent, int first, int last);
+    void rowsChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight);
+    QString rowText(int row) const;
     void updatePopupWidth();
     double estimatedWidth(const QFontMetricsF &metrics, QStringView text) const;
 
@@ -41,4 +47,8 @@ private:
     // Advance of each UTF-16 code unit in the popup's font; negative for those whose
     // width depends on their neighbours. Filled as characters turn up.
     mutable std::vector<float> m_advances;
+    // For each row, its estimated width and its width as laid out, NaN while not known;
+    // empty when every row has to be measured again.
+    mutable std::vector<double> m_estimates;
+    mutable std::vector<double> m_measured;
 };

@@ -60,6 +60,8 @@ signals:
     void clicked();
 
 private:
+    // SpriteFrame::moveTogether moves the pixels itself.
+    friend class SpriteFrame;
     void repaintArea(const QRect &before);
 
     SpriteFrame *m_frame;

@@ -53,15 +53,49 @@ Sprite *SpriteFrame::spriteAt(const QPoint &point) const
     return nullptr;
 }
 
+QRect SpriteFrame::coveredRect() const
+{
+    if (!m_cover || !m_cover->isVisible() || !m_cover->parentWidget())
+        return {};
+    return {mapFrom(m_cover->parentWidget(), m_cover->pos()), m_cover->size()};
+}
+
 void SpriteFrame::updateSpriteArea(const QRegion &area)
 {
-    QRegion dirty = area & contentsRect();
-    if (m_cover && m_cover->isVisible() && m_cover->parentWidget()) {
-        const QRect covered(mapFrom(m_cover->parentWidget(), m_cover->pos()), m_cover->size());
-        dirty -= covered;
-    }
+    const QRegion dirty = (area & contentsRect()) - coveredRect();
     if (!dirty.isEmpty())
         update(dirty);
+}
+
+void SpriteFrame::moveTogether(const QList<Sprite *> &moving, const QPoint &offset)
+{
+    if (offset.isNull())
+        return;
+    const QRect inner = contentsRect();
+    QRegion area;
+    for (const Sprite *sprite : moving)
+        if (sprite->isVisible())
+            area += sprite->geometry() | sprite->geometry().translated(offset);
+    area &= inner;
+
+    // A sprite that stays where it is would be carried along with the others' pixels.
+    bool shared = false;
+    for (const Sprite *sprite : sprites())
+        if (sprite->isVisible() && !moving.contains(sprite) && area.intersects(sprite->geometry()))
+            shared = true;
+    if (shared || !isVisible()) {
+        for (Sprite *sprite : moving)
+            sprite->move(sprite->x() + offset.x(), sprite->y() + offset.y());
+        return;
+    }
+
+    for (Sprite *sprite : moving)
+        sprite->m_geometry.translate(offset);
+    area -= coveredRect();
+    // Each band's pixels move within it; what comes in over its edges is drawn, as is
+    // the band's part that the sprites leave uncovered.
+    for (const QRect &band : area)
+        scroll(offset.x(), offset.y(), band);
 }
 
 void SpriteFrame::paintEvent(QPaintEvent *event)

@@ -28,6 +28,14 @@ public:
     // For Sprite: the pixels a sprite's change touches, in the frame's coordinates.
     void updateSpriteArea(const QRegion &area);
 
+    // Moves the sprites by the same offset, as their own moves one after another would
+    // show them. Where nothing else lies over the area they leave and enter (no other
+    // sprite, no cover), its pixels are moved on the screen as they are and only what
+    // enters or leaves that area is drawn again: a scroll that the X server copies, where
+    // drawing the sprites anew would send all their pixels again and wait for the server
+    // to release the shared image first.
+    void moveTogether(const QList<Sprite *> &moving, const QPoint &offset);
+
 signals:
     // A left-button press and release on the frame where no sprite lies.
     void clicked();
@@ -40,6 +48,8 @@ protected:
 
 private:
     QList<Sprite *> sprites() const;
+    // The cover's rectangle in the frame's coordinates; empty while it is not shown.
+    QRect coveredRect() const;
     // What a click at the point lands on: a sprite, the frame itself, or nothing.
     QObject *targetAt(const QPoint &point);
 

@@ -5,17 +5,27 @@
 //                          floor includes what any window with Japanese text pays for a
 //                          Japanese font
 //   bench_floor --latin    Latin captions instead: the toolkit alone
+//   bench_floor --bare     one QWidget and no text at all: what the toolkit pays before
+//                          it draws a single character (no font is opened for the frame)
 
 #include <QApplication>
 #include <QComboBox>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QWidget>
 
 using namespace Qt::StringLiterals;
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    if (QCoreApplication::arguments().contains(u"--bare"_s)) {
+        QWidget bare;
+        // The program's client area, 4605 x 2550 twips.
+        bare.resize(307, 170);
+        bare.show();
+        return app.exec();
+    }
     const bool latin = QCoreApplication::arguments().contains(u"--latin"_s);
     QMainWindow window;
     window.setWindowTitle(latin ? u"floor"_s : u"かおぴた"_s);

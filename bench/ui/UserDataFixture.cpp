@@ -7,7 +7,7 @@
 
 using namespace Qt::StringLiterals;
 
-QStringList UserDataFixture::entries(int count)
+QStringList UserDataFixture::entries(int count, int chars)
 {
     Cp932Codec codec;
     QStringList builtIn;
@@ -19,6 +19,19 @@ QStringList UserDataFixture::entries(int count)
     }
     QStringList result;
     result.reserve(count);
+    if (chars > 0) {
+        // CP932 holds no character outside the BMP, so a cut never splits a pair.
+        QString run;
+        for (const QString &entry : builtIn)
+            run += entry + u' ';
+        while (run.size() < 2 * chars)
+            run += run;
+        for (int i = 0; i < count; ++i) {
+            const qsizetype start = qsizetype(i) * 7 % (run.size() - chars);
+            result << run.mid(start, chars);
+        }
+        return result;
+    }
     for (int i = 0; i < count; ++i) {
         const QString &base = builtIn[i % builtIn.size()];
         const int round = i / int(builtIn.size());

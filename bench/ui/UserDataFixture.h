@@ -12,7 +12,9 @@ class UserDataFixture
 public:
     enum class Encoding { Cp932, Utf8 };
 
-    static QStringList entries(int count);
+    // With `chars`, every entry is that many characters long: the built-in emoticons
+    // run on one after another (each entry starting at another one) and cut there.
+    static QStringList entries(int count, int chars = 0);
     // Returns false when the file could not be written.
     static bool write(const QString &path, const QStringList &entries,
                       Encoding encoding = Encoding::Cp932);

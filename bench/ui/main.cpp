@@ -2,8 +2,9 @@
 // runs on (xcb under Xvfb in bench/run). Each figure is printed as one line:
 //   RESULT <name> <median> <min> <max> <runs>
 //
-//   bench_ui userdata COUNT [REPEATS [utf8]]  fill, popup openings and deletion with COUNT
-//                                       entries (in CP932 CR LF, or UTF-8 LF with utf8)
+//   bench_ui userdata COUNT [REPEATS [cp932|utf8 [CHARS]]]  fill, popup openings, deletion,
+//                                       registration and copy with COUNT entries (in CP932
+//                                       CR LF, or UTF-8 LF), each CHARS characters long if given
 //   bench_ui about SECONDS [SERVER_PID]  CPU time of the About box while it scrolls
 //   bench_ui about-floor SECONDS        the same for one label scrolled that way
 //   bench_ui copy [REPEATS]             from a click on the popup's row to the text pasted
@@ -137,10 +138,36 @@ double openPopupMs(QComboBox *list)
     return ms;
 }
 
-int benchUserData(int count, int repeats, UserDataFixture::Encoding encoding)
+// Copies the list's entry at this row as a click on it does, and waits until another
+// client has pasted it. Answers the times from the activated signal to the handler's
+// return and to the text pasted.
+struct CopyTimes {
+    double handlerMs;
+    double pastedMs;
+};
+CopyTimes copyRow(ClipboardReader &reader, QComboBox *list, int row)
+{
+    list->setCurrentIndex(row);
+    drain();
+    QElapsedTimer clock;
+    clock.start();
+    emit list->activated(row);
+    const double handlerMs = nsToMs(clock.nsecsElapsed());
+    reader.request();
+    std::optional<QByteArray> text;
+    if (!spinUntil([&] { return (text = reader.poll()).has_value(); }))
+        fail("nobody answered for the clipboard");
+    const double pastedMs = nsToMs(clock.nsecsElapsed());
+    if (text->isEmpty())
+        fail("the clipboard held no text");
+    drain();
+    return {handlerMs, pastedMs};
+}
+
+int benchUserData(int count, int repeats, UserDataFixture::Encoding encoding, int chars)
 {
     WindowUnderTest w;
-    const QStringList entries = UserDataFixture::entries(count);
+    const QStringList entries = UserDataFixture::entries(count, chars);
     if (!UserDataFixture::write(w.folder.filePath(u"user.dat"_s), entries, encoding))
         fail("cannot write the user data file");
     w.start();
@@ -148,7 +175,7 @@ int benchUserData(int count, int repeats, UserDataFixture::Encoding encoding)
     bool readAsWritten = true;
 
     QList<double> fill, firstPopup, againPopup;
-    double coldPopup = -1;
+    double coldFill = -1, coldPopup = -1;
     for (int r = 0; r < repeats; ++r) {
         // From another genre, as a user comes to the list.
         w.button(1)->click();
@@ -157,7 +184,8 @@ int benchUserData(int count, int repeats, UserDataFixture::Encoding encoding)
         clock.start();
         w.button(9)->click();
         drain();
-        fill << nsToMs(clock.nsecsElapsed());
+        // The first in the process: nothing of the file is in Qt's caches yet.
+        (coldFill < 0 ? coldFill : fill.emplace_back()) = nsToMs(clock.nsecsElapsed());
         if (list->count() != count)
             fail("the list does not hold every entry");
         // A build that reads the file in another encoding still fills the list, with other
@@ -185,40 +213,78 @@ int benchUserData(int count, int repeats, UserDataFixture::Encoding encoding)
     }
     w.form->displaySizeTriggered(DisplaySize::Regular);
     drain();
+    openPopupMs(list);
 
     // Deletion: the box is answered at once; its time on the screen is not counted.
-    BoxAnswerer answerer(QMessageBox::Yes);
-    QList<double> deletion, wholeDeletion;
-    QAction *del = w.action(u"mnuDel"_s);
-    for (int r = 0; r < repeats; ++r) {
-        const int before = list->count();
-        list->setCurrentIndex(before / 2);
-        answerer.reset();
-        QElapsedTimer clock;
-        clock.start();
-        del->trigger();
-        drain();
-        const qint64 whole = clock.nsecsElapsed();
-        if (answerer.boxes() != 1 || list->count() != before - 1)
-            fail("the deletion did not happen");
-        deletion << nsToMs(whole - answerer.waitedNs());
-        wholeDeletion << nsToMs(whole);
+    QList<double> deletion, wholeDeletion, popupAfterDelete;
+    {
+        BoxAnswerer answerer(QMessageBox::Yes);
+        QAction *del = w.action(u"mnuDel"_s);
+        for (int r = 0; r < repeats; ++r) {
+            const int before = list->count();
+            list->setCurrentIndex(before / 2);
+            answerer.reset();
+            QElapsedTimer clock;
+            clock.start();
+            del->trigger();
+            drain();
+            const qint64 whole = clock.nsecsElapsed();
+            if (answerer.boxes() != 1 || list->count() != before - 1)
+                fail("the deletion did not happen");
+            deletion << nsToMs(whole - answerer.waitedNs());
+            wholeDeletion << nsToMs(whole);
+            popupAfterDelete << openPopupMs(list);
+        }
     }
     QFile file(w.folder.filePath(u"user.dat"_s));
     if (!file.open(QIODevice::ReadOnly)
         || file.readAll().count(UserDataFixture::lineEnd(encoding)) != count - repeats)
         fail("the file does not hold the entries left");
+    file.close();
 
-    const QByteArray prefix = (encoding == UserDataFixture::Encoding::Utf8 ? "utf8." : "")
+    // Registration as the register dialog's button makes it, with the list shown, of an
+    // entry as long as the file's: the append, the list's new row and the next opening.
+    QList<double> registration, popupAfterRegister;
+    for (int r = 0; r < repeats; ++r) {
+        const int before = list->count();
+        const QString text = entries[r];
+        QElapsedTimer clock;
+        clock.start();
+        const Result added = w.form->registerEntry(text);
+        drain();
+        registration << nsToMs(clock.nsecsElapsed());
+        if (!added || list->count() != before + 1 || list->itemText(before) != text)
+            fail("the registration did not happen");
+        popupAfterRegister << openPopupMs(list);
+    }
+
+    // Copy: from the list's activated signal, as a click on a row reports it, until
+    // another client has pasted the text.
+    ClipboardReader reader;
+    if (!reader.isValid())
+        fail("no second connection to the X server");
+    QList<double> copy;
+    for (int r = 0; r < repeats; ++r)
+        copy << copyRow(reader, list, (r * 7919) % list->count()).pastedMs;
+
+    QByteArray prefix = (encoding == UserDataFixture::Encoding::Utf8 ? "utf8." : "")
         + QByteArray::number(count);
-    report(QByteArray("read_as_written." + prefix).constData(), {readAsWritten ? 1.0 : 0.0});
-    report(QByteArray("fill." + prefix).constData(), fill);
-    report(QByteArray("popup_cold." + prefix).constData(), {coldPopup});
-    report(QByteArray("popup_first." + prefix).constData(), firstPopup);
-    report(QByteArray("popup_again." + prefix).constData(), againPopup);
-    report(QByteArray("display_size." + prefix).constData(), resize);
-    report(QByteArray("delete." + prefix).constData(), deletion);
-    report(QByteArray("delete_with_box." + prefix).constData(), wholeDeletion);
+    if (chars > 0)
+        prefix = "long" + QByteArray::number(chars) + "." + prefix;
+    auto name = [&](const char *figure) { return QByteArray(figure + ("." + prefix)); };
+    report(name("read_as_written").constData(), {readAsWritten ? 1.0 : 0.0});
+    report(name("fill_cold").constData(), {coldFill});
+    report(name("fill").constData(), fill);
+    report(name("popup_cold").constData(), {coldPopup});
+    report(name("popup_first").constData(), firstPopup);
+    report(name("popup_again").constData(), againPopup);
+    report(name("display_size").constData(), resize);
+    report(name("delete").constData(), deletion);
+    report(name("delete_with_box").constData(), wholeDeletion);
+    report(name("popup_after_delete").constData(), popupAfterDelete);
+    report(name("register").constData(), registration);
+    report(name("popup_after_register").constData(), popupAfterRegister);
+    report(name("copy").constData(), copy);
     return 0;
 }
 
@@ -228,6 +294,14 @@ qint64 ownCpuNs()
     getrusage(RUSAGE_SELF, &usage);
     return (qint64(usage.ru_utime.tv_sec) + usage.ru_stime.tv_sec) * 1000000000
         + (qint64(usage.ru_utime.tv_usec) + usage.ru_stime.tv_usec) * 1000;
+}
+
+// Times the process gave up the CPU to wait (for a timer, for the X server): its wakeups.
+long ownWakeups()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_nvcsw;
 }
 
 // utime + stime of another process, from /proc/PID/stat.
@@ -259,6 +333,7 @@ int benchAbout(double seconds, qint64 serverPid)
 
     QElapsedTimer wall;
     const qint64 cpuBefore = ownCpuNs();
+    const long wakeupsBefore = ownWakeups();
     const qint64 serverBefore = serverPid > 0 ? processCpuNs(serverPid) : -1;
     const int topBefore = box.creditsTopTwips();
     ticks = 0;
@@ -268,11 +343,13 @@ int benchAbout(double seconds, qint64 serverPid)
     QApplication::exec();
     const double wallNs = double(wall.nsecsElapsed());
     const qint64 cpu = ownCpuNs() - cpuBefore;
+    const long wakeups = ownWakeups() - wakeupsBefore;
     if (box.creditsTopTwips() == topBefore)
         fail("the credits did not move");
 
     report("about_cpu_percent", {100.0 * double(cpu) / wallNs});
     report("about_ticks", {double(ticks)});
+    report("about_wakeups_per_s", {double(wakeups) * 1e9 / wallNs});
     if (serverPid > 0 && serverBefore >= 0)
         report("about_server_cpu_percent",
                {100.0 * double(processCpuNs(serverPid) - serverBefore) / wallNs});
@@ -315,12 +392,15 @@ int benchAboutFloor(double seconds)
 
     QElapsedTimer wall;
     const qint64 cpuBefore = ownCpuNs();
+    const long wakeupsBefore = ownWakeups();
     ticks = 0;
     wall.start();
     QTimer::singleShot(int(seconds * 1000), qApp, &QCoreApplication::quit);
     QApplication::exec();
-    report("about_floor_cpu_percent", {100.0 * double(ownCpuNs() - cpuBefore) / double(wall.nsecsElapsed())});
+    const double wallNs = double(wall.nsecsElapsed());
+    report("about_floor_cpu_percent", {100.0 * double(ownCpuNs() - cpuBefore) / wallNs});
     report("about_floor_ticks", {double(ticks)});
+    report("about_floor_wakeups_per_s", {double(ownWakeups() - wakeupsBefore) * 1e9 / wallNs});
     return 0;
 }
 
@@ -402,21 +482,9 @@ int benchCopy(int repeats)
         // way the popup reports a click, with the event loop spinning.
         QList<double> handler, pasted;
         for (int r = 0; r < repeats; ++r) {
-            const int row = r % list->count();
-            list->setCurrentIndex(row);
-            drain();
-            QElapsedTimer clock;
-            clock.start();
-            emit list->activated(row);
-            handler << nsToMs(clock.nsecsElapsed());
-            reader.request();
-            std::optional<QByteArray> text;
-            if (!spinUntil([&] { return (text = reader.poll()).has_value(); }))
-                fail("nobody answered for the clipboard");
-            pasted << nsToMs(clock.nsecsElapsed());
-            if (text->isEmpty())
-                fail("the clipboard held no text");
-            drain();
+            const CopyTimes times = copyRow(reader, list, r % list->count());
+            handler << times.handlerMs;
+            pasted << times.pastedMs;
         }
         report(convert ? "copy_clicked_halfwidth" : "copy_clicked", clicked);
         report(convert ? "copy_clicked_taken_halfwidth" : "copy_clicked_taken", taken);
@@ -439,14 +507,15 @@ int main(int argc, char *argv[])
     if (mode == u"userdata")
         return benchUserData(args.value(2, u"100000"_s).toInt(), args.value(3, u"10"_s).toInt(),
                              args.value(4) == u"utf8" ? UserDataFixture::Encoding::Utf8
-                                                      : UserDataFixture::Encoding::Cp932);
+                                                      : UserDataFixture::Encoding::Cp932,
+                             args.value(5, u"0"_s).toInt());
     if (mode == u"about")
         return benchAbout(args.value(2, u"10"_s).toDouble(), args.value(3, u"0"_s).toLongLong());
     if (mode == u"about-floor")
         return benchAboutFloor(args.value(2, u"10"_s).toDouble());
     if (mode == u"copy")
         return benchCopy(args.value(2, u"50"_s).toInt());
-    std::fprintf(stderr, "usage: bench_ui userdata COUNT [REPEATS [utf8]] | about SECONDS [SERVER_PID]"
+    std::fprintf(stderr, "usage: bench_ui userdata COUNT [REPEATS [cp932|utf8 [CHARS]]] | about SECONDS [SERVER_PID]"
                          " | about-floor SECONDS | copy [REPEATS]\n");
     return 2;
 }

@@ -112,14 +112,20 @@ private slots:
     void popup_followsChangedEntriesAndFont_data()
     {
         QTest::addColumn<int>("change");
-        QTest::newRow("widest entry removed") << 0;
-        QTest::newRow("wider entry appended") << 1;
-        QTest::newRow("list refilled") << 2;
-        QTest::newRow("larger font") << 3;
+        QTest::addColumn<bool>("widthChanges");
+        QTest::newRow("widest entry removed") << 0 << true;
+        QTest::newRow("wider entry appended") << 1 << true;
+        QTest::newRow("list refilled") << 2 << true;
+        QTest::newRow("larger font") << 3 << true;
+        // The kept widths move with the rows: the widest is then one row up.
+        QTest::newRow("entry before the widest removed") << 4 << false;
+        QTest::newRow("widest entry's text made short") << 5 << true;
+        QTest::newRow("narrow entry inserted before the widest") << 6 << false;
     }
     void popup_followsChangedEntriesAndFont()
     {
         QFETCH(int, change);
+        QFETCH(bool, widthChanges);
         List l(numbered(20, u"(^_^) %1"_s) + QStringList{u"(T_T) wider than the box, though not by much"_s});
         const int before = l.openedRowWidth();
         switch (change) {
@@ -139,9 +145,19 @@ private slots:
             l.list->setFont(font);
             break;
         }
+        case 4:
+            l.entries->removeRows(3, 1);
+            break;
+        case 5:
+            l.entries->setData(l.entries->index(20), u"(T_T)"_s);
+            break;
+        case 6:
+            l.entries->insertRows(2, 1);
+            l.entries->setData(l.entries->index(2), u"(^_^)"_s);
+            break;
         }
         checkPopupFits(l);
-        QVERIFY(l.openedRowWidth() != before);
+        QCOMPARE(l.openedRowWidth() != before, widthChanges);
     }
 
     void opening_measuresEntriesOncePerChange()
@@ -158,6 +174,15 @@ private slots:
         list->showPopup();
         list->hidePopup();
         QVERIFY2(entries->reads >= count, "the first opening after a change measures the entries");
+        entries->reads = 0;
+        list->showPopup();
+        list->hidePopup();
+        QVERIFY2(entries->reads < count / 10, qPrintable(QString::number(entries->reads)));
+
+        // A registration or a deletion: only the row added is measured again.
+        entries->insertRows(count, 1);
+        entries->setData(entries->index(count), u"(T_T) registered"_s);
+        entries->removeRows(count / 2, 1);
         entries->reads = 0;
         list->showPopup();
         list->hidePopup();

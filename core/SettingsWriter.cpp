@@ -72,5 +72,7 @@ Result SettingsWriter::write(const QString &path, float top, float left, Display
     const std::optional<QByteArray> bytes = format(top, left, size, userDataName);
     if (!bytes)
         return Result::failure(Result::Code::Unencodable);
-    return TextFile::replace(path, *bytes);
+    // Written by a rename over whatever stands at the name: a link there (to the
+    // executable, say) must not have the settings written into the file it names.
+    return TextFile::replace(path, *bytes, std::nullopt, TextFile::Links::Replace);
 }

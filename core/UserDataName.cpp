@@ -37,9 +37,10 @@ Result programFile(const QString &path)
 
 const QStringList &UserDataName::programFileNames()
 {
-    // What the install puts in the program folder itself, and the settings file.
+    // What the install puts in the program folder itself, the settings file and the
+    // one-copy lock file.
     static const QStringList names = {u"kaopita"_s, u"かおぴた.txt"_s, u"install-desktop-entry"_s,
-                                      u"kaopita.ini"_s};
+                                      u"kaopita.ini"_s, ProgramPaths::lockFileName()};
     return names;
 }
 

@@ -412,9 +412,12 @@ private slots:
         Folder f;
         writeBytes(f.path(), "a\r\n");
         QVERIFY(f.list.load());
-        const int other = ::open(QFile::encodeName(f.path()).constData(), O_RDONLY | O_CLOEXEC);
+        const int other = ::open(QFile::encodeName(f.path()).constData(), O_WRONLY | O_CLOEXEC);
         QVERIFY(other >= 0);
-        QVERIFY(::flock(other, LOCK_EX | LOCK_NB) == 0);
+        struct flock whole {};
+        whole.l_type = F_WRLCK;
+        whole.l_whence = SEEK_SET;
+        QVERIFY(::fcntl(other, F_OFD_SETLK, &whole) == 0);
         const Result added = f.list.add(u"b"_s);
         const Result removed = f.list.remove(0);
         ::close(other);

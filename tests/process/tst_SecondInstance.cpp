@@ -32,7 +32,7 @@ private:
         process.start(program(), {});
         QVERIFY(process.waitForStarted());
     }
-    bool locked() const { return isFlocked(program()); }
+    bool locked() const { return isFlocked(m_programFolder.filePath(u"kaopita.lock"_s)); }
 
 private slots:
     void initTestCase()
@@ -60,6 +60,29 @@ private slots:
         QVERIFY(first.waitForFinished(10000));
         QCOMPARE(first.exitCode(), 0);
         QVERIFY(QFile::exists(settings()));
+        QFile::remove(settings());
+    }
+
+    // An install writes a new executable and renames it over the running one: the new
+    // start is another file, and must still find the running copy.
+    void installOverARunningCopy_nextStartStillEnds()
+    {
+        QProcess first;
+        start(first);
+        QTRY_VERIFY_WITH_TIMEOUT(locked(), 10000);
+        const QString fresh = program() + u".new"_s;
+        QVERIFY(QFile::copy(QStringLiteral(KAOPITA_EXECUTABLE), fresh));
+        QFile::setPermissions(fresh, QFile::permissions(fresh) | QFile::ExeOwner);
+        QVERIFY(::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(program()).constData()) == 0);
+
+        QProcess second;
+        start(second);
+        QVERIFY(second.waitForFinished(10000));
+        QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second.exitCode(), 0);
+        QCOMPARE(first.state(), QProcess::Running);
+        ::kill(pid_t(first.processId()), SIGTERM);
+        QVERIFY(first.waitForFinished(10000));
         QFile::remove(settings());
     }
 

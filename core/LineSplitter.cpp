@@ -1,7 +1,8 @@
 #include "LineSplitter.h"
 
-QList<LineSplitter::Line> LineSplitter::lines(QByteArrayView bytes)
+QList<LineSplitter::Line> LineSplitter::lines(QByteArrayView bytes, Empty empty)
 {
+    const bool keepEmpty = empty == Empty::Keep;
     QList<Line> lines;
     const char *const data = bytes.data();
     const qsizetype size = bytes.size();
@@ -11,7 +12,8 @@ QList<LineSplitter::Line> LineSplitter::lines(QByteArrayView bytes)
         if (c != '\r' && c != '\n')
             continue;
         const qsizetype endSize = c == '\r' && i + 1 < size && data[i + 1] == '\n' ? 2 : 1;
-        lines.append(Line{start, i - start, endSize});
+        if (keepEmpty || i > start)
+            lines.append(Line{start, i - start, endSize});
         i += endSize - 1;
         start = i + 1;
     }

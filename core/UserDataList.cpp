@@ -42,8 +42,14 @@ Result UserDataList::load()
     m_shown = true;
     m_file = UserDataFile();
     UserDataFile::LoadResult loaded = UserDataFile::load(m_path);
-    if (!loaded.result)
+    if (!loaded.result) {
+        // Past a limit, the file is there to be mended in the editor.
+        const Result::Code code = loaded.result.code();
+        if (code == Result::Code::TooManyEntries || code == Result::Code::LineTooLong
+            || code == Result::Code::TooLarge)
+            m_canEditData = true;
         return loaded.result;
+    }
     m_file = std::move(loaded.file);
     // A load that finds nothing leaves the delete command as it was.
     if (!m_file.entries().isEmpty())

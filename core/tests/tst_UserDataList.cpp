@@ -365,8 +365,9 @@ private slots:
             QVERIFY(file.open(QIODevice::WriteOnly));
             QVERIFY(file.resize(UserDataFile::MaxBytes - 5)); // sparse: zeros, no line end
         }
-        QVERIFY(f.list.load());
-        QCOMPARE(f.list.entries().size(), 1);
+        // One line far past the line limit, which the direct edit is offered to mend.
+        QCOMPARE(f.list.load().code(), Result::Code::LineTooLong);
+        QVERIFY(f.list.canEditData());
         // The line end the open last line gets, "ab" and its own line end: one byte too many.
         const Result added = f.list.add(u"ab"_s);
         QCOMPARE(added.code(), Result::Code::TooLarge);

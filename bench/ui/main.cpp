@@ -7,15 +7,21 @@
 //   bench_ui about SECONDS [SERVER_PID]  CPU time of the About box while it scrolls
 //   bench_ui about-floor SECONDS        the same for one label scrolled that way
 //   bench_ui copy [REPEATS]             from a click on the popup's row to the text pasted
+//   bench_ui limits KIND [REPEATS [LENGTH]]  fill, popup and copy with the fullest file
+//                                       the limits take: every entry at the line limit
+//                                       (or LENGTH), of kanji (CP932), or of letters with
+//                                       combining marks or of emoji (UTF-8 with a BOM)
 
 #include "BoxAnswerer.h"
 #include "ClickToPaste.h"
 #include "ClipboardReader.h"
+#include "Cp932Codec.h"
 #include "MainWindow.h"
 #include "QtTranslation.h"
 #include "WindowFont.h"
 #include "PaintWatcher.h"
 #include "Report.h"
+#include "UserDataFile.h"
 #include "UserDataFixture.h"
 #include "AboutBox.h"
 
@@ -219,6 +225,86 @@ int benchUserData(int count, int repeats, UserDataFixture::Encoding encoding)
     report(QByteArray("display_size." + prefix).constData(), resize);
     report(QByteArray("delete." + prefix).constData(), deletion);
     report(QByteArray("delete_with_box." + prefix).constData(), wholeDeletion);
+    return 0;
+}
+
+// The fullest file the limits take: as many entries as the list holds, each exactly as
+// long as a line may be, numbered so that they differ.
+QStringList entriesAtTheLimits(const QString &filler, qsizetype length)
+{
+    QStringList entries;
+    entries.reserve(UserDataFile::MaxEntries);
+    for (qsizetype i = 0; i < UserDataFile::MaxEntries; ++i) {
+        QString entry = QString::number(i) + u' ';
+        while (entry.size() + filler.size() <= length)
+            entry += filler;
+        while (entry.size() < length)
+            entry += u'x';
+        entries << entry;
+    }
+    return entries;
+}
+
+int benchLimits(const QString &kind, int repeats, qsizetype length)
+{
+    // Kanji are the widest a CP932 file holds; marks make every line one the list has
+    // to lay out whole to know its width; emoji are two units each.
+    const QString filler = kind == u"marks" ? u"e\u0301\u0323"_s : kind == u"emoji" ? u"😀"_s : u"顔"_s;
+    const QStringList entries = entriesAtTheLimits(filler, length);
+    WindowUnderTest w;
+    QByteArray bytes = kind == u"kanji" ? QByteArray() : QByteArray("\xEF\xBB\xBF");
+    Cp932Codec codec;
+    for (const QString &entry : entries) {
+        const std::optional<QByteArray> encoded =
+            kind == u"kanji" ? codec.encode(entry, Cp932Codec::Escapes::Refuse) : entry.toUtf8();
+        if (!encoded)
+            fail("an entry CP932 cannot hold");
+        bytes += *encoded + "\r\n";
+    }
+    QFile file(w.folder.filePath(u"user.dat"_s));
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush())
+        fail("cannot write the user data file");
+    file.close();
+    w.start();
+    QComboBox *list = w.list();
+    ClipboardReader reader;
+    if (!reader.isValid())
+        fail("no second connection to the X server");
+
+    QList<double> fill, popup, copy;
+    for (int r = 0; r < repeats; ++r) {
+        w.button(1)->click();
+        drain();
+        QElapsedTimer clock;
+        clock.start();
+        w.button(9)->click();
+        drain();
+        fill << nsToMs(clock.nsecsElapsed());
+        if (list->count() != entries.size() || list->itemText(list->count() - 1) != entries.last())
+            fail("the list does not hold every entry as written");
+        popup << openPopupMs(list);
+
+        // From the list's choice until another client has the text.
+        const int row = (r * 7919) % int(entries.size());
+        list->setCurrentIndex(row);
+        drain();
+        clock.restart();
+        emit list->activated(row);
+        reader.request();
+        std::optional<QByteArray> text;
+        if (!spinUntil([&] { return (text = reader.poll()).has_value(); }))
+            fail("nobody answered for the clipboard");
+        copy << nsToMs(clock.nsecsElapsed());
+        if (*text != entries[row].toUtf8())
+            fail("the clipboard held another text than the entry");
+        drain();
+    }
+    QByteArray prefix = "limits." + kind.toLatin1();
+    if (length != UserDataFile::MaxLineLength)
+        prefix += '.' + QByteArray::number(length);
+    report(QByteArray(prefix + ".fill").constData(), fill);
+    report(QByteArray(prefix + ".popup").constData(), popup);
+    report(QByteArray(prefix + ".copy").constData(), copy);
     return 0;
 }
 
@@ -446,7 +532,10 @@ int main(int argc, char *argv[])
         return benchAboutFloor(args.value(2, u"10"_s).toDouble());
     if (mode == u"copy")
         return benchCopy(args.value(2, u"50"_s).toInt());
+    if (mode == u"limits" && QStringList{u"kanji"_s, u"marks"_s, u"emoji"_s}.contains(args.value(2)))
+        return benchLimits(args.value(2), args.value(3, u"5"_s).toInt(),
+                           args.value(4, QString::number(UserDataFile::MaxLineLength)).toInt());
     std::fprintf(stderr, "usage: bench_ui userdata COUNT [REPEATS [utf8]] | about SECONDS [SERVER_PID]"
-                         " | about-floor SECONDS | copy [REPEATS]\n");
+                         " | about-floor SECONDS | copy [REPEATS] | limits kanji|marks|emoji [REPEATS [LENGTH]]\n");
     return 2;
 }

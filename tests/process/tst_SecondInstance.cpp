@@ -1,7 +1,9 @@
+#include "FileBytes.h"
 #include "LockProbe.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -83,6 +85,32 @@ private slots:
         QCOMPARE(first.state(), QProcess::Running);
         ::kill(pid_t(first.processId()), SIGTERM);
         QVERIFY(first.waitForFinished(10000));
+        QFile::remove(settings());
+    }
+
+    // kaopita.ini as a link to the executable: the settings written at the end take the
+    // link's place, and the executable stays whole and starts again.
+    void settingsLinkedToTheExecutable_executableKept()
+    {
+        QFile::remove(settings());
+        QVERIFY(QFile::link(u"kaopita"_s, settings()));
+        const QByteArray executable = readBytes(program());
+        QProcess first;
+        start(first);
+        QTRY_VERIFY_WITH_TIMEOUT(locked(), 10000);
+        ::kill(pid_t(first.processId()), SIGTERM);
+        QVERIFY(first.waitForFinished(10000));
+        QCOMPARE(first.exitCode(), 0);
+        QVERIFY(!QFileInfo(settings()).isSymLink());
+        QVERIFY(readBytes(settings()).startsWith("[Top],[Left]\r\n"));
+        QVERIFY(readBytes(program()) == executable);
+
+        QProcess again;
+        start(again);
+        QTRY_VERIFY_WITH_TIMEOUT(locked(), 10000);
+        ::kill(pid_t(again.processId()), SIGTERM);
+        QVERIFY(again.waitForFinished(10000));
+        QCOMPARE(again.exitCode(), 0);
         QFile::remove(settings());
     }
 

@@ -531,6 +531,14 @@ Result TextFile::append(const QString &path, QByteArrayView bytes, qint64 maxByt
     return Result::ok();
 }
 
+void TextFile::remove(const QString &path)
+{
+    Location at;
+    Descriptor folder;
+    if (openFolder(path, Links::FollowOwn, at, folder))
+        ::unlinkat(folder.get(), at.name.constData(), 0);
+}
+
 void TextFile::removeLeftovers(const QString &path)
 {
     Location at;

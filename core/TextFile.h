@@ -53,6 +53,10 @@ public:
     // the file larger than maxBytes is refused (TooLarge) and writes nothing.
     static Result append(const QString &path, QByteArrayView bytes, qint64 maxBytes = NoLimit);
 
+    // Removes the file the path names once the user's own links are followed: a link at
+    // the name stays, and what it named goes.
+    static void remove(const QString &path);
+
     // Removes what replaces of this file left behind when the program was killed part way:
     // only files named with temporaryPrefix(), which no user file has. Call it only where
     // no other copy of the program can be replacing the file at the time.

@@ -73,9 +73,10 @@ Result UserDataList::add(const QString &text)
     UserDataFile::Addition addition;
     const Result appended = UserDataFile::append(m_path, text, &addition);
     if (!appended) {
-        // Still locked, so no other copy has written to the file the lock made.
+        // Still locked, so no other copy has written to the file the lock made; made
+        // through a link of the user's, it is the file that goes, not the link.
         if (lock.createdFile())
-            QFile::remove(m_path);
+            TextFile::remove(m_path);
         return appended;
     }
     // Made on the file as it is on disk now: if that is no longer what was loaded, the

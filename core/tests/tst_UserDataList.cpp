@@ -3,6 +3,7 @@
 #include "Cp932Codec.h"
 
 #include "FileBytes.h"
+#include "FileSizeLimit.h"
 #include "NonRegularFiles.h"
 #include "TextFile.h"
 #include "UserDataFile.h"
@@ -325,6 +326,56 @@ private slots:
         QCOMPARE(f.list.add(u"b"_s).code(), Result::Code::ProgramFile);
         QCOMPARE(f.list.remove(0).code(), Result::Code::ProgramFile);
         QCOMPARE(readBytes(f.path(u"kaopita.ini"_s)), settings);
+    }
+
+    // Another user's link at the name, to a file or to nothing: neither command writes
+    // through it, nor does the lock make a file where it points.
+    void addAndRemove_throughAnotherUsersLink_refusedAndWriteNothing_data()
+    {
+        QTest::addColumn<bool>("targetExists");
+        QTest::newRow("their link to a file") << true;
+        QTest::newRow("their link to nothing") << false;
+    }
+    void addAndRemove_throughAnotherUsersLink_refusedAndWriteNothing()
+    {
+        QFETCH(bool, targetExists);
+        if (geteuid() != 0)
+            QSKIP("only root can make a link that another user owns");
+        Folder f;
+        QTemporaryDir victim;
+        const QString target = victim.filePath(u"rootfile"_s);
+        writeBytes(f.path(), "a\r\n");
+        QVERIFY(f.list.load());
+        if (targetExists)
+            writeBytes(target, "secret\r\n");
+        QVERIFY(QFile::remove(f.path()));
+        QVERIFY(QFile::link(target, f.path()));
+        QVERIFY(::lchown(QFile::encodeName(f.path()).constData(), 65534, 65534) == 0);
+
+        QCOMPARE(f.list.add(u"b"_s).code(), Result::Code::LinkNotOwned);
+        QCOMPARE(f.list.remove(0).code(), Result::Code::LinkNotOwned);
+        QCOMPARE(readBytes(target), targetExists ? "secret\r\n"_ba : NoFile);
+        // A link to nothing names no file to load.
+        QCOMPARE(f.list.load().code(), targetExists ? Result::Code::LinkNotOwned : Result::Code::Ok);
+    }
+
+    // The user's own link to a file not made yet: a register makes the file there and
+    // keeps the link; one that fails takes away only what it made.
+    void add_throughOwnLinkToNothing_makesTheFileOrLeavesTheLink()
+    {
+        Folder f;
+        QVERIFY(QDir(f.dir.path()).mkdir(u"shared"_s));
+        QVERIFY(QFile::link(u"shared/user.dat"_s, f.path()));
+        {
+            const FileSizeLimit full(0);
+            QVERIFY(full.isSet());
+            QCOMPARE(f.list.add(u"(^_^)"_s).code(), Result::Code::WriteFailed);
+        }
+        QVERIFY(QFileInfo(f.path()).isSymLink());
+        QCOMPARE(readBytes(f.path(u"shared/user.dat"_s)), NoFile);
+        QVERIFY(f.list.add(u"(^_^)"_s));
+        QVERIFY(QFileInfo(f.path()).isSymLink());
+        QCOMPARE(readBytes(f.path(u"shared/user.dat"_s)), "(^_^)\r\n"_ba);
     }
 
     void addAndRemove_onNonRegularFile_refusedAndLeaveIt_data()

@@ -9,6 +9,11 @@
 #include <QTest>
 
 #include <csignal>
+#include <fcntl.h>
+#include <grp.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -111,6 +116,48 @@ private slots:
         ::kill(pid_t(again.processId()), SIGTERM);
         QVERIFY(again.waitForFinished(10000));
         QCOMPARE(again.exitCode(), 0);
+        QFile::remove(settings());
+    }
+
+    // Anyone who may read the executable could lock it and so keep its owner's program
+    // from starting; the lock is now elsewhere, where no other user can reach it.
+    void otherUserLockingTheExecutable_doesNotStopTheStart()
+    {
+        QVERIFY(::chmod(QFile::encodeName(m_programFolder.path()).constData(), 0755) == 0);
+        int ready[2], stop[2];
+        // Not inherited by the program, which would keep the holder from ever seeing the end.
+        QVERIFY(::pipe2(ready, O_CLOEXEC) == 0 && ::pipe2(stop, O_CLOEXEC) == 0);
+        const pid_t child = fork();
+        if (child == 0) {
+            ::close(ready[0]);
+            ::close(stop[1]);
+            constexpr uid_t nobody = 65534;
+            if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setresgid(nobody, nobody, nobody) != 0
+                                   || setresuid(nobody, nobody, nobody) != 0))
+                _exit(2);
+            const int fd = ::open(QFile::encodeName(program()).constData(), O_RDONLY);
+            const char got = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? 'y' : 'n';
+            (void)!::write(ready[1], &got, 1);
+            char done;
+            (void)!::read(stop[0], &done, 1);
+            _exit(0);
+        }
+        ::close(ready[1]);
+        ::close(stop[0]);
+        char got = 0;
+        QCOMPARE(::read(ready[0], &got, 1), ssize_t(1));
+        ::close(ready[0]);
+        QCOMPARE(got, 'y'); // the executable locked by someone who may only read it
+
+        QProcess copy;
+        start(copy);
+        QTRY_VERIFY_WITH_TIMEOUT(locked(), 10000);
+        QCOMPARE(copy.state(), QProcess::Running);
+        ::close(stop[1]);
+        waitpid(child, nullptr, 0);
+        ::kill(pid_t(copy.processId()), SIGTERM);
+        QVERIFY(copy.waitForFinished(10000));
+        QCOMPARE(copy.exitCode(), 0);
         QFile::remove(settings());
     }
 

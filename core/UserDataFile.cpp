@@ -77,9 +77,12 @@ struct LineCounts {
     qsizetype firstOverlong = 0; // its line number, counting from 1; 0 when none is
 };
 
-// A line of more than `overlongBytes` bytes is too long whatever it decodes to.
+// A line of more than `overlongBytes` bytes is too long whatever it decodes to. A byte
+// order mark is no part of the first line.
 LineCounts countLines(QByteArrayView bytes, qsizetype overlongBytes)
 {
+    if (bytes.startsWith(EncodingDetector::bom))
+        bytes = bytes.sliced(EncodingDetector::bom.size());
     LineCounts counts;
     const char *const data = bytes.data();
     const qsizetype size = bytes.size();
@@ -191,9 +194,8 @@ UserDataFile::LoadResult UserDataFile::load(const QString &path)
         loaded.result = read.result;
         return loaded;
     }
-    // Refused before anything is decoded: a UTF-16 unit takes at most three bytes (and
-    // a byte order mark three more).
-    const LineCounts counts = countLines(read.bytes, 3 * MaxLineLength + 3);
+    // Refused before anything is decoded: a UTF-16 unit takes at most three bytes.
+    const LineCounts counts = countLines(read.bytes, 3 * MaxLineLength);
     if (counts.entries > MaxEntries) {
         loaded.result = tooManyEntries(path);
         return loaded;

@@ -186,6 +186,8 @@ void tst_UserDataFile::load_limits_data()
     QTest::newRow("32768 entries, refused") << LargeInputs::numberedEntries(32768) << qsizetype(0) << tooManyEntries;
     QTest::newRow("32767 entries and empty lines, loaded")
         << LargeInputs::numberedEntries(32767).replace("\r\n", "\r\n\r\n\n") << qsizetype(32767) << QString();
+    QTest::newRow("a byte order mark alone on its line and 32767 entries, loaded")
+        << bom + "\r\n" + LargeInputs::numberedEntries(32767) << qsizetype(32767) << QString();
     QTest::newRow("32767 entries at the line limit, loaded")
         << repeated(kanji1024, 32767) << qsizetype(32767) << QString();
     QTest::newRow("1025 characters, refused naming its line")
@@ -464,6 +466,8 @@ void tst_UserDataFile::append_pastALimit_refusedAndWritesNothing_data()
     QTest::addColumn<QString>("refusal");
 
     QTest::newRow("full file") << LargeInputs::numberedEntries(32767) << u"a"_s << tooManyEntries;
+    QTest::newRow("a byte order mark alone and one short of full, taken")
+        << bom + "\r\n" + utf8(u"(^_^)\r\n"_s).repeated(32766) << u"a"_s << QString();
     QTest::newRow("one short of full, taken")
         << LargeInputs::numberedEntries(32766) << u"a"_s << QString();
     QTest::newRow("1025 characters")

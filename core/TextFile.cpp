@@ -167,9 +167,16 @@ Result openFolder(const QString &path, TextFile::Links links, Location &at, Desc
         return located;
     struct stat opened {};
     struct stat named {};
-    if (again.name != at.name || ::fstat(folder.get(), &opened) != 0
-        || ::stat(again.folder.constData(), &named) != 0 || opened.st_dev != named.st_dev
+    if (again.folder != at.folder || again.name != at.name || ::fstat(folder.get(), &opened) != 0
+        || ::lstat(again.folder.constData(), &named) != 0 || opened.st_dev != named.st_dev
         || opened.st_ino != named.st_ino)
+        return Result::failure(Result::Code::OpenFailed, systemReason(ELOOP), path);
+    // Where the folder opened really is: a link swapped in further up and out again
+    // between the looks would show only here.
+    QByteArray real(PATH_MAX, Qt::Uninitialized);
+    const QByteArray self = "/proc/self/fd/" + QByteArray::number(folder.get());
+    const ssize_t size = ::readlink(self.constData(), real.data(), size_t(real.size()));
+    if (size >= 0 && real.first(size) != at.folder)
         return Result::failure(Result::Code::OpenFailed, systemReason(ELOOP), path);
     return Result::ok();
 }

@@ -11,7 +11,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <atomic>
 #include <csignal>
+#include <thread>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -123,6 +125,7 @@ private slots:
     void replace_settingsLink_replacedNotFollowed();
     void writes_linkOfAnotherUser_refused_data();
     void writes_linkOfAnotherUser_refused();
+    void append_linkSwappedInWhileOpening_losesTheRace();
 };
 
 void tst_TextFile::read_givesBytesUnchanged()
@@ -616,6 +619,44 @@ void tst_TextFile::writes_linkOfAnotherUser_refused()
     QCOMPARE(QDir(victim.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(),
              planted == Planted::DanglingLink ? 0 : 1);
     QVERIFY(QFileInfo(theirs).isSymLink());
+}
+
+// The user's own link leads through a folder that another user keeps swapping for a
+// link of theirs and back: whichever way each open goes, nothing reaches their target.
+void tst_TextFile::append_linkSwappedInWhileOpening_losesTheRace()
+{
+    if (geteuid() != 0)
+        QSKIP("only root can make a link that another user owns");
+    QTemporaryDir dir;
+    QTemporaryDir victim;
+    QVERIFY(QDir(dir.path()).mkdir(u"shared"_s));
+    const QByteArray shared = QFile::encodeName(dir.filePath(u"shared"_s));
+    const QByteArray aside = QFile::encodeName(dir.filePath(u"shared.real"_s));
+    // Their link is made once and renamed in and out, so it is theirs whenever it is seen.
+    const QByteArray theirs = QFile::encodeName(dir.filePath(u"theirs"_s));
+    QVERIFY(::symlink(QFile::encodeName(victim.path()).constData(), theirs.constData()) == 0);
+    QVERIFY(::lchown(theirs.constData(), otherUser, otherUser) == 0);
+    const QString path = dir.filePath(u"user.dat"_s);
+    QVERIFY(QFile::link(u"shared/user.dat"_s, path));
+
+    std::atomic<bool> stop = false;
+    std::thread swapper([&] {
+        while (!stop) {
+            if (::rename(shared.constData(), aside.constData()) != 0)
+                continue;
+            if (::rename(theirs.constData(), shared.constData()) == 0)
+                (void)::rename(shared.constData(), theirs.constData());
+            (void)::rename(aside.constData(), shared.constData());
+        }
+    });
+    int appended = 0;
+    for (int i = 0; i < 3000; ++i)
+        appended += TextFile::append(path, "x\r\n") ? 1 : 0;
+    stop = true;
+    swapper.join();
+    QCOMPARE(QDir(victim.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{});
+    QCOMPARE(readBytes(dir.filePath(u"shared/user.dat"_s)), QByteArray("x\r\n").repeated(appended));
 }
 
 QTEST_APPLESS_MAIN(tst_TextFile)

@@ -125,7 +125,8 @@ private slots:
     void replace_settingsLink_replacedNotFollowed();
     void writes_linkOfAnotherUser_refused_data();
     void writes_linkOfAnotherUser_refused();
-    void append_linkSwappedInWhileOpening_losesTheRace();
+    void writes_linkSwappedInWhileOpening_losesTheRace_data();
+    void writes_linkSwappedInWhileOpening_losesTheRace();
 };
 
 void tst_TextFile::read_givesBytesUnchanged()
@@ -623,8 +624,16 @@ void tst_TextFile::writes_linkOfAnotherUser_refused()
 
 // The user's own link leads through a folder that another user keeps swapping for a
 // link of theirs and back: whichever way each open goes, nothing reaches their target.
-void tst_TextFile::append_linkSwappedInWhileOpening_losesTheRace()
+void tst_TextFile::writes_linkSwappedInWhileOpening_losesTheRace_data()
 {
+    QTest::addColumn<Operation>("operation");
+    QTest::newRow("append") << Operation::Append;
+    QTest::newRow("replace") << Operation::Replace;
+}
+
+void tst_TextFile::writes_linkSwappedInWhileOpening_losesTheRace()
+{
+    QFETCH(Operation, operation);
     if (geteuid() != 0)
         QSKIP("only root can make a link that another user owns");
     QTemporaryDir dir;
@@ -649,14 +658,19 @@ void tst_TextFile::append_linkSwappedInWhileOpening_losesTheRace()
             (void)::rename(aside.constData(), shared.constData());
         }
     });
-    int appended = 0;
-    for (int i = 0; i < 3000; ++i)
-        appended += TextFile::append(path, "x\r\n") ? 1 : 0;
+    int written = 0;
+    for (int i = 0; i < 3000; ++i) {
+        const Result result = operation == Operation::Append ? TextFile::append(path, "x\r\n")
+                                                             : TextFile::replace(path, "x\r\n");
+        written += result ? 1 : 0;
+    }
     stop = true;
     swapper.join();
     QCOMPARE(QDir(victim.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList{});
-    QCOMPARE(readBytes(dir.filePath(u"shared/user.dat"_s)), QByteArray("x\r\n").repeated(appended));
+    const QByteArray expected = operation == Operation::Append || written == 0
+        ? QByteArray("x\r\n").repeated(written) : QByteArray("x\r\n");
+    QCOMPARE(readBytes(dir.filePath(u"shared/user.dat"_s)), written ? expected : NoFile);
 }
 
 QTEST_APPLESS_MAIN(tst_TextFile)

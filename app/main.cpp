@@ -24,19 +24,20 @@ int main(int argc, char *argv[])
     // One copy per program folder: a second one leaves at once, touching nothing. When
     // no lock can be had at all, the program runs rather than end unseen.
     const QString executable = QCoreApplication::applicationFilePath();
-    SingleInstance instance(executable);
+    const ProgramPaths paths(ProgramPaths::executableFolder());
+    SingleInstance instance(paths.lockFilePath());
     const SingleInstance::Claim claim = instance.claim();
     if (claim == SingleInstance::Claim::HeldByAnother)
         return 0;
     if (claim == SingleInstance::Claim::Unavailable)
-        std::fprintf(stderr, "kaopita: %s: %s\n", qUtf8Printable(executable),
+        std::fprintf(stderr, "kaopita: %s: %s\n", qUtf8Printable(paths.lockFilePath()),
                      qUtf8Printable(instance.reason()));
 
     QGuiApplication::setDesktopFileName(u"org.example.Kaopita"_s);
     QtTranslation::install();
     WindowFont::applyToApplication();
 
-    MainWindow window{ProgramPaths(ProgramPaths::executableFolder())};
+    MainWindow window{paths};
     // A signal or the end of the desktop session closes the window the regular way,
     // which writes the settings. A dialog open at the time runs an event loop of its
     // own that would keep the program alive, so every loop is left as well.

@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <chrono>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -15,7 +14,7 @@
 namespace {
 
 // Short, so that a waiting copy finds the lock free in the gap between two operations of
-// another; flock has no timed wait of its own.
+// another; a lock's own wait (F_OFD_SETLKW) has no deadline, which a window cannot do without.
 constexpr std::chrono::milliseconds pollInterval{1};
 
 bool namesFile(const QString &path, int fd)
@@ -50,16 +49,19 @@ Result FileLock::acquire(const QString &path, Missing missing, std::chrono::mill
     for (;;) {
         bool created = false;
         Result opened;
-        const int fd = TextFile::openRegular(path, O_RDONLY, create, created, opened);
+        const int fd = TextFile::openRegular(path, O_WRONLY, create, created, opened);
         if (!opened)
             return opened;
         bool locked = false;
         while (!locked) {
-            if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            struct flock whole {};
+            whole.l_type = F_WRLCK;
+            whole.l_whence = SEEK_SET;
+            if (::fcntl(fd, F_OFD_SETLK, &whole) == 0) {
                 locked = true;
             } else if (errno == EINTR) {
                 continue;
-            } else if (errno != EWOULDBLOCK) {
+            } else if (errno != EAGAIN && errno != EACCES) {
                 const int error = errno;
                 ::close(fd);
                 return Result::failure(Result::Code::OpenFailed, qt_error_string(error), path);

@@ -6,10 +6,12 @@
 
 #include <chrono>
 
-// An exclusive advisory lock (flock) on one file, which every copy of the program takes
-// before it changes the file: copies in other program folders that reach the same file
-// through a symbolic link meet on it too. The lock is held from acquire() until release()
-// or the end of the object.
+// An exclusive advisory lock on one file, which every copy of the program takes before it
+// changes the file: copies in other program folders that reach the same file through a
+// symbolic link meet on it too. It is a write lock of the open file description, taken on
+// a descriptor opened for writing, so only someone who may write the file can hold it (a
+// flock would let anyone who may read it keep every copy from saving). The lock is held
+// from acquire() until release() or the end of the object.
 class FileLock
 {
 public:

@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
-QList<LineSplitter::Line> LineSplitter::lines(QByteArrayView bytes)
+QList<LineSplitter::Line> LineSplitter::lines(QByteArrayView bytes, Empty empty)
 {
+    const bool keepEmpty = empty == Empty::Keep;
     QList<Line> lines;
     const char *const data = bytes.data();
     const qsizetype size = bytes.size();
@@ -22,7 +23,8 @@ QList<LineSplitter::Line> LineSplitter::lines(QByteArrayView bytes)
         if (i >= size)
             break;
         const qsizetype endSize = i == nextCr && i + 1 < size && data[i + 1] == '\n' ? 2 : 1;
-        lines.append(Line{start, i - start, endSize});
+        if (keepEmpty || i > start)
+            lines.append(Line{start, i - start, endSize});
         start = i + endSize;
         if (nextCr < start)
             nextCr = next('\r', start);

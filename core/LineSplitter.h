@@ -19,8 +19,12 @@ public:
         friend bool operator==(const Line &, const Line &) = default;
     };
 
+    enum class Empty { Keep, Skip };
+
     static QList<QByteArrayView> split(QByteArrayView bytes);
-    static QList<Line> lines(QByteArrayView bytes);
+    // With Empty::Skip, lines of no bytes are left out: a file of mostly empty lines
+    // costs no memory for them.
+    static QList<Line> lines(QByteArrayView bytes, Empty empty = Empty::Keep);
     // Whether the bytes end in the middle of a line (a last line with no line end).
     static bool endsInsideLine(QByteArrayView bytes);
 };

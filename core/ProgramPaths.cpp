@@ -11,6 +11,11 @@ ProgramPaths::ProgramPaths(QString programFolder)
 {
 }
 
+QString ProgramPaths::lockFileName()
+{
+    return u"kaopita.lock"_s;
+}
+
 QString ProgramPaths::executableFolder()
 {
     return QCoreApplication::applicationDirPath();

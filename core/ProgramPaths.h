@@ -23,6 +23,9 @@ public:
     QString join(const QString &name) const { return joinProgramFolder(m_programFolder, name); }
 
     const QString &settingsPath() const { return m_settingsPath; }
+    // The file whose lock lets one copy run per program folder.
+    QString lockFilePath() const { return join(lockFileName()); }
+    static QString lockFileName();
 
 private:
     QString m_programFolder;

@@ -22,6 +22,9 @@ public:
         NotRegularFile,  // a FIFO, a device, a socket or a folder where a file should be
         TooLarge,        // more bytes than the program takes in one file
         Busy,            // another copy kept the file locked longer than a user waits
+        LinkNotOwned,    // a symbolic link of another user on the way to the file
+        TooManyEntries,  // more entries than the list can hold
+        LineTooLong,     // a line longer than an entry may be
     };
 
     Result() = default;
@@ -56,6 +59,13 @@ public:
     static Result busy(QString path)
     {
         return failure(Code::Busy, QStringLiteral("ほかのかおぴたがファイルを使用中です。"),
+                       std::move(path));
+    }
+
+    static Result linkNotOwned(QString path)
+    {
+        return failure(Code::LinkNotOwned,
+                       QStringLiteral("ほかのユーザーのシンボリックリンクはたどりません。"),
                        std::move(path));
     }
 

@@ -43,5 +43,7 @@ Result SettingsFile::save(float topTwips, float leftTwips, DisplaySize size,
         SettingsWriter::format(topTwips, leftTwips, size, userDataName);
     if (!bytes)
         return Result::failure(Result::Code::Unencodable);
-    return TextFile::replace(path(), *bytes);
+    // Written by a rename over whatever stands at the name: a link there (to the
+    // executable, say) must not have the settings written into the file it names.
+    return TextFile::replace(path(), *bytes, std::nullopt, TextFile::Links::Replace);
 }

@@ -3,12 +3,20 @@
 #include <QFile>
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
-SingleInstance::SingleInstance(QString executablePath) : m_executablePath(std::move(executablePath))
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr mode_t lockFileMode = 0600;
+
+} // namespace
+
+SingleInstance::SingleInstance(QString lockFilePath) : m_lockFilePath(std::move(lockFilePath))
 {
 }
 
@@ -21,14 +29,40 @@ SingleInstance::Claim SingleInstance::claim()
 {
     if (m_fd >= 0)
         return Claim::Ours;
-    // Read-only: a running executable cannot be opened for writing, and the lock needs
-    // none. Not inherited: an editor started from here must not keep the lock after the
-    // program has ended.
-    const int fd = ::open(QFile::encodeName(m_executablePath).constData(), O_RDONLY | O_CLOEXEC);
+    // A file removed or replaced between the open and the lock is opened again; a few
+    // rounds are all a copy starting alongside could make necessary.
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        bool retry = false;
+        const Claim claimed = tryClaim(retry);
+        if (!retry)
+            return claimed;
+    }
+    m_reason = qt_error_string(EAGAIN);
+    return Claim::Unavailable;
+}
+
+SingleInstance::Claim SingleInstance::tryClaim(bool &retry)
+{
+    const QByteArray path = QFile::encodeName(m_lockFilePath);
+    // Not inherited: an editor started from here must not keep the lock after the
+    // program has ended. Never through a link, which could lead to a file of anyone's.
+    const int fd = ::open(path.constData(),
+                          O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
+                          lockFileMode);
     if (fd < 0) {
-        m_reason = QString::fromLocal8Bit(std::strerror(errno));
+        m_reason = qt_error_string(errno);
         return Claim::Unavailable;
     }
+    struct stat opened {};
+    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode) || opened.st_uid != ::geteuid()) {
+        m_reason = S_ISREG(opened.st_mode) ? u"ほかのユーザーのファイルです。"_s
+                                           : u"通常のファイルではありません。"_s;
+        ::close(fd);
+        return Claim::Unavailable;
+    }
+    // Ours, so whoever else could read it is shut out again.
+    if ((opened.st_mode & 07777) != lockFileMode)
+        (void)::fchmod(fd, lockFileMode);
     int locked;
     do
         locked = ::flock(fd, LOCK_EX | LOCK_NB);
@@ -38,7 +72,16 @@ SingleInstance::Claim SingleInstance::claim()
         ::close(fd);
         if (error == EWOULDBLOCK)
             return Claim::HeldByAnother;
-        m_reason = QString::fromLocal8Bit(std::strerror(error));
+        m_reason = qt_error_string(error);
+        return Claim::Unavailable;
+    }
+    // The lock counts only on the file that still has the name: one removed meanwhile
+    // would be locked where no later start looks.
+    struct stat named {};
+    if (::lstat(path.constData(), &named) != 0 || named.st_dev != opened.st_dev
+        || named.st_ino != opened.st_ino) {
+        ::close(fd);
+        retry = true;
         return Claim::Unavailable;
     }
     m_fd = fd;

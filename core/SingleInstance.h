@@ -2,19 +2,22 @@
 
 #include <QString>
 
-// One running copy per program folder, whatever the environment: an advisory lock on
-// the executable itself, which the kernel drops when the process ends, so no lock is
-// ever left behind by a copy that crashed or was killed.
+// One running copy per program folder, whatever the environment: an advisory lock on a
+// lock file in the folder, which the kernel drops when the process ends, so no lock is
+// ever left behind by a copy that crashed or was killed. The file is the program's own:
+// mode 0600, never a link, owned by the user the program runs as, so no other user can
+// hold the lock; and it is not the executable, which an install replaces by a new file
+// that a new start would find unlocked.
 class SingleInstance
 {
 public:
     enum class Claim {
         Ours,       // this copy holds the lock until released or destroyed
         HeldByAnother,
-        Unavailable // no lock can be had at all (the file cannot be opened or locked)
+        Unavailable // no lock can be had at all (the file cannot be made, opened or locked)
     };
 
-    explicit SingleInstance(QString executablePath);
+    explicit SingleInstance(QString lockFilePath);
     ~SingleInstance();
     SingleInstance(const SingleInstance &) = delete;
     SingleInstance &operator=(const SingleInstance &) = delete;
@@ -27,7 +30,9 @@ public:
     const QString &reason() const { return m_reason; }
 
 private:
-    QString m_executablePath;
+    Claim tryClaim(bool &retry);
+
+    QString m_lockFilePath;
     QString m_reason;
     int m_fd = -1;
 };

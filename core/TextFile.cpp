@@ -5,11 +5,14 @@
 #include <QRandomGenerator>
 
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <csignal>
 #include <dirent.h>
 #include <fcntl.h>
 #include <mutex>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace {
@@ -69,19 +72,134 @@ private:
     int m_fd = -1;
 };
 
+// Where a file is once its links are followed: the folder it is in, as a path without
+// links, and its name there.
+struct Location {
+    QByteArray folder;
+    QByteArray name;
+};
+
+QByteArray joined(const QByteArray &folder, const QByteArray &name)
+{
+    if (folder.endsWith('/'))
+        return folder + name;
+    return folder + '/' + name;
+}
+
+QByteArray parentOf(const QByteArray &folder)
+{
+    const qsizetype slash = folder.lastIndexOf('/');
+    return slash <= 0 ? QByteArray("/") : folder.left(slash);
+}
+
+// Follows the links at the file's name, and every link on the way they lead, taking only
+// the process's own user's links; the folder the path starts in is the program's own and
+// is taken as it is. With Links::Replace the name itself is never followed.
+Result locate(const QString &path, TextFile::Links links, Location &at)
+{
+    const QByteArray native = QFile::encodeName(path);
+    const qsizetype slash = native.lastIndexOf('/');
+    const QByteArray start = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : native.left(slash);
+    char *real = ::realpath(start.constData(), nullptr);
+    if (!real)
+        return Result::failure(Result::Code::OpenFailed, systemReason(errno), path);
+    QByteArray folder(real);
+    std::free(real);
+    QByteArrayList pending{native.mid(slash + 1)};
+    if (links == TextFile::Links::Replace) {
+        at = {folder, pending.first()};
+        return Result::ok();
+    }
+    int hops = 0;
+    while (!pending.isEmpty()) {
+        const QByteArray part = pending.takeFirst();
+        if (part.isEmpty() || part == ".")
+            continue;
+        if (part == "..") {
+            folder = parentOf(folder);
+            continue;
+        }
+        const QByteArray candidate = joined(folder, part);
+        struct stat info {};
+        if (::lstat(candidate.constData(), &info) != 0) {
+            if (errno == ENOENT && pending.isEmpty()) {
+                at = {folder, part}; // to be made there
+                return Result::ok();
+            }
+            return Result::failure(Result::Code::OpenFailed, systemReason(errno), path);
+        }
+        if (!S_ISLNK(info.st_mode)) {
+            if (pending.isEmpty()) {
+                at = {folder, part};
+                return Result::ok();
+            }
+            folder = candidate;
+            continue;
+        }
+        if (info.st_uid != ::geteuid())
+            return Result::linkNotOwned(path);
+        if (++hops > 40)
+            return Result::failure(Result::Code::OpenFailed, systemReason(ELOOP), path);
+        QByteArray target(PATH_MAX, Qt::Uninitialized);
+        const ssize_t size = ::readlink(candidate.constData(), target.data(), size_t(target.size()));
+        if (size < 0 || size >= target.size())
+            return Result::failure(Result::Code::OpenFailed, systemReason(size < 0 ? errno : ENAMETOOLONG), path);
+        target.truncate(size);
+        if (target.startsWith('/'))
+            folder = "/";
+        pending = target.split('/') + pending;
+    }
+    // The links ended at a folder.
+    return Result::notRegularFile(path);
+}
+
+// Opens the folder the file is in. Once it is open the path is followed again: a link
+// swapped in on the way while it was being opened leads elsewhere now, and is refused.
+Result openFolder(const QString &path, TextFile::Links links, Location &at, Descriptor &folder)
+{
+    if (Result located = locate(path, links, at); !located)
+        return located;
+    folder.reset(::open(at.folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!folder.isOpen())
+        return Result::failure(Result::Code::OpenFailed, systemReason(errno), path);
+    Location again;
+    if (Result located = locate(path, links, again); !located)
+        return located;
+    struct stat opened {};
+    struct stat named {};
+    if (again.folder != at.folder || again.name != at.name || ::fstat(folder.get(), &opened) != 0
+        || ::lstat(again.folder.constData(), &named) != 0 || opened.st_dev != named.st_dev
+        || opened.st_ino != named.st_ino)
+        return Result::failure(Result::Code::OpenFailed, systemReason(ELOOP), path);
+    // Where the folder opened really is: a link swapped in further up and out again
+    // between the looks would show only here.
+    QByteArray real(PATH_MAX, Qt::Uninitialized);
+    const QByteArray self = "/proc/self/fd/" + QByteArray::number(folder.get());
+    const ssize_t size = ::readlink(self.constData(), real.data(), size_t(real.size()));
+    if (size >= 0 && real.first(size) != at.folder)
+        return Result::failure(Result::Code::OpenFailed, systemReason(ELOOP), path);
+    return Result::ok();
+}
+
 // Opens without waiting: a FIFO or a device is refused on a look-up before the open, and
 // on the descriptor after it in case one took the file's place in between. `error` is the
 // open's errno when it failed.
 Result openRegular(const QString &path, int flags, Descriptor &fd, struct stat &info,
-                   int &error)
+                   int &error, Location *location = nullptr, Descriptor *folderOut = nullptr)
 {
     error = 0;
-    const QByteArray native = QFile::encodeName(path);
-    if (::stat(native.constData(), &info) == 0 && !S_ISREG(info.st_mode))
+    Location at;
+    Descriptor folder;
+    if (Result opened = openFolder(path, TextFile::Links::FollowOwn, at, folder); !opened)
+        return opened;
+    if (::fstatat(folder.get(), at.name.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0
+        && !S_ISREG(info.st_mode) && !S_ISLNK(info.st_mode))
         return Result::notRegularFile(path);
     int opened;
     do {
-        opened = ::open(native.constData(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+        // A link at the name now came after the look-up and is not followed.
+        opened = ::openat(folder.get(), at.name.constData(),
+                          flags | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
     } while (opened < 0 && errno == EINTR);
     if (opened < 0) {
         error = errno;
@@ -97,6 +215,10 @@ Result openRegular(const QString &path, int flags, Descriptor &fd, struct stat &
         fd.reset();
         return Result::notRegularFile(path);
     }
+    if (location)
+        *location = at;
+    if (folderOut)
+        folderOut->reset(folder.release());
     return Result::ok();
 }
 
@@ -193,17 +315,62 @@ QByteArray randomSuffix()
     return suffix;
 }
 
-// The new file gets what the old one had; an owner or group the process may not give
-// is left as the process's own.
-void keepOwnerAndMode(int fd, const struct stat &old)
+// The new file gets what the old one had, so that the replace changes no one's access: an
+// owner or group the process may not give is left as the process's own, and attributes it
+// may not set (security.*, trusted.*) are the system's own business.
+void keepAccess(int fd, const QByteArray &oldPath, const struct stat &old)
 {
     struct stat now {};
     if (::fstat(fd, &now) == 0 && (now.st_uid != old.st_uid || now.st_gid != old.st_gid)) {
         if (::fchown(fd, old.st_uid, old.st_gid) != 0)
             (void)!::fchown(fd, uid_t(-1), old.st_gid);
     }
-    // After the owner: a change of owner clears the set-user-ID and set-group-ID bits.
+    constexpr QByteArrayView accessAcl = "system.posix_acl_access";
+    bool hadAcl = false;
+    const ssize_t listed = ::llistxattr(oldPath.constData(), nullptr, 0);
+    QByteArray names(std::max<ssize_t>(listed, 0), Qt::Uninitialized);
+    const ssize_t size = listed > 0 ? ::llistxattr(oldPath.constData(), names.data(), size_t(names.size())) : 0;
+    for (const QByteArray &name : names.left(std::max<ssize_t>(size, 0)).split('\0')) {
+        const bool acl = name == accessAcl;
+        if (!acl && !name.startsWith("user."))
+            continue;
+        const ssize_t valueSize = ::lgetxattr(oldPath.constData(), name.constData(), nullptr, 0);
+        QByteArray value(std::max<ssize_t>(valueSize, 0), Qt::Uninitialized);
+        const ssize_t got = valueSize > 0
+            ? ::lgetxattr(oldPath.constData(), name.constData(), value.data(), size_t(value.size()))
+            : valueSize;
+        if (got >= 0 && ::fsetxattr(fd, name.constData(), value.constData(), size_t(got), 0) == 0)
+            hadAcl = hadAcl || acl;
+    }
+    // A default ACL of the folder gave the new file entries the old one did not have.
+    if (!hadAcl)
+        (void)::fremovexattr(fd, accessAcl.data());
+    // Last: a change of owner clears the set-user-ID and set-group-ID bits, and the mode's
+    // group bits are the copied ACL's mask, which they then keep.
     (void)!::fchmod(fd, old.st_mode & 07777);
+}
+
+Result openFile(const QString &path, int flags, TextFile::Create create, bool &created,
+                Location *location = nullptr, Descriptor *folder = nullptr, int *fdOut = nullptr)
+{
+    created = false;
+    Descriptor fd;
+    struct stat info {};
+    int error = 0;
+    Result result;
+    if (create == TextFile::Create::IfMissing) {
+        result = openRegular(path, flags | O_CREAT | O_EXCL, fd, info, error, location, folder);
+        if (result) {
+            created = true;
+            *fdOut = fd.release();
+            return result;
+        }
+        if (error != EEXIST)
+            return result;
+    }
+    result = openRegular(path, flags, fd, info, error, location, folder);
+    *fdOut = fd.release();
+    return result;
 }
 
 } // namespace
@@ -211,21 +378,9 @@ void keepOwnerAndMode(int fd, const struct stat &old)
 int TextFile::openRegular(const QString &path, int flags, Create create, bool &created,
                           Result &result)
 {
-    created = false;
-    Descriptor fd;
-    struct stat info {};
-    int error = 0;
-    if (create == Create::IfMissing) {
-        result = ::openRegular(path, flags | O_CREAT | O_EXCL, fd, info, error);
-        if (result) {
-            created = true;
-            return fd.release();
-        }
-        if (error != EEXIST)
-            return -1;
-    }
-    result = ::openRegular(path, flags, fd, info, error);
-    return fd.release();
+    int fd = -1;
+    result = openFile(path, flags, create, created, nullptr, nullptr, &fd);
+    return fd;
 }
 
 TextFile::ReadResult TextFile::read(const QString &path, qint64 maxBytes)
@@ -236,23 +391,6 @@ TextFile::ReadResult TextFile::read(const QString &path, qint64 maxBytes)
 TextFile::ReadResult TextFile::readStart(const QString &path, qint64 maxBytes)
 {
     return readFile(path, maxBytes, true);
-}
-
-QString TextFile::resolvedPath(const QString &path)
-{
-    QFileInfo info(path);
-    if (!info.isSymLink())
-        return path;
-    const QString canonical = info.canonicalFilePath();
-    if (!canonical.isEmpty())
-        return canonical;
-    // A link to a file not there yet: the file is made where the chain of links ends.
-    QString target = path;
-    for (int hops = 0; hops < 40 && info.isSymLink(); ++hops) {
-        target = info.symLinkTarget();
-        info = QFileInfo(target);
-    }
-    return target;
 }
 
 QByteArray TextFile::temporaryPrefix(const QByteArray &fileName)
@@ -266,36 +404,44 @@ bool TextFile::isTemporaryName(QStringView name)
 }
 
 Result TextFile::replace(const QString &path, QByteArrayView bytes,
-                         std::optional<QByteArrayView> expected)
+                         std::optional<QByteArrayView> expected, Links links)
 {
     ignoreFileSizeSignal();
-    const QString target = resolvedPath(path);
-    const QByteArray native = QFile::encodeName(target);
+    Location at;
+    Descriptor folder;
+    if (Result opened = openFolder(path, links, at, folder); !opened)
+        return opened;
+    const int dir = folder.get();
+    const char *const name = at.name.constData();
 
     struct stat old {};
     bool existed = true;
-    if (::stat(native.constData(), &old) != 0) {
+    if (::fstatat(dir, name, &old, AT_SYMLINK_NOFOLLOW) != 0) {
         if (errno != ENOENT)
             return Result::failure(Result::Code::OpenFailed, systemReason(errno), path);
         existed = false;
+    } else if (S_ISLNK(old.st_mode)) {
+        // Only what Links::Replace asks for: otherwise a link came after the look-up.
+        if (links != Links::Replace)
+            return Result::failure(Result::Code::OpenFailed, systemReason(ELOOP), path);
+        existed = false;
     } else if (!S_ISREG(old.st_mode)) {
         return Result::notRegularFile(path);
-    } else if (::access(native.constData(), W_OK) != 0) {
+    } else if (::faccessat(dir, name, W_OK, 0) != 0) {
         // Made read-only by its owner: not to be replaced, though the folder would allow it.
         return Result::failure(Result::Code::OpenFailed, systemReason(errno), path);
     }
 
-    const qsizetype slash = native.lastIndexOf('/');
-    const QByteArray folder = slash < 0 ? QByteArray(".") : native.left(slash + 1);
-    const QByteArray prefix = (slash < 0 ? QByteArray() : folder)
-        + temporaryPrefix(native.mid(slash + 1));
-
+    const QByteArray prefix = temporaryPrefix(at.name);
     Descriptor fd;
     QByteArray temporary;
     for (int attempt = 0; attempt < 100 && !fd.isOpen(); ++attempt) {
         temporary = prefix + randomSuffix();
-        const int opened = ::open(temporary.constData(),
-                                  O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+        // Private until it has the old file's access: others may watch the folder for new
+        // files. A new file only gets what the umask leaves, as any file the program makes.
+        const int opened = ::openat(dir, temporary.constData(),
+                                    O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
+                                    existed ? 0600 : 0666);
         if (opened >= 0)
             fd.reset(opened);
         else if (errno != EEXIST && errno != EINTR)
@@ -306,12 +452,12 @@ Result TextFile::replace(const QString &path, QByteArrayView bytes,
 
     auto fail = [&](Result::Code code, int error) {
         fd.reset();
-        ::unlink(temporary.constData());
+        ::unlinkat(dir, temporary.constData(), 0);
         return Result::failure(code, systemReason(error), path);
     };
 
     if (existed)
-        keepOwnerAndMode(fd.get(), old);
+        keepAccess(fd.get(), joined(at.folder, at.name), old);
     int error = 0;
     if (!writeAll(fd.get(), bytes, error))
         return fail(Result::Code::WriteFailed, error);
@@ -323,25 +469,22 @@ Result TextFile::replace(const QString &path, QByteArrayView bytes,
     if (expected) {
         // The last look before the replace: a program that takes no lock (an editor) has
         // only the time of one rename left to change the file unseen.
-        const ReadResult current = read(target, expected->size());
+        const ReadResult current = read(path, expected->size());
         if (!current.result || current.bytes != *expected) {
-            ::unlink(temporary.constData());
+            ::unlinkat(dir, temporary.constData(), 0);
             struct stat now {};
-            const bool gone = ::stat(native.constData(), &now) != 0 && errno == ENOENT;
+            const bool gone = ::fstatat(dir, name, &now, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT;
             if (current.result || gone || current.result.code() == Result::Code::TooLarge)
                 return Result::failure(Result::Code::ChangedOnDisk, {}, path);
             return Result::failure(current.result.code(), current.result.reason(), path);
         }
     }
 
-    if (::rename(temporary.constData(), native.constData()) != 0)
+    if (::renameat(dir, temporary.constData(), dir, name) != 0)
         return fail(Result::Code::WriteFailed, errno);
     // The rename itself is on disk once the folder is; a failure here changes nothing the
     // user could act on.
-    if (const int dir = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
-        (void)::fsync(dir);
-        ::close(dir);
-    }
+    (void)::fsync(dir);
     return Result::ok();
 }
 
@@ -349,10 +492,14 @@ Result TextFile::append(const QString &path, QByteArrayView bytes, qint64 maxByt
 {
     ignoreFileSizeSignal();
     bool created = false;
-    Result opened;
-    Descriptor fd(openRegular(path, O_WRONLY | O_APPEND, Create::IfMissing, created, opened));
-    if (!opened)
-        return opened;
+    Location at;
+    Descriptor folder;
+    int opened = -1;
+    if (Result result = openFile(path, O_WRONLY | O_APPEND, Create::IfMissing, created, &at,
+                                 &folder, &opened);
+        !result)
+        return result;
+    Descriptor fd(opened);
     struct stat info {};
     if (::fstat(fd.get(), &info) != 0)
         return Result::failure(Result::Code::OpenFailed, systemReason(errno), path);
@@ -365,7 +512,7 @@ Result TextFile::append(const QString &path, QByteArrayView bytes, qint64 maxByt
         (void)!::ftruncate(fd.get(), oldSize);
         fd.reset();
         if (created)
-            ::unlink(QFile::encodeName(path).constData());
+            ::unlinkat(folder.get(), at.name.constData(), 0);
     };
 
     if (maxBytes >= 0 && oldSize + bytes.size() > maxBytes) {
@@ -376,31 +523,52 @@ Result TextFile::append(const QString &path, QByteArrayView bytes, qint64 maxByt
         undo();
         return Result::failure(Result::Code::WriteFailed, systemReason(error), path);
     }
+    if (::fsync(fd.get()) != 0) {
+        error = errno;
+        undo();
+        return Result::failure(Result::Code::WriteFailed, systemReason(error), path);
+    }
     // A network file system may report a failed write only at the close, when the bytes
     // can no longer be taken back; it is reported all the same.
     if (!fd.close())
         return Result::failure(Result::Code::WriteFailed, systemReason(errno), path);
+    // A new file's name is on disk once its folder is.
+    if (created)
+        (void)::fsync(folder.get());
     return Result::ok();
+}
+
+void TextFile::remove(const QString &path)
+{
+    Location at;
+    Descriptor folder;
+    if (openFolder(path, Links::FollowOwn, at, folder))
+        ::unlinkat(folder.get(), at.name.constData(), 0);
 }
 
 void TextFile::removeLeftovers(const QString &path)
 {
-    const QByteArray native = QFile::encodeName(resolvedPath(path));
-    const qsizetype slash = native.lastIndexOf('/');
-    const QByteArray folder = slash < 0 ? QByteArray(".") : native.left(slash + 1);
-    const QByteArray prefix = temporaryPrefix(native.mid(slash + 1));
-    DIR *dir = ::opendir(folder.constData());
-    if (!dir)
+    Location at;
+    Descriptor folder;
+    if (!openFolder(path, Links::FollowOwn, at, folder))
         return;
+    const QByteArray prefix = temporaryPrefix(at.name);
+    const int listed = ::dup(folder.get());
+    DIR *dir = listed < 0 ? nullptr : ::fdopendir(listed);
+    if (!dir) {
+        if (listed >= 0)
+            ::close(listed);
+        return;
+    }
     while (const dirent *entry = ::readdir(dir)) {
         const QByteArrayView name(entry->d_name);
         if (name.size() != prefix.size() + randomLength || !name.startsWith(prefix))
             continue;
-        const QByteArray full = (slash < 0 ? QByteArray() : folder) + name.toByteArray();
         struct stat info {};
         // Only what a replace makes: a regular file, never a link or a folder.
-        if (::lstat(full.constData(), &info) == 0 && S_ISREG(info.st_mode))
-            ::unlink(full.constData());
+        if (::fstatat(folder.get(), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0
+            && S_ISREG(info.st_mode))
+            ::unlinkat(folder.get(), entry->d_name, 0);
     }
     ::closedir(dir);
 }

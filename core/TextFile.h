@@ -28,18 +28,34 @@ public:
     // At most the first maxBytes of the file.
     static ReadResult readStart(const QString &path, qint64 maxBytes);
 
+    // What a symbolic link at a file's name means to a write. Either way, no link of
+    // another user is ever followed (LinkNotOwned): where another user may write to the
+    // folder, their link would have the program write wherever its own user may.
+    enum class Links {
+        FollowOwn, // the file the link names is written, and the link kept
+        Replace,   // the link itself is replaced by the new file, never followed
+    };
+
     // Replaces the file atomically through a temporary file beside it (see
     // temporaryPrefix): on any failure the old file stays byte for byte and no temporary
-    // file is left. A symbolic link is kept and the file it names is replaced. The new file
-    // keeps the old one's mode, and its owner and group where the process may give them.
+    // file is left. The temporary file is private from its creation; before the rename it
+    // gets the old file's owner and group (where the process may give them), its mode,
+    // its access ACL and its user attributes, so the replace changes no one's access.
     // With `expected`, the file must still hold exactly those bytes right before the
     // replace; otherwise ChangedOnDisk and nothing changes.
     static Result replace(const QString &path, QByteArrayView bytes,
-                          std::optional<QByteArrayView> expected = std::nullopt);
+                          std::optional<QByteArrayView> expected = std::nullopt,
+                          Links links = Links::FollowOwn);
     // Appends the bytes whole or not at all: on a failure the file is cut back to its
-    // previous length. A missing file is created. With a limit, an append that would make
+    // previous length. A missing file is created. Synced before it counts as done (and
+    // the folder too when the file is new), so a power cut cannot take back an entry the
+    // user saw stored. With a limit, an append that would make
     // the file larger than maxBytes is refused (TooLarge) and writes nothing.
     static Result append(const QString &path, QByteArrayView bytes, qint64 maxBytes = NoLimit);
+
+    // Removes the file the path names once the user's own links are followed: a link at
+    // the name stays, and what it named goes.
+    static void remove(const QString &path);
 
     // Removes what replaces of this file left behind when the program was killed part way:
     // only files named with temporaryPrefix(), which no user file has. Call it only where
@@ -55,11 +71,9 @@ public:
     enum class Create { No, IfMissing };
     // Opens a regular file with these open(2) flags (O_NONBLOCK, O_NOCTTY and O_CLOEXEC
     // added) and gives the descriptor, or -1 with the failure in `result`. Nothing waits on
-    // a FIFO or a device; either is refused (NotRegularFile). `created` tells whether the
-    // open made the file.
+    // a FIFO or a device; either is refused (NotRegularFile). Links are followed only when
+    // they are the process's user's own, and looked at again once the file is open, so one
+    // swapped in between is caught. `created` tells whether the open made the file.
     static int openRegular(const QString &path, int flags, Create create, bool &created,
                            Result &result);
-
-    // The file itself when `path` is a symbolic link (followed to the end), else `path`.
-    static QString resolvedPath(const QString &path);
 };

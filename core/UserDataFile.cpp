@@ -5,6 +5,8 @@
 #include "TextFile.h"
 #include "Utf8Codec.h"
 
+#include <QLocale>
+
 #include <algorithm>
 
 namespace {
@@ -41,6 +43,7 @@ constexpr qsizetype linesPerRun = 64;
 // A run is the bytes from the start of its first line to the end of its last, line ends
 // included but the last. Both codecs keep CR and LF (and never yield either from other
 // bytes, not even after a broken sequence), so the text splits where the bytes did.
+// Empty lines are no entries and are not kept.
 void splitDecodedRun(QStringView text, QList<QStringView> &pieces)
 {
     const char16_t *const units = text.utf16();
@@ -50,12 +53,14 @@ void splitDecodedRun(QStringView text, QList<QStringView> &pieces)
         const char16_t c = units[i];
         if (c != u'\r' && c != u'\n')
             continue;
-        pieces.append(text.sliced(start, i - start));
+        if (i > start)
+            pieces.append(text.sliced(start, i - start));
         if (c == u'\r' && i + 1 < size && units[i + 1] == u'\n')
             ++i;
         start = i + 1;
     }
-    pieces.append(text.sliced(start));
+    if (start < size)
+        pieces.append(text.sliced(start));
 }
 
 // One codec for either encoding of a file.
@@ -74,6 +79,76 @@ private:
     UserDataFile::Encoding m_encoding;
     Cp932Codec m_cp932;
 };
+
+// What the limits need to know of the bytes, found without decoding them or keeping
+// anything per line.
+struct LineCounts {
+    qsizetype entries = 0;
+    qsizetype firstOverlong = 0; // its line number, counting from 1; 0 when none is
+};
+
+// A line of more than `overlongBytes` bytes is too long whatever it decodes to. A byte
+// order mark is no part of the first line.
+LineCounts countLines(QByteArrayView bytes, qsizetype overlongBytes)
+{
+    if (bytes.startsWith(EncodingDetector::bom))
+        bytes = bytes.sliced(EncodingDetector::bom.size());
+    LineCounts counts;
+    const char *const data = bytes.data();
+    const qsizetype size = bytes.size();
+    qsizetype start = 0;
+    qsizetype number = 1;
+    auto lineEnds = [&](qsizetype end) {
+        if (end > start)
+            ++counts.entries;
+        if (end - start > overlongBytes && counts.firstOverlong == 0)
+            counts.firstOverlong = number;
+    };
+    for (qsizetype i = 0; i < size; ++i) {
+        const char c = data[i];
+        if (c != '\r' && c != '\n')
+            continue;
+        lineEnds(i);
+        if (c == '\r' && i + 1 < size && data[i + 1] == '\n')
+            ++i;
+        start = i + 1;
+        ++number;
+    }
+    lineEnds(size);
+    return counts;
+}
+
+// The number of the line that starts at this byte, counting from 1 (a byte order mark
+// before it is no line of its own).
+qsizetype lineNumberAt(QByteArrayView bytes, qsizetype start)
+{
+    const QList<LineSplitter::Line> before = LineSplitter::lines(bytes.first(start));
+    const bool openPart = !before.isEmpty() && before.last().endSize == 0;
+    return before.size() + 1 - (openPart ? 1 : 0);
+}
+
+// As the user reads a count: "32,767".
+QString grouped(qsizetype number)
+{
+    QLocale english(QLocale::English);
+    return english.toString(number);
+}
+
+Result tooManyEntries(const QString &path)
+{
+    return Result::failure(Result::Code::TooManyEntries,
+                           QStringLiteral("登録できる顔文字は%1個までです。")
+                               .arg(grouped(UserDataFile::MaxEntries)),
+                           path);
+}
+
+Result lineTooLong(const QString &path, qsizetype lineNumber)
+{
+    QString reason = QStringLiteral("1行は%1文字までです").arg(grouped(UserDataFile::MaxLineLength));
+    if (lineNumber > 0)
+        reason += QStringLiteral("（%1行目）").arg(lineNumber);
+    return Result::failure(Result::Code::LineTooLong, reason + u'。', path);
+}
 
 } // namespace
 
@@ -122,7 +197,24 @@ UserDataFile::LoadResult UserDataFile::load(const QString &path)
         loaded.result = read.result;
         return loaded;
     }
-    loaded.file = parse(std::move(read.bytes));
+    // Refused before anything is decoded: a UTF-16 unit takes at most three bytes.
+    const LineCounts counts = countLines(read.bytes, 3 * MaxLineLength);
+    if (counts.entries > MaxEntries) {
+        loaded.result = tooManyEntries(path);
+        return loaded;
+    }
+    if (counts.firstOverlong > 0) {
+        loaded.result = lineTooLong(path, counts.firstOverlong);
+        return loaded;
+    }
+    UserDataFile file = parse(std::move(read.bytes));
+    for (qsizetype i = 0; i < file.m_entries.size(); ++i) {
+        if (file.m_entries[i].size() > MaxLineLength) {
+            loaded.result = lineTooLong(path, lineNumberAt(file.m_bytes, file.m_lines[i].start));
+            return loaded;
+        }
+    }
+    loaded.file = std::move(file);
     return loaded;
 }
 
@@ -134,7 +226,7 @@ UserDataFile UserDataFile::parse(QByteArray bytes)
     // The byte order mark is no part of the first line.
     const qsizetype bodyStart = file.m_format.bom ? EncodingDetector::bom.size() : 0;
     const QByteArrayView body = QByteArrayView(file.m_bytes).sliced(bodyStart);
-    QList<LineSplitter::Line> lines = LineSplitter::lines(body);
+    QList<LineSplitter::Line> lines = LineSplitter::lines(body, LineSplitter::Empty::Skip);
 
     file.m_entries.reserve(lines.size());
     file.m_lines.reserve(lines.size());
@@ -325,8 +417,8 @@ std::optional<UserDataFile> UserDataFile::without(qsizetype index) const
 QList<LineSplitter::Line> UserDataFile::entryLinesOf(QByteArrayView bytes, const Format &format)
 {
     const qsizetype bodyStart = format.bom ? EncodingDetector::bom.size() : 0;
-    QList<LineSplitter::Line> lines = LineSplitter::lines(bytes.sliced(bodyStart));
-    lines.removeIf([](const LineSplitter::Line &line) { return line.size == 0; });
+    QList<LineSplitter::Line> lines =
+        LineSplitter::lines(bytes.sliced(bodyStart), LineSplitter::Empty::Skip);
     for (LineSplitter::Line &line : lines)
         line.start += bodyStart;
     return lines;
@@ -337,6 +429,8 @@ Result UserDataFile::append(const QString &path, const QString &text, Addition *
     // Checked before anything touches the file: a refused entry writes nothing.
     if (!isOneLine(text))
         return Result::failure(Result::Code::Unencodable);
+    if (text.size() > MaxLineLength)
+        return lineTooLong(path, 0);
 
     // The encoding and line end are the file's as it is now, whatever was loaded.
     QByteArray bytes;
@@ -346,6 +440,8 @@ Result UserDataFile::append(const QString &path, const QString &text, Addition *
             return read.result;
         bytes = std::move(read.bytes);
     }
+    if (countLines(bytes, MaxBytes).entries >= MaxEntries)
+        return tooManyEntries(path);
     const Format format = formatOf(bytes);
     const std::optional<Addition> addition = additionFor(format, bytes, text);
     if (!addition)

@@ -39,16 +39,27 @@ public:
         bool wholeFile = false;
     };
 
-    // No one keeps this many emoticons, and a file of it still loads in well under a second;
-    // a larger one (a disk image chosen by mistake, a sparse file) is refused (TooLarge)
-    // rather than freezing the window or running out of memory. Nor does an append make a
-    // file larger.
-    static constexpr qint64 MaxBytes = qint64(64) * 1024 * 1024;
+    // The list's positions are 16-bit signed numbers, so it holds at most this many.
+    static constexpr qsizetype MaxEntries = 32767;
+    // In UTF-16 code units, as the register dialog's text box counts them. No kaomoji
+    // comes near it, and the fullest file of such lines still loads, drops down and
+    // copies within a second; a longer line is no entry but a file that was never a list.
+    static constexpr qsizetype MaxLineLength = 1024;
+    // A file past either limit is refused (TooManyEntries, LineTooLong), the reason
+    // naming the limit, rather than freezing the window or running out of memory; nor
+    // does a registration add an entry to a full file.
+    //
+    // Large enough for the fullest file the limits allow (a byte order mark, then every
+    // entry at the line limit in three-byte UTF-8); a larger one (a disk image chosen by
+    // mistake, a sparse file) is refused on its size alone (TooLarge), unread. Nor does an
+    // append make a file larger.
+    static constexpr qint64 MaxBytes = 3 + qint64(MaxEntries) * (3 * MaxLineLength + 2);
 
     // A missing file, or one of 0 bytes: no entries, counts as new.
     UserDataFile();
 
-    // A missing file holds no entries and is no failure; one above MaxBytes is TooLarge.
+    // A missing file holds no entries and is no failure; one above MaxBytes is TooLarge,
+    // one past MaxEntries or MaxLineLength is TooManyEntries or LineTooLong.
     static LoadResult load(const QString &path);
     static UserDataFile parse(QByteArray bytes);
 
@@ -80,6 +91,8 @@ public:
     // Appends the text as one line, creating the file, or writes the file anew when it
     // counts as new. Unencodable, and nothing written, when addition() refuses it for the
     // file as it is now; unstorable() then names the character when one is to blame.
+    // TooManyEntries when the file is full, LineTooLong for a text longer than an entry
+    // may be.
     static Result append(const QString &path, const QString &text, Addition *added = nullptr);
     // Removes the entry from the file, which has to hold exactly the bytes loaded
     // (ChangedOnDisk, and nothing written, when it does not, checked again right before

@@ -43,8 +43,14 @@ Result UserDataList::load()
     m_shown = true;
     m_file = UserDataFile();
     UserDataFile::LoadResult loaded = UserDataFile::load(m_path);
-    if (!loaded.result)
+    if (!loaded.result) {
+        // Past a limit, the file is there to be mended in the editor.
+        const Result::Code code = loaded.result.code();
+        if (code == Result::Code::TooManyEntries || code == Result::Code::LineTooLong
+            || code == Result::Code::TooLarge)
+            m_canEditData = true;
         return loaded.result;
+    }
     m_file = std::move(loaded.file);
     // A load that finds nothing leaves the delete command as it was.
     if (!m_file.entries().isEmpty())
@@ -68,9 +74,10 @@ Result UserDataList::add(const QString &text)
     UserDataFile::Addition addition;
     const Result appended = UserDataFile::append(m_path, text, &addition);
     if (!appended) {
-        // Still locked, so no other copy has written to the file the lock made.
+        // Still locked, so no other copy has written to the file the lock made; made
+        // through a link of the user's, it is the file that goes, not the link.
         if (lock.createdFile())
-            QFile::remove(m_path);
+            TextFile::remove(m_path);
         return appended;
     }
     // Made on the file as it is on disk now: if that is no longer what was loaded, the

@@ -34,7 +34,8 @@ public:
     Result checkName(const QString &name) const;
 
     // Fills the entries from the current file and shows the user's genre. A missing file
-    // holds no entries and is no failure; on a failure the entries stay empty.
+    // holds no entries and is no failure; on a failure the entries stay empty. A file
+    // refused for its size or a limit offers the direct edit, so the user can mend it.
     Result load();
     // A built-in genre takes the list's place.
     void showBuiltInGenre();

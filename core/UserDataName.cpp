@@ -38,9 +38,11 @@ Result programFile(const QString &path)
 const QStringList &UserDataName::programFileNames()
 {
     // What the install puts in the program folder itself (the icons and desktop files
-    // under share), and the settings file.
-    static const QStringList names = {u"kaopita"_s, u"kaopita-clipboard"_s, u"かおぴた.txt"_s,
-                                      u"install-desktop-entry"_s, u"share"_s, u"kaopita.ini"_s};
+    // under share), the settings file and the one-copy lock file.
+    static const QStringList names = {u"kaopita"_s,          u"kaopita-clipboard"_s,
+                                      u"かおぴた.txt"_s,     u"install-desktop-entry"_s,
+                                      u"share"_s,            u"kaopita.ini"_s,
+                                      ProgramPaths::lockFileName()};
     return names;
 }
 

@@ -6,6 +6,8 @@ void MessageBox::inform(QWidget *parent, const QString &text, const QString &tit
                         QMessageBox::Icon icon)
 {
     QMessageBox box(icon, title, text, QMessageBox::Ok, parent);
+    // An entry or a file name that looks like markup is shown as it is written.
+    box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(QMessageBox::Ok);
     box.exec();
 }
@@ -13,6 +15,7 @@ void MessageBox::inform(QWidget *parent, const QString &text, const QString &tit
 bool MessageBox::ask(QWidget *parent, const QString &text, const QString &title)
 {
     QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Yes | QMessageBox::No, parent);
+    box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(QMessageBox::Yes);
     // Japanese even where Qt's translation is missing. Esc still answers No: the buttons
     // keep their roles.

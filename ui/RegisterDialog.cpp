@@ -2,6 +2,7 @@
 
 #include "DialogStyle.h"
 #include "MessageBox.h"
+#include "UserDataFile.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -43,6 +44,8 @@ RegisterDialog::RegisterDialog(Register registerText)
     acceptButton()->setDefault(true);
     DialogStyle::makeLavender(acceptButton());
     DialogStyle::makeLavender(cancelButton());
+    // No entry may be longer; a paste is cut there as it is typed.
+    textBox()->setMaxLength(int(UserDataFile::MaxLineLength));
 }
 
 void RegisterDialog::acceptClicked()

@@ -3,7 +3,10 @@
 //   RESULT <name> <median> <min> <max> <runs>
 //
 //   bench_core decode [REPEATS]   one line of 10 MB with a bad byte at its end, from CP932
-//   bench_core load [REPEATS]     a user data file of 100000 entries, read and split
+//   bench_core load [REPEATS]     a user data file of 32767 entries, read and split
+//   bench_core limits [REPEATS]   the largest files the limits take, read and split: every
+//                                 entry at the line limit in CP932 kanji and in three-byte
+//                                 UTF-8, and one entry among empty lines up to the size limit
 
 #include "Cp932Codec.h"
 #include "LargeInputs.h"
@@ -50,7 +53,7 @@ int benchDecode(int repeats)
 // A load that grows faster than the file shows here long before a user's file is large.
 int benchLoad(int repeats)
 {
-    constexpr int Count = 100000;
+    constexpr int Count = UserDataFile::MaxEntries;
     QTemporaryDir folder;
     if (!folder.isValid())
         fail("no temporary folder");
@@ -70,7 +73,53 @@ int benchLoad(int repeats)
         if (!loaded.result.isOk() || loaded.file.entries().size() != Count)
             fail("the user data file did not load whole");
     }
-    report("load_100000", times);
+    report("load_32767", times);
+    return 0;
+}
+
+// Loads of files as large as the limits let them be, each expected to list `count` entries.
+int benchLimits(int repeats)
+{
+    QTemporaryDir folder;
+    if (!folder.isValid())
+        fail("no temporary folder");
+    const QString path = folder.filePath(u"user.dat"_s);
+    auto atTheLimit = [](const QByteArray &start, const QByteArray &character, int bytesPerUnit) {
+        QByteArray bytes = start;
+        const QByteArray line = character.repeated(UserDataFile::MaxLineLength / bytesPerUnit) + "\r\n";
+        bytes.reserve(start.size() + line.size() * UserDataFile::MaxEntries);
+        for (qsizetype i = 0; i < UserDataFile::MaxEntries; ++i)
+            bytes += line;
+        return bytes;
+    };
+    QByteArray emptyLines = "(^_^)\r\n";
+    emptyLines += QByteArray("\r\n").repeated((UserDataFile::MaxBytes - emptyLines.size()) / 2);
+    const struct {
+        const char *name;
+        QByteArray bytes;
+        qsizetype count;
+    } files[] = {
+        {"load_limits_cp932", atTheLimit({}, "\x8a\xe7", 1), UserDataFile::MaxEntries},
+        {"load_limits_utf8", atTheLimit("\xEF\xBB\xBF", "\xE9\xA1\x94", 1), UserDataFile::MaxEntries},
+        {"load_limits_empty_lines", emptyLines, 1},
+    };
+    for (const auto &[name, bytes, count] : files) {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size()
+            || !file.flush())
+            fail("could not write the user data file");
+        file.close();
+        QList<double> times;
+        for (int r = 0; r < repeats; ++r) {
+            QElapsedTimer clock;
+            clock.start();
+            const UserDataFile::LoadResult loaded = UserDataFile::load(path);
+            times << nsToMs(clock.nsecsElapsed());
+            if (!loaded.result.isOk() || loaded.file.entries().size() != count)
+                fail("a file within the limits did not load whole");
+        }
+        report(name, times);
+    }
     return 0;
 }
 
@@ -84,6 +133,8 @@ int main(int argc, char *argv[])
         return benchDecode(repeats);
     if (repeats > 0 && std::strcmp(mode, "load") == 0)
         return benchLoad(repeats);
-    std::fprintf(stderr, "usage: bench_core decode [REPEATS] | load [REPEATS]\n");
+    if (repeats > 0 && std::strcmp(mode, "limits") == 0)
+        return benchLimits(repeats);
+    std::fprintf(stderr, "usage: bench_core decode [REPEATS] | load [REPEATS] | limits [REPEATS]\n");
     return 2;
 }

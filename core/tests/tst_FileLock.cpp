@@ -10,7 +10,10 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <future>
+#include <grp.h>
 #include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -18,14 +21,22 @@ using namespace std::chrono_literals;
 
 namespace {
 
+bool takeWriteLock(int fd)
+{
+    struct flock whole {};
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    return ::fcntl(fd, F_OFD_SETLK, &whole) == 0;
+}
+
 // Another copy of the program holding the lock: its own open file description.
 class OtherHolder
 {
 public:
     explicit OtherHolder(const QString &path)
-        : m_fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC))
+        : m_fd(::open(QFile::encodeName(path).constData(), O_WRONLY | O_CLOEXEC))
     {
-        m_locked = m_fd >= 0 && ::flock(m_fd, LOCK_EX | LOCK_NB) == 0;
+        m_locked = m_fd >= 0 && takeWriteLock(m_fd);
     }
     ~OtherHolder() { release(); }
     bool isLocked() const { return m_locked; }
@@ -47,10 +58,65 @@ bool isLockedByAnyone(const QString &path)
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return false;
-    const bool free = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    struct flock whole {};
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    const bool free = ::fcntl(fd, F_OFD_GETLK, &whole) == 0 && whole.l_type == F_UNLCK;
     ::close(fd);
     return !free;
 }
+
+// A user who may only read the file, holding whatever lock it can get on it until told
+// to stop: a child process that gives up root for that user when the test runs as root.
+class ReadOnlyUser
+{
+public:
+    static constexpr uid_t nobody = 65534;
+
+    explicit ReadOnlyUser(const QString &path)
+    {
+        int ready[2];
+        if (::pipe(ready) != 0 || ::pipe(m_stop) != 0)
+            return;
+        m_child = fork();
+        if (m_child == 0) {
+            ::close(ready[0]);
+            ::close(m_stop[1]);
+            if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setresgid(nobody, nobody, nobody) != 0
+                                   || setresuid(nobody, nobody, nobody) != 0))
+                _exit(2);
+            // All it can open the file for is reading; write-only would be refused.
+            const bool cannotWrite = ::open(QFile::encodeName(path).constData(), O_WRONLY) < 0;
+            const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+            const char report[3] = {char('0' + cannotWrite), char('0' + (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0)),
+                                    char('0' + (fd >= 0 && takeWriteLock(fd)))};
+            (void)!::write(ready[1], report, sizeof report);
+            char stop;
+            (void)!::read(m_stop[0], &stop, 1);
+            _exit(0);
+        }
+        ::close(ready[1]);
+        ::close(m_stop[0]);
+        char report[3] = {};
+        if (m_child > 0 && ::read(ready[0], report, sizeof report) == sizeof report)
+            m_report = QByteArray(report, sizeof report);
+        ::close(ready[0]);
+    }
+    ~ReadOnlyUser()
+    {
+        ::close(m_stop[1]);
+        if (m_child > 0)
+            waitpid(m_child, nullptr, 0);
+    }
+    // One character each: whether it could not open the file for writing, whether it got
+    // a flock, whether it got the write lock.
+    const QByteArray &report() const { return m_report; }
+
+private:
+    pid_t m_child = -1;
+    int m_stop[2] = {-1, -1};
+    QByteArray m_report;
+};
 
 } // namespace
 
@@ -137,6 +203,26 @@ private slots:
         QVERIFY(waiting.get());
         QVERIFY(lock.isHeld());
         QVERIFY(isLockedByAnyone(path));
+    }
+
+    // Anyone who may read the file once kept every copy from saving for as long as they
+    // liked; now they cannot hold the lock, and what they can hold stops no one.
+    void acquire_heldByAReadOnlyUser_stillTaken()
+    {
+        QTemporaryDir dir;
+        QVERIFY(::chmod(QFile::encodeName(dir.path()).constData(), 0755) == 0);
+        const QString path = dir.filePath(u"user.dat"_s);
+        writeBytes(path, "a\r\n");
+        QVERIFY(::chmod(QFile::encodeName(path).constData(), 0644) == 0);
+        if (geteuid() != 0)
+            QVERIFY(::chmod(QFile::encodeName(path).constData(), 0444) == 0);
+        ReadOnlyUser other(path);
+        if (geteuid() != 0)
+            QVERIFY(::chmod(QFile::encodeName(path).constData(), 0644) == 0);
+        QCOMPARE(other.report(), QByteArray("110")); // no write, a flock, no write lock
+        FileLock lock;
+        QVERIFY(lock.acquire(path, FileLock::Missing::Fail, 50ms));
+        QVERIFY(lock.isHeld());
     }
 
     void acquire_nonRegularFile_refusedWithoutWaiting_data()

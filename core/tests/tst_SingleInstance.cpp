@@ -1,5 +1,6 @@
 #include "SingleInstance.h"
 
+#include "FileBytes.h"
 #include "LockProbe.h"
 
 #include <QDir>
@@ -10,37 +11,72 @@
 #include <QTest>
 
 #include <csignal>
+#include <fcntl.h>
+#include <grp.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
-// The lock on the executable: a copy of any file stands in for the program.
+namespace {
+
+constexpr uid_t nobody = 65534;
+
+mode_t modeOf(const QString &path)
+{
+    struct stat info {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
+
+// What another user gets when they try the lock file: a child that gives up root for
+// nobody (when the test runs as root) and tries to open it for reading and lock it.
+// 'o' when it could open it, 'l' when it also got the lock, '-' when it could not open it.
+char otherUserTries(const QString &path)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setresgid(nobody, nobody, nobody) != 0
+                               || setresuid(nobody, nobody, nobody) != 0))
+            _exit(2);
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+        if (fd < 0)
+            _exit(0);
+        _exit(::flock(fd, LOCK_EX | LOCK_NB) == 0 ? 4 : 3);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    switch (WIFEXITED(status) ? WEXITSTATUS(status) : -1) {
+    case 0: return '-';
+    case 3: return 'o';
+    case 4: return 'l';
+    }
+    return '?';
+}
+
+} // namespace
+
+// The one-copy lock on the lock file of a program folder.
 class tst_SingleInstance : public QObject
 {
     Q_OBJECT
 
 private:
     QTemporaryDir m_folder;
-    QString executable() const { return m_folder.filePath(u"kaopita"_s); }
+    QString lockFile() const { return m_folder.filePath(u"kaopita.lock"_s); }
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(m_folder.isValid());
-        QFile file(executable());
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        QCOMPARE(file.write("#!/bin/sh\n"), 10);
-        file.close();
-        QVERIFY(file.setPermissions(QFile::ReadOwner | QFile::ExeOwner));
-    }
+    void init() { QFile::remove(lockFile()); }
 
     void secondCopy_refusedUntilFirstReleases()
     {
-        SingleInstance first(executable());
-        SingleInstance second(executable());
+        SingleInstance first(lockFile());
+        SingleInstance second(lockFile());
         QCOMPARE(first.claim(), SingleInstance::Claim::Ours);
         QCOMPARE(first.claim(), SingleInstance::Claim::Ours);
-        QVERIFY(isFlocked(executable()));
+        QVERIFY(isFlocked(lockFile()));
+        QCOMPARE(modeOf(lockFile()), mode_t(0600));
         QCOMPARE(second.claim(), SingleInstance::Claim::HeldByAnother);
 
         first.release();
@@ -51,20 +87,18 @@ private slots:
     void sameFileReachedAnotherWay_sharesTheLock_data()
     {
         QTest::addColumn<QString>("otherName");
-        QTest::newRow("symbolic link") << u"link"_s;
+        QTest::newRow("path with ..") << u"sub/../kaopita.lock"_s;
         QTest::newRow("hard link") << u"hardlink"_s;
-        QTest::newRow("path with ..") << u"sub/../kaopita"_s;
     }
     void sameFileReachedAnotherWay_sharesTheLock()
     {
         QFETCH(QString, otherName);
-        QFile::link(executable(), m_folder.filePath(u"link"_s));
-        ::link(QFile::encodeName(executable()).constData(),
+        SingleInstance first(lockFile());
+        QCOMPARE(first.claim(), SingleInstance::Claim::Ours);
+        QFile::remove(m_folder.filePath(u"hardlink"_s));
+        ::link(QFile::encodeName(lockFile()).constData(),
                QFile::encodeName(m_folder.filePath(u"hardlink"_s)).constData());
         QDir(m_folder.path()).mkpath(u"sub"_s);
-
-        SingleInstance first(executable());
-        QCOMPARE(first.claim(), SingleInstance::Claim::Ours);
         QCOMPARE(SingleInstance(m_folder.filePath(otherName)).claim(),
                  SingleInstance::Claim::HeldByAnother);
     }
@@ -72,9 +106,8 @@ private slots:
     void copyInAnotherFolder_hasItsOwnLock()
     {
         QTemporaryDir other;
-        QVERIFY(QFile::copy(executable(), other.filePath(u"kaopita"_s)));
-        SingleInstance here(executable());
-        SingleInstance there(other.filePath(u"kaopita"_s));
+        SingleInstance here(lockFile());
+        SingleInstance there(other.filePath(u"kaopita.lock"_s));
         QCOMPARE(here.claim(), SingleInstance::Claim::Ours);
         QCOMPARE(there.claim(), SingleInstance::Claim::Ours);
     }
@@ -88,40 +121,87 @@ private slots:
         QProcess holder;
         // Its own process group, so that its child, which inherits the lock, ends with it.
         holder.setChildProcessModifier([] { ::setpgid(0, 0); });
-        holder.start(flock, {executable(), u"sleep"_s, u"60"_s});
+        holder.start(flock, {lockFile(), u"sleep"_s, u"60"_s});
         QVERIFY(holder.waitForStarted());
-        QTRY_VERIFY(isFlocked(executable()));
-        SingleInstance instance(executable());
+        QTRY_VERIFY(isFlocked(lockFile()));
+        SingleInstance instance(lockFile());
         QCOMPARE(instance.claim(), SingleInstance::Claim::HeldByAnother);
 
         QCOMPARE(::kill(-pid_t(holder.processId()), SIGKILL), 0);
         QVERIFY(holder.waitForFinished());
         // flock's child holds the lock too, and a busy machine may not have ended it yet.
-        QTRY_VERIFY(!isFlocked(executable()));
+        QTRY_VERIFY(!isFlocked(lockFile()));
         QCOMPARE(instance.claim(), SingleInstance::Claim::Ours);
     }
 
     // A program started from here (the text editor) must not keep the lock alive.
     void childStartedWhileHeld_doesNotKeepTheLock()
     {
-        auto first = std::make_unique<SingleInstance>(executable());
+        auto first = std::make_unique<SingleInstance>(lockFile());
         QCOMPARE(first->claim(), SingleInstance::Claim::Ours);
         QProcess child;
         child.start(u"sleep"_s, {u"60"_s});
         QVERIFY(child.waitForStarted());
         first.reset();
 
-        QCOMPARE(SingleInstance(executable()).claim(), SingleInstance::Claim::Ours);
+        QCOMPARE(SingleInstance(lockFile()).claim(), SingleInstance::Claim::Ours);
         child.kill();
         child.waitForFinished();
     }
 
-    void noFileToLock_unavailable()
+    // Another user may not even open the lock file, let alone hold it; one that was left
+    // readable to others is closed again by the next claim.
+    void otherUser_cannotHoldTheLock()
     {
-        SingleInstance instance(m_folder.filePath(u"gone"_s));
+        writeBytes(lockFile(), {});
+        QVERIFY(::chmod(QFile::encodeName(lockFile()).constData(), 0644) == 0);
+        QVERIFY(::chmod(QFile::encodeName(m_folder.path()).constData(), 0755) == 0);
+        SingleInstance instance(lockFile());
+        QCOMPARE(instance.claim(), SingleInstance::Claim::Ours);
+        QCOMPARE(modeOf(lockFile()), mode_t(0600));
+        if (geteuid() != 0)
+            QSKIP("only root can try the file as another user");
+        QCOMPARE(otherUserTries(lockFile()), '-');
+    }
+
+    // What is at the name is not a lock file of ours: no lock can be had, and the program
+    // runs rather than end unseen; nothing at the name is changed.
+    void notOurLockFile_unavailable_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("link to a file") << u"link"_s;
+        QTest::newRow("link to nothing") << u"dangling"_s;
+        QTest::newRow("folder") << u"folder"_s;
+        QTest::newRow("another user's file") << u"foreign"_s;
+        QTest::newRow("folder missing") << u"no folder"_s;
+    }
+    void notOurLockFile_unavailable()
+    {
+        QFETCH(QString, kind);
+        QString path = lockFile();
+        const QString elsewhere = m_folder.filePath(u"elsewhere"_s);
+        QFile::remove(elsewhere);
+        if (kind == u"link") {
+            writeBytes(elsewhere, "keep");
+            QVERIFY(QFile::link(elsewhere, path));
+        } else if (kind == u"dangling") {
+            QVERIFY(QFile::link(elsewhere, path));
+        } else if (kind == u"folder") {
+            QVERIFY(QDir().mkdir(path));
+        } else if (kind == u"foreign") {
+            if (geteuid() != 0)
+                QSKIP("only root can make a file that another user owns");
+            writeBytes(path, {});
+            QVERIFY(::chown(QFile::encodeName(path).constData(), nobody, nobody) == 0);
+        } else {
+            path = m_folder.filePath(u"gone/kaopita.lock"_s);
+        }
+        SingleInstance instance(path);
         QCOMPARE(instance.claim(), SingleInstance::Claim::Unavailable);
         QVERIFY(!instance.reason().isEmpty());
         QVERIFY(!instance.isHeld());
+        QCOMPARE(readBytes(elsewhere), kind == u"link" ? QByteArray("keep") : NoFile);
+        QDir().rmdir(path);
     }
 };
 

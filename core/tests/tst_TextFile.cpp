@@ -3,6 +3,7 @@
 #include "FileBytes.h"
 #include "FileSizeLimit.h"
 #include "NonRegularFiles.h"
+#include "SyscallTrap.h"
 #include "UnprivilegedUser.h"
 
 #include <QDir>
@@ -11,19 +12,85 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <atomic>
 #include <csignal>
+#include <thread>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
+
 const QByteArray oldBytes("old line\r\nsecond\r\n");
 
+constexpr uid_t otherUser = 65534;
+
+enum class Operation { Replace, Append };
+// What makes the file readable to whom.
+enum class Access { UserAttribute, AccessAcl, FolderDefaultAcl };
+// The link another user left on the way to the file.
+enum class Planted { LinkToFile, DanglingLink, OwnLinkThenTheirs };
+
+// Runs the operation in a child whose system calls `trapped` fail with `error` (0: the
+// child is ended at the first of them). The child's exit status: 0 when the operation
+// reported a write failure, 1 when it reported success, 2 for any other outcome.
+int runTrapped(Operation operation, const QString &path, std::initializer_list<long> trapped,
+               int error)
+{
+    const pid_t child = fork();
+    if (child < 0)
+        return -1;
+    if (child == 0) {
+        ::umask(0);
+        if (!trapSyscalls(trapped, error))
+            _exit(3);
+        const Result result = operation == Operation::Replace ? TextFile::replace(path, "new\r\n")
+                                                              : TextFile::append(path, "new\r\n");
+        _exit(result ? 1 : result.code() == Result::Code::WriteFailed ? 0 : 2);
+    }
+    int status = 0;
+    if (waitpid(child, &status, 0) != child)
+        return -1;
+    if (WIFSIGNALED(status))
+        return 128 + WTERMSIG(status);
+    return WEXITSTATUS(status);
+}
+
+QByteArray attribute(const QString &path, const char *name)
+{
+    QByteArray value(4096, Qt::Uninitialized);
+    const ssize_t size = ::lgetxattr(QFile::encodeName(path).constData(), name, value.data(),
+                                     size_t(value.size()));
+    return size < 0 ? QByteArray("<none>") : value.left(size);
+}
+
+// A POSIX ACL as the kernel keeps it in an attribute: version 2, then (tag, permissions,
+// id) for each entry, in the order of the tags.
+QByteArray aclAttribute(std::initializer_list<std::tuple<quint16, quint16, quint32>> entries)
+{
+    QByteArray bytes;
+    auto put = [&bytes](auto value) { bytes.append(reinterpret_cast<const char *>(&value), sizeof value); };
+    put(quint32(2));
+    for (const auto &[tag, permissions, id] : entries) {
+        put(tag);
+        put(permissions);
+        put(id);
+    }
+    return bytes;
+}
+constexpr quint16 aclUserObj = 0x01, aclUser = 0x02, aclGroupObj = 0x04, aclMask = 0x10, aclOther = 0x20;
+constexpr quint32 aclNoId = 0xFFFFFFFF;
+
 } // namespace
+
+Q_DECLARE_METATYPE(Operation)
+Q_DECLARE_METATYPE(Access)
+Q_DECLARE_METATYPE(Planted)
 
 class tst_TextFile : public QObject
 {
@@ -50,6 +117,17 @@ private slots:
     void replace_fileChangedBeforeRename_refused();
     void replace_killedMidWrite_leavesOnlyWhatCleanupRemoves();
     void removeLeftovers_removesOnlyTheProgramsOwn();
+    void replace_temporaryFilePrivateFromItsCreation();
+    void replace_keepsWhoMayReadTheFile_data();
+    void replace_keepsWhoMayReadTheFile();
+    void writes_syncedBeforeTheyCountAsDone_data();
+    void writes_syncedBeforeTheyCountAsDone();
+    void replace_settingsLink_replacedNotFollowed_data();
+    void replace_settingsLink_replacedNotFollowed();
+    void writes_linkOfAnotherUser_refused_data();
+    void writes_linkOfAnotherUser_refused();
+    void writes_linkSwappedInWhileOpening_losesTheRace_data();
+    void writes_linkSwappedInWhileOpening_losesTheRace();
 };
 
 void tst_TextFile::read_givesBytesUnchanged()
@@ -370,6 +448,230 @@ void tst_TextFile::removeLeftovers_removesOnlyTheProgramsOwn()
     QStringList found = QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
     found.sort();
     QCOMPARE(found, expected);
+}
+
+// Another user watching the folder must never find a temporary file of a private file
+// readable: the child is ended at the first change of the new file's owner, mode or
+// attributes, or its first write, which leaves the file as it was made.
+void tst_TextFile::replace_temporaryFilePrivateFromItsCreation()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"user.dat"_s);
+    writeBytes(path, oldBytes);
+    QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
+    const int status = runTrapped(Operation::Replace, path,
+                                  {SYS_fchown, SYS_fchmod, SYS_fsetxattr, SYS_write}, 0);
+    if (status == 3)
+        QSKIP("the kernel takes no system call filter here");
+    QCOMPARE(status, 128 + SIGSYS);
+    const QStringList left = QDir(dir.path()).entryList({u".user.dat.kaopita-tmp-*"_s},
+                                                        QDir::Files | QDir::Hidden);
+    QCOMPARE(left.size(), 1);
+    struct stat info {};
+    QVERIFY(::stat(QFile::encodeName(dir.filePath(left.first())).constData(), &info) == 0);
+    QCOMPARE(info.st_mode & 07777, mode_t(0600));
+    QCOMPARE(readBytes(path), oldBytes);
+}
+
+void tst_TextFile::replace_keepsWhoMayReadTheFile_data()
+{
+    QTest::addColumn<Access>("access");
+    QTest::newRow("user attribute kept") << Access::UserAttribute;
+    QTest::newRow("ACL with a named user kept") << Access::AccessAcl;
+    QTest::newRow("folder's default ACL not added") << Access::FolderDefaultAcl;
+}
+
+void tst_TextFile::replace_keepsWhoMayReadTheFile()
+{
+    QFETCH(Access, access);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"user.dat"_s);
+    writeBytes(path, oldBytes);
+    const QByteArray native = QFile::encodeName(path);
+    QVERIFY(::chmod(native.constData(), 0640) == 0);
+    const char *name = "system.posix_acl_access";
+    QByteArray value;
+    int set = 0;
+    switch (access) {
+    case Access::UserAttribute:
+        name = "user.kaopita-test";
+        value = "kept";
+        set = ::setxattr(native.constData(), name, value.constData(), size_t(value.size()), 0);
+        break;
+    case Access::AccessAcl:
+        value = aclAttribute({{aclUserObj, 6, aclNoId}, {aclUser, 4, 4242}, {aclGroupObj, 4, aclNoId},
+                              {aclMask, 4, aclNoId}, {aclOther, 0, aclNoId}});
+        set = ::setxattr(native.constData(), name, value.constData(), size_t(value.size()), 0);
+        break;
+    case Access::FolderDefaultAcl: {
+        // A user the old file did not let in would read the new one.
+        const QByteArray folderAcl = aclAttribute({{aclUserObj, 7, aclNoId}, {aclUser, 7, 4242},
+                                                   {aclGroupObj, 5, aclNoId}, {aclMask, 7, aclNoId},
+                                                   {aclOther, 0, aclNoId}});
+        set = ::setxattr(QFile::encodeName(dir.path()).constData(), "system.posix_acl_default",
+                         folderAcl.constData(), size_t(folderAcl.size()), 0);
+        value = "<none>";
+        break;
+    }
+    }
+    if (set != 0 && (errno == ENOTSUP || errno == EOPNOTSUPP))
+        QSKIP("the file system of the temporary folder keeps no such attribute");
+    QCOMPARE(set, 0);
+    if (access == Access::AccessAcl)
+        QCOMPARE(attribute(path, name), value);
+
+    QVERIFY(TextFile::replace(path, "new\r\n"));
+    QCOMPARE(readBytes(path), QByteArray("new\r\n"));
+    QCOMPARE(attribute(path, name), value);
+    struct stat after {};
+    QVERIFY(::stat(native.constData(), &after) == 0);
+    QCOMPARE(after.st_mode & 07777, mode_t(0640));
+}
+
+void tst_TextFile::writes_syncedBeforeTheyCountAsDone_data()
+{
+    QTest::addColumn<Operation>("operation");
+    QTest::addColumn<bool>("existing");
+    QTest::newRow("append") << Operation::Append << true;
+    QTest::newRow("append creating the file") << Operation::Append << false;
+    QTest::newRow("replace") << Operation::Replace << true;
+}
+
+// A write the disk did not confirm is no write: with every sync failing, the operation
+// reports the failure and the file stays as it was.
+void tst_TextFile::writes_syncedBeforeTheyCountAsDone()
+{
+    QFETCH(Operation, operation);
+    QFETCH(bool, existing);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"user.dat"_s);
+    if (existing)
+        writeBytes(path, oldBytes);
+    const int status = runTrapped(operation, path, {SYS_fsync, SYS_fdatasync, SYS_syncfs}, EIO);
+    if (status == 3)
+        QSKIP("the kernel takes no system call filter here");
+    QCOMPARE(status, 0);
+    QCOMPARE(readBytes(path), existing ? oldBytes : NoFile);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+             existing ? QStringList{u"user.dat"_s} : QStringList{});
+}
+
+void tst_TextFile::replace_settingsLink_replacedNotFollowed_data()
+{
+    QTest::addColumn<QString>("target"); // relative to the folder; empty: none
+    QTest::newRow("link to a file") << u"kaopita"_s;
+    QTest::newRow("link to nothing") << u"missing"_s;
+    QTest::newRow("link to a link") << u"second-link"_s;
+}
+
+void tst_TextFile::replace_settingsLink_replacedNotFollowed()
+{
+    QFETCH(QString, target);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"kaopita.ini"_s);
+    writeBytes(dir.filePath(u"kaopita"_s), "\x7f" "ELF");
+    QVERIFY(QFile::link(u"kaopita"_s, dir.filePath(u"second-link"_s)));
+    QVERIFY(QFile::link(target, path));
+    QVERIFY(TextFile::replace(path, "new\r\n", std::nullopt, TextFile::Links::Replace));
+    QVERIFY(!QFileInfo(path).isSymLink());
+    QCOMPARE(readBytes(path), QByteArray("new\r\n"));
+    QCOMPARE(readBytes(dir.filePath(u"kaopita"_s)), QByteArray("\x7f" "ELF"));
+    QVERIFY(!QFile::exists(dir.filePath(u"missing"_s)));
+    QVERIFY(QFileInfo(dir.filePath(u"second-link"_s)).isSymLink());
+}
+
+void tst_TextFile::writes_linkOfAnotherUser_refused_data()
+{
+    QTest::addColumn<Operation>("operation");
+    QTest::addColumn<Planted>("planted");
+    for (const auto &[opName, operation] : {std::pair{"replace", Operation::Replace},
+                                            std::pair{"append", Operation::Append}}) {
+        QTest::addRow("%s, their link to a file", opName) << operation << Planted::LinkToFile;
+        QTest::addRow("%s, their link to nothing", opName) << operation << Planted::DanglingLink;
+        QTest::addRow("%s, own link to their link", opName) << operation << Planted::OwnLinkThenTheirs;
+    }
+}
+
+// Another user who may write to the folder links the file's name elsewhere: the program
+// writes nothing there, and makes no file where the link points.
+void tst_TextFile::writes_linkOfAnotherUser_refused()
+{
+    QFETCH(Operation, operation);
+    QFETCH(Planted, planted);
+    if (geteuid() != 0)
+        QSKIP("only root can make a link that another user owns");
+    QTemporaryDir dir;
+    QTemporaryDir victim;
+    const QString path = dir.filePath(u"user.dat"_s);
+    const QString target = victim.filePath(u"rootfile"_s);
+    if (planted != Planted::DanglingLink)
+        writeBytes(target, oldBytes);
+    const QString theirs = planted == Planted::OwnLinkThenTheirs ? dir.filePath(u"theirs"_s) : path;
+    QVERIFY(QFile::link(target, theirs));
+    QVERIFY(::lchown(QFile::encodeName(theirs).constData(), otherUser, otherUser) == 0);
+    if (planted == Planted::OwnLinkThenTheirs)
+        QVERIFY(QFile::link(u"theirs"_s, path));
+
+    const Result result = operation == Operation::Replace ? TextFile::replace(path, "new\r\n")
+                                                          : TextFile::append(path, "new\r\n");
+    QCOMPARE(result.code(), Result::Code::LinkNotOwned);
+    QCOMPARE(result.path(), path);
+    QVERIFY(!result.reason().isEmpty());
+    QCOMPARE(readBytes(target), planted == Planted::DanglingLink ? NoFile : oldBytes);
+    QCOMPARE(QDir(victim.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(),
+             planted == Planted::DanglingLink ? 0 : 1);
+    QVERIFY(QFileInfo(theirs).isSymLink());
+}
+
+// The user's own link leads through a folder that another user keeps swapping for a
+// link of theirs and back: whichever way each open goes, nothing reaches their target.
+void tst_TextFile::writes_linkSwappedInWhileOpening_losesTheRace_data()
+{
+    QTest::addColumn<Operation>("operation");
+    QTest::newRow("append") << Operation::Append;
+    QTest::newRow("replace") << Operation::Replace;
+}
+
+void tst_TextFile::writes_linkSwappedInWhileOpening_losesTheRace()
+{
+    QFETCH(Operation, operation);
+    if (geteuid() != 0)
+        QSKIP("only root can make a link that another user owns");
+    QTemporaryDir dir;
+    QTemporaryDir victim;
+    QVERIFY(QDir(dir.path()).mkdir(u"shared"_s));
+    const QByteArray shared = QFile::encodeName(dir.filePath(u"shared"_s));
+    const QByteArray aside = QFile::encodeName(dir.filePath(u"shared.real"_s));
+    // Their link is made once and renamed in and out, so it is theirs whenever it is seen.
+    const QByteArray theirs = QFile::encodeName(dir.filePath(u"theirs"_s));
+    QVERIFY(::symlink(QFile::encodeName(victim.path()).constData(), theirs.constData()) == 0);
+    QVERIFY(::lchown(theirs.constData(), otherUser, otherUser) == 0);
+    const QString path = dir.filePath(u"user.dat"_s);
+    QVERIFY(QFile::link(u"shared/user.dat"_s, path));
+
+    std::atomic<bool> stop = false;
+    std::thread swapper([&] {
+        while (!stop) {
+            if (::rename(shared.constData(), aside.constData()) != 0)
+                continue;
+            if (::rename(theirs.constData(), shared.constData()) == 0)
+                (void)::rename(shared.constData(), theirs.constData());
+            (void)::rename(aside.constData(), shared.constData());
+        }
+    });
+    int written = 0;
+    for (int i = 0; i < 3000; ++i) {
+        const Result result = operation == Operation::Append ? TextFile::append(path, "x\r\n")
+                                                             : TextFile::replace(path, "x\r\n");
+        written += result ? 1 : 0;
+    }
+    stop = true;
+    swapper.join();
+    QCOMPARE(QDir(victim.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{});
+    const QByteArray expected = operation == Operation::Append || written == 0
+        ? QByteArray("x\r\n").repeated(written) : QByteArray("x\r\n");
+    QCOMPARE(readBytes(dir.filePath(u"shared/user.dat"_s)), written ? expected : NoFile);
 }
 
 QTEST_APPLESS_MAIN(tst_TextFile)

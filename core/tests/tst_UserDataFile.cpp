@@ -58,7 +58,8 @@ private slots:
     void load_data();
     void load();
     void load_longMixedFile_sameAsLineByLine();
-    void load_manyEntries_keepsEveryEntry();
+    void load_limits_data();
+    void load_limits();
     void load_unreadableFile_fails();
 
     void format_data();
@@ -75,6 +76,8 @@ private slots:
     void append();
     void append_refusedEntry_writesNothing_data();
     void append_refusedEntry_writesNothing();
+    void append_pastALimit_refusedAndWritesNothing_data();
+    void append_pastALimit_refusedAndWritesNothing();
 
     void without_takesOutTheLineOrRefuses_data();
     void without_takesOutTheLineOrRefuses();
@@ -162,18 +165,78 @@ void tst_UserDataFile::load_longMixedFile_sameAsLineByLine()
     QCOMPARE(loaded.file.entries(), expected);
 }
 
-// How long it takes is measured by bench_core.
-void tst_UserDataFile::load_manyEntries_keepsEveryEntry()
+namespace {
+
+// `count` lines of `line`, each ended by CR LF.
+QByteArray repeated(const QByteArray &line, qsizetype count)
 {
+    QByteArray bytes;
+    bytes.reserve((line.size() + 2) * count);
+    for (qsizetype i = 0; i < count; ++i)
+        bytes += line + "\r\n";
+    return bytes;
+}
+
+const QString tooManyEntries = u"登録できる顔文字は32,767個までです。"_s;
+
+QString lineTooLong(int line)
+{
+    return u"1行は1,024文字までです（%1行目）。"_s.arg(line);
+}
+
+} // namespace
+
+// How long the fullest file takes is measured by bench_core and bench_ui.
+void tst_UserDataFile::load_limits_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<qsizetype>("entries"); // when loaded
+    QTest::addColumn<QString>("refusal");   // the reason, when refused
+
+    const QByteArray kanji1024 = QByteArray("\x8a\xe7").repeated(1024); // 顔 in CP932
+    const QByteArray kanji1025 = QByteArray("\x8a\xe7").repeated(1025);
+    QTest::newRow("32767 entries, loaded") << LargeInputs::numberedEntries(32767) << qsizetype(32767) << QString();
+    QTest::newRow("32768 entries, refused") << LargeInputs::numberedEntries(32768) << qsizetype(0) << tooManyEntries;
+    QTest::newRow("32767 entries and empty lines, loaded")
+        << LargeInputs::numberedEntries(32767).replace("\r\n", "\r\n\r\n\n") << qsizetype(32767) << QString();
+    QTest::newRow("a byte order mark alone on its line and 32767 entries, loaded")
+        << bom + "\r\n" + LargeInputs::numberedEntries(32767) << qsizetype(32767) << QString();
+    QTest::newRow("32767 entries at the line limit, loaded")
+        << repeated(kanji1024, 32767) << qsizetype(32767) << QString();
+    QTest::newRow("1025 characters, refused naming its line")
+        << "a\r\n\r\n" + kanji1025 + "\r\nb\r\n" << qsizetype(0) << lineTooLong(3);
+    // 3075 bytes: only the decoded line tells that it is too long.
+    QTest::newRow("1025 characters of three-byte UTF-8, refused")
+        << bom + "a\n" + utf8(u"顔"_s.repeated(1025)) << qsizetype(0) << lineTooLong(2);
+    QTest::newRow("1024 units of surrogate pairs, loaded")
+        << bom + utf8(u"😀"_s.repeated(512)) << qsizetype(1) << QString();
+    QTest::newRow("1025 units with a surrogate pair, refused")
+        << bom + utf8(u"a"_s + u"😀"_s.repeated(512)) << qsizetype(0) << lineTooLong(1);
+    QTest::newRow("a line of 10 MB, refused unread")
+        << "a\rb\r" + LargeInputs::longLineWithBadLastByte() << qsizetype(0) << lineTooLong(3);
+}
+
+void tst_UserDataFile::load_limits()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(qsizetype, entries);
+    QFETCH(QString, refusal);
     QTemporaryDir dir;
     const QString path = dir.filePath(u"user.dat"_s);
-    writeFixture(path, LargeInputs::numberedEntries(100000));
+    writeFixture(path, bytes);
 
     const UserDataFile::LoadResult loaded = UserDataFile::load(path);
-
-    QVERIFY(loaded.result.isOk());
-    QCOMPARE(loaded.file.entries().size(), 100000);
-    QCOMPARE(loaded.file.entries().last(), u"(^_^)～99999"_s);
+    if (refusal.isEmpty()) {
+        QVERIFY(loaded.result.isOk());
+        QCOMPARE(loaded.file.entries().size(), entries);
+        QCOMPARE(loaded.file.entries().last(), UserDataFile::parse(bytes).entries().last());
+    } else {
+        QCOMPARE(loaded.result.code(), refusal == tooManyEntries ? Result::Code::TooManyEntries
+                                                                : Result::Code::LineTooLong);
+        QCOMPARE(loaded.result.reason(), refusal);
+        QCOMPARE(loaded.result.path(), path);
+        QVERIFY(loaded.file.entries().isEmpty());
+    }
 }
 
 void tst_UserDataFile::load_unreadableFile_fails()
@@ -463,6 +526,42 @@ void tst_UserDataFile::append_refusedEntry_writesNothing()
         QVERIFY(!QFile::exists(path));
     else
         QCOMPARE(readBytes(path), before);
+}
+
+void tst_UserDataFile::append_pastALimit_refusedAndWritesNothing_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("refusal");
+
+    QTest::newRow("full file") << LargeInputs::numberedEntries(32767) << u"a"_s << tooManyEntries;
+    QTest::newRow("a byte order mark alone and one short of full, taken")
+        << bom + "\r\n" + utf8(u"(^_^)\r\n"_s).repeated(32766) << u"a"_s << QString();
+    QTest::newRow("one short of full, taken")
+        << LargeInputs::numberedEntries(32766) << u"a"_s << QString();
+    QTest::newRow("1025 characters")
+        << "a\r\n"_ba << u"あ"_s.repeated(1025) << u"1行は1,024文字までです。"_s;
+    QTest::newRow("1024 characters, taken") << "a\r\n"_ba << u"あ"_s.repeated(1024) << QString();
+}
+
+void tst_UserDataFile::append_pastALimit_refusedAndWritesNothing()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QString, entry);
+    QFETCH(QString, refusal);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"user.dat"_s);
+    writeFixture(path, before);
+
+    const Result appended = UserDataFile::append(path, entry);
+    if (refusal.isEmpty()) {
+        QVERIFY(appended);
+        QCOMPARE(UserDataFile::load(path).file.entries().last(), entry);
+        return;
+    }
+    QCOMPARE(appended.reason(), refusal);
+    QCOMPARE(appended.path(), path);
+    QCOMPARE(readBytes(path), before);
 }
 
 void tst_UserDataFile::without_takesOutTheLineOrRefuses_data()

@@ -3,6 +3,7 @@
 #include "Cp932Codec.h"
 
 #include "FileBytes.h"
+#include "FileSizeLimit.h"
 #include "NonRegularFiles.h"
 #include "RefusedNames.h"
 #include "ResultChecks.h"
@@ -342,6 +343,56 @@ private slots:
         QCOMPARE(readBytes(f.path(u"kaopita.ini"_s)), settings);
     }
 
+    // Another user's link at the name, to a file or to nothing: neither command writes
+    // through it, nor does the lock make a file where it points.
+    void addAndRemove_throughAnotherUsersLink_refusedAndWriteNothing_data()
+    {
+        QTest::addColumn<bool>("targetExists");
+        QTest::newRow("their link to a file") << true;
+        QTest::newRow("their link to nothing") << false;
+    }
+    void addAndRemove_throughAnotherUsersLink_refusedAndWriteNothing()
+    {
+        QFETCH(bool, targetExists);
+        if (geteuid() != 0)
+            QSKIP("only root can make a link that another user owns");
+        Folder f;
+        QTemporaryDir victim;
+        const QString target = victim.filePath(u"rootfile"_s);
+        writeBytes(f.path(), "a\r\n");
+        QVERIFY(f.list.load());
+        if (targetExists)
+            writeBytes(target, "secret\r\n");
+        QVERIFY(QFile::remove(f.path()));
+        QVERIFY(QFile::link(target, f.path()));
+        QVERIFY(::lchown(QFile::encodeName(f.path()).constData(), 65534, 65534) == 0);
+
+        QCOMPARE(f.list.add(u"b"_s).code(), Result::Code::LinkNotOwned);
+        QCOMPARE(f.list.remove(0).code(), Result::Code::LinkNotOwned);
+        QCOMPARE(readBytes(target), targetExists ? "secret\r\n"_ba : NoFile);
+        // A link to nothing names no file to load.
+        QCOMPARE(f.list.load().code(), targetExists ? Result::Code::LinkNotOwned : Result::Code::Ok);
+    }
+
+    // The user's own link to a file not made yet: a register makes the file there and
+    // keeps the link; one that fails takes away only what it made.
+    void add_throughOwnLinkToNothing_makesTheFileOrLeavesTheLink()
+    {
+        Folder f;
+        QVERIFY(QDir(f.dir.path()).mkdir(u"shared"_s));
+        QVERIFY(QFile::link(u"shared/user.dat"_s, f.path()));
+        {
+            const FileSizeLimit full(0);
+            QVERIFY(full.isSet());
+            QCOMPARE(f.list.add(u"(^_^)"_s).code(), Result::Code::WriteFailed);
+        }
+        QVERIFY(QFileInfo(f.path()).isSymLink());
+        QCOMPARE(readBytes(f.path(u"shared/user.dat"_s)), NoFile);
+        QVERIFY(f.list.add(u"(^_^)"_s));
+        QVERIFY(QFileInfo(f.path()).isSymLink());
+        QCOMPARE(readBytes(f.path(u"shared/user.dat"_s)), "(^_^)\r\n"_ba);
+    }
+
     void addAndRemove_onNonRegularFile_refusedAndLeaveIt_data()
     {
         QTest::addColumn<NonRegularFile>("kind");
@@ -380,8 +431,9 @@ private slots:
             QVERIFY(file.open(QIODevice::WriteOnly));
             QVERIFY(file.resize(UserDataFile::MaxBytes - 5)); // sparse: zeros, no line end
         }
-        QVERIFY(f.list.load());
-        QCOMPARE(f.list.entries().size(), 1);
+        // One line far past the line limit, which the direct edit is offered to mend.
+        QCOMPARE(f.list.load().code(), Result::Code::LineTooLong);
+        QVERIFY(f.list.canEditData());
         // The line end the open last line gets, "ab" and its own line end: one byte too many.
         const Result added = f.list.add(u"ab"_s);
         QCOMPARE(added.code(), Result::Code::TooLarge);
@@ -429,9 +481,12 @@ private slots:
         UserDataList list(f.dir.path(), std::chrono::milliseconds(20));
         writeBytes(f.path(), "a\r\n");
         QVERIFY_RESULT(list.load());
-        const int other = ::open(QFile::encodeName(f.path()).constData(), O_RDONLY | O_CLOEXEC);
+        const int other = ::open(QFile::encodeName(f.path()).constData(), O_WRONLY | O_CLOEXEC);
         QVERIFY(other >= 0);
-        QVERIFY(::flock(other, LOCK_EX | LOCK_NB) == 0);
+        struct flock whole {};
+        whole.l_type = F_WRLCK;
+        whole.l_whence = SEEK_SET;
+        QVERIFY(::fcntl(other, F_OFD_SETLK, &whole) == 0);
         const Result added = list.add(u"b"_s);
         const Result removed = list.remove(0);
         ::close(other);

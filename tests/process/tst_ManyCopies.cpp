@@ -31,7 +31,7 @@ private:
 
     QString program() const { return m_programFolder.filePath(u"kaopita"_s); }
     QString settings() const { return m_programFolder.filePath(u"kaopita.ini"_s); }
-    bool locked() const { return isFlocked(program()); }
+    bool locked() const { return isFlocked(m_programFolder.filePath(u"kaopita.lock"_s)); }
 
     std::unique_ptr<QProcess> start()
     {
@@ -115,7 +115,7 @@ private:
         QVERIFY2(sixLines.match(QString::fromLatin1(bytes)).hasMatch(), bytes.constData());
         // Nothing else in the folder: no second file, no temporary file left over.
         QCOMPARE(QDir(m_programFolder.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
-                 (QStringList{u"kaopita"_s, u"kaopita.ini"_s}));
+                 (QStringList{u"kaopita"_s, u"kaopita.ini"_s, u"kaopita.lock"_s}));
     }
 
     // Starts the copies together: exactly one must keep running, the others leave

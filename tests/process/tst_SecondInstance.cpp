@@ -1,12 +1,19 @@
+#include "FileBytes.h"
 #include "LockProbe.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <csignal>
+#include <fcntl.h>
+#include <grp.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -32,7 +39,7 @@ private:
         process.start(program(), {});
         QVERIFY(process.waitForStarted());
     }
-    bool locked() const { return isFlocked(program()); }
+    bool locked() const { return isFlocked(m_programFolder.filePath(u"kaopita.lock"_s)); }
 
 private slots:
     void initTestCase()
@@ -60,6 +67,97 @@ private slots:
         QVERIFY(first.waitForFinished(10000));
         QCOMPARE(first.exitCode(), 0);
         QVERIFY(QFile::exists(settings()));
+        QFile::remove(settings());
+    }
+
+    // An install writes a new executable and renames it over the running one: the new
+    // start is another file, and must still find the running copy.
+    void installOverARunningCopy_nextStartStillEnds()
+    {
+        QProcess first;
+        start(first);
+        QTRY_VERIFY_WITH_TIMEOUT(locked(), 10000);
+        const QString fresh = program() + u".new"_s;
+        QVERIFY(QFile::copy(QStringLiteral(KAOPITA_EXECUTABLE), fresh));
+        QFile::setPermissions(fresh, QFile::permissions(fresh) | QFile::ExeOwner);
+        QVERIFY(::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(program()).constData()) == 0);
+
+        QProcess second;
+        start(second);
+        QVERIFY(second.waitForFinished(10000));
+        QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second.exitCode(), 0);
+        QCOMPARE(first.state(), QProcess::Running);
+        ::kill(pid_t(first.processId()), SIGTERM);
+        QVERIFY(first.waitForFinished(10000));
+        QFile::remove(settings());
+    }
+
+    // kaopita.ini as a link to the executable: the settings written at the end take the
+    // link's place, and the executable stays whole and starts again.
+    void settingsLinkedToTheExecutable_executableKept()
+    {
+        QFile::remove(settings());
+        QVERIFY(QFile::link(u"kaopita"_s, settings()));
+        const QByteArray executable = readBytes(program());
+        QProcess first;
+        start(first);
+        QTRY_VERIFY_WITH_TIMEOUT(locked(), 10000);
+        ::kill(pid_t(first.processId()), SIGTERM);
+        QVERIFY(first.waitForFinished(10000));
+        QCOMPARE(first.exitCode(), 0);
+        QVERIFY(!QFileInfo(settings()).isSymLink());
+        QVERIFY(readBytes(settings()).startsWith("[Top],[Left]\r\n"));
+        QVERIFY(readBytes(program()) == executable);
+
+        QProcess again;
+        start(again);
+        QTRY_VERIFY_WITH_TIMEOUT(locked(), 10000);
+        ::kill(pid_t(again.processId()), SIGTERM);
+        QVERIFY(again.waitForFinished(10000));
+        QCOMPARE(again.exitCode(), 0);
+        QFile::remove(settings());
+    }
+
+    // Anyone who may read the executable could lock it and so keep its owner's program
+    // from starting; the lock is now elsewhere, where no other user can reach it.
+    void otherUserLockingTheExecutable_doesNotStopTheStart()
+    {
+        QVERIFY(::chmod(QFile::encodeName(m_programFolder.path()).constData(), 0755) == 0);
+        int ready[2], stop[2];
+        // Not inherited by the program, which would keep the holder from ever seeing the end.
+        QVERIFY(::pipe2(ready, O_CLOEXEC) == 0 && ::pipe2(stop, O_CLOEXEC) == 0);
+        const pid_t child = fork();
+        if (child == 0) {
+            ::close(ready[0]);
+            ::close(stop[1]);
+            constexpr uid_t nobody = 65534;
+            if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setresgid(nobody, nobody, nobody) != 0
+                                   || setresuid(nobody, nobody, nobody) != 0))
+                _exit(2);
+            const int fd = ::open(QFile::encodeName(program()).constData(), O_RDONLY);
+            const char got = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? 'y' : 'n';
+            (void)!::write(ready[1], &got, 1);
+            char done;
+            (void)!::read(stop[0], &done, 1);
+            _exit(0);
+        }
+        ::close(ready[1]);
+        ::close(stop[0]);
+        char got = 0;
+        QCOMPARE(::read(ready[0], &got, 1), ssize_t(1));
+        ::close(ready[0]);
+        QCOMPARE(got, 'y'); // the executable locked by someone who may only read it
+
+        QProcess copy;
+        start(copy);
+        QTRY_VERIFY_WITH_TIMEOUT(locked(), 10000);
+        QCOMPARE(copy.state(), QProcess::Running);
+        ::close(stop[1]);
+        waitpid(child, nullptr, 0);
+        ::kill(pid_t(copy.processId()), SIGTERM);
+        QVERIFY(copy.waitForFinished(10000));
+        QCOMPARE(copy.exitCode(), 0);
         QFile::remove(settings());
     }
 

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QPointer>
@@ -44,6 +45,9 @@ public:
             messages << box->text();
             titles << box->windowTitle();
             icons << box->icon();
+            // How the text is drawn: as written, or read as markup.
+            const auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+            formats << (label ? label->textFormat() : box->textFormat());
             buttons << box->standardButtons();
             defaults << (box->defaultButton() ? box->standardButton(box->defaultButton())
                                               : QMessageBox::NoButton);
@@ -84,6 +88,7 @@ public:
     QStringList messages;
     QStringList titles;
     QList<QMessageBox::Icon> icons;
+    QList<Qt::TextFormat> formats;
     QList<QMessageBox::StandardButtons> buttons;
     QList<QMessageBox::StandardButton> defaults;
 

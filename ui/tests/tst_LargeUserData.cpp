@@ -27,21 +27,22 @@ private slots:
         QTest::addColumn<QByteArray>("after"); // the file after the deletion
 
         const QByteArray registered = "(\x81\x4f\x81\x5b\x81\x4f)\r\n"; // (＾ー＾)
+        // One short of the entry limit, every line at the line limit: the fullest file a
+        // registration can still add to.
         QByteArray manyLines;
-        for (int i = 0; i < 100000; ++i)
-            manyLines += "(^_^)\x81\x60" + QByteArray::number(i) + "\r\n";
+        for (int i = 0; i < UserDataFile::MaxEntries - 1; ++i) {
+            const QByteArray number = QByteArray::number(i);
+            manyLines += number + QByteArray("\x8a\xe7").repeated(UserDataFile::MaxLineLength - number.size()) + "\r\n";
+        }
         const qsizetype secondLine = manyLines.indexOf('\n') + 1;
-        QTest::newRow("100000 entries, the first deleted")
+        QTest::newRow("32766 entries at the line limit, the first deleted")
             << manyLines << 0 << manyLines.mid(secondLine) + registered;
 
-        QByteArray oneLine;
-        oneLine.reserve(10 * 1024 * 1024);
-        while (oneLine.size() < 10 * 1024 * 1024)
-            oneLine += " (\x81\xdco\x81\xdc)\x8a\xe7";
         // No line end: the registration has to end the line first.
-        QTest::newRow("10 MB in one line, the registered entry deleted")
+        const QByteArray oneLine = QByteArray(" (\x81\xdco\x81\xdc)\x8a\xe7").repeated(128);
+        QTest::newRow("a line at the limit, the registered entry deleted")
             << oneLine << 1 << oneLine + "\r\n";
-        QTest::newRow("10 MB in one line, that line deleted") << oneLine << 0 << registered;
+        QTest::newRow("a line at the limit, that line deleted") << oneLine << 0 << registered;
     }
     void loadRegisterDelete()
     {
@@ -90,7 +91,72 @@ private slots:
         QVERIFY(form.isVisible());
     }
 
-    // Past the limit (here a sparse 2 GiB file: no memory or time spent on it), the load
+    // Past a limit, the load and a registration are refused with the reason that names it,
+    // the file stays as it is, and the direct edit is offered to mend it.
+    void pastALimit_loadAndRegisterRefused_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("loadReason");
+        QTest::addColumn<QString>("registerReason"); // empty: the registration is taken
+
+        const QString full = u"登録できる顔文字は32,767個までです。"_s;
+        QByteArray entries;
+        for (int i = 0; i < UserDataFile::MaxEntries; ++i)
+            entries += "(^_^)" + QByteArray::number(i) + "\r\n";
+        QTest::newRow("32768 entries") << entries + "a\r\n" << full << full;
+        QTest::newRow("a line of 1025 characters")
+            << "(^_^)\r\n" + QByteArray("\x8a\xe7").repeated(1025) << u"1行は1,024文字までです（2行目）。"_s
+            << QString();
+        QTest::newRow("a line of 10 MB")
+            << QByteArray("<b>x</b> ").repeated(1200000) << u"1行は1,024文字までです（1行目）。"_s << QString();
+    }
+    void pastALimit_loadAndRegisterRefused()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, loadReason);
+        QFETCH(QString, registerReason);
+        MainWindowFixture w({{u"user.dat"_s, bytes}}, MainWindowFixture::Start::Later);
+        QVERIFY(QFile::remove(w.userDataPath()));
+        w.start();
+        // Not there at start, so only the refusal can offer the direct edit.
+        writeBytes(w.userDataPath(), bytes);
+        QVERIFY(!w.action(u"mnuEditData"_s)->isEnabled());
+
+        ModalDriver driver;
+        driver.expectMessage(QMessageBox::Ok);
+        w.button(9)->click();
+        QVERIFY(driver.done());
+        QCOMPARE(driver.messages, QStringList{u"ユーザーデータを読み込めませんでした。\n"_s
+                                              + w.userDataPath() + u": "_s + loadReason});
+        QCOMPARE(driver.icons, QList<QMessageBox::Icon>{QMessageBox::Warning});
+        QCOMPARE(w.list()->count(), 0);
+        QVERIFY(w.action(u"mnuEditData"_s)->isEnabled());
+        QVERIFY(!w.canDelete());
+
+        RegisterDialog dialog([&](const QString &text) { return w.form->registerEntry(text); });
+        dialog.show();
+        auto *text = dialog.findChild<QLineEdit *>(u"Text1"_s);
+        // The text box takes no more than an entry may hold.
+        text->insert(u"あ"_s.repeated(UserDataFile::MaxLineLength + 5));
+        QCOMPARE(text->text().size(), UserDataFile::MaxLineLength);
+        text->setText(u"(^_^)"_s);
+        ModalDriver registering;
+        if (!registerReason.isEmpty())
+            registering.expectMessage(QMessageBox::Ok);
+        dialog.acceptClicked();
+        QVERIFY(registering.done());
+        if (registerReason.isEmpty()) {
+            QVERIFY(registering.messages.isEmpty());
+            QVERIFY(readBytes(w.userDataPath()).startsWith(bytes));
+        } else {
+            QCOMPARE(registering.messages, QStringList{u"ユーザーデータに登録できませんでした。\n"_s
+                                                       + w.userDataPath() + u": "_s + registerReason});
+            QCOMPARE(readBytes(w.userDataPath()), bytes);
+        }
+        QVERIFY(w.form->isVisible());
+    }
+
+    // Past the size limit (here a sparse 2 GiB file: no memory or time spent on it), the load
     // and a registration are refused with the reason, and the file stays as it is.
     void beyondTheSizeLimit_loadAndRegisterRefused()
     {

@@ -260,13 +260,49 @@ private slots:
         QCOMPARE(w.form->pos(), QPoint(0, 0));
         QCOMPARE(checkedSizes(w), QStringList{u"mnuNormal"_s});
         ModalDriver driver;
-        driver.expectMessage(QMessageBox::Ok);
+        // A link is replaced by the settings, never followed to what it names.
+        const bool replaced = kind == NonRegularFile::DeviceLink;
+        if (!replaced)
+            driver.expectMessage(QMessageBox::Ok);
         w.form->close();
         QVERIFY(driver.done());
+        if (replaced) {
+            QVERIFY(driver.messages.isEmpty());
+            QVERIFY(QFileInfo(path(u"kaopita.ini"_s)).isFile());
+            QVERIFY(!QFileInfo(path(u"kaopita.ini"_s)).isSymLink());
+            QVERIFY(QFileInfo(u"/dev/null"_s).exists() && !QFileInfo(u"/dev/null"_s).isFile());
+            return;
+        }
         QCOMPARE(driver.messages, QStringList{u"設定ファイルを保存できませんでした。\n"_s
                                               + path(u"kaopita.ini"_s)
                                               + u": 通常のファイルではありません。"_s});
         QVERIFY(isNonRegularFileIntact(path(u"kaopita.ini"_s), kind));
+    }
+
+    // kaopita.ini as a link to a file the program must keep: the settings take the link's
+    // place and the file it named keeps every byte.
+    void settingsLinkedToAnotherFile_linkReplacedFileKept_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::newRow("the executable") << u"kaopita"_s;
+        QTest::newRow("the help text") << u"かおぴた.txt"_s;
+        QTest::newRow("the user data") << u"user.dat"_s;
+        QTest::newRow("a file outside the folder") << u"../outside"_s;
+    }
+    void settingsLinkedToAnotherFile_linkReplacedFileKept()
+    {
+        QFETCH(QString, target);
+        const QByteArray kept("#!/bin/sh\n\x7f" "ELF bytes to keep\r\n");
+        writeBytes(path(target), kept);
+        QVERIFY(QFile::link(target, path(u"kaopita.ini"_s)));
+        auto &w = start();
+        ModalDriver driver;
+        w.form->close();
+        QVERIFY(driver.done());
+        QVERIFY(driver.messages.isEmpty());
+        QCOMPARE(readBytes(path(target)), kept);
+        QVERIFY(!QFileInfo(path(u"kaopita.ini"_s)).isSymLink());
+        QVERIFY(readBytes(path(u"kaopita.ini"_s)).startsWith("[Top],[Left]\r\n"));
     }
 
     void startUp_cutShortAfterTheHeader_movesToTheCornerAndSkipsTheEditCheck()

@@ -124,9 +124,48 @@ private:
         QCOMPARE(driver.defaults.at(i), buttons.testFlag(QMessageBox::Yes) ? QMessageBox::Yes
                                                                             : QMessageBox::Ok);
         QCOMPARE(driver.icons.at(i), icon);
+        QCOMPARE(driver.formats.at(i), Qt::PlainText);
     }
 
 private slots:
+    // An entry or a file name that looks like markup is shown as written, not formatted.
+    void messages_showMarkupAsWritten_data()
+    {
+        QTest::addColumn<QString>("name"); // the user data file's
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("text");
+        const QString entry = u"<font face=symbol color=ffa0ff size=5>ｩ</font>はあと"_s;
+        QTest::newRow("delete question naming the entry")
+            << u"user.dat"_s << entry.toUtf8().prepend("\xEF\xBB\xBF") + "\r\n"
+            << u"ユーザーデータより、"_s + entry + u"を削除します。\nよろしいですか。"_s;
+        QTest::newRow("load failure naming the file")
+            << u"<b>x.dat"_s << QByteArray(1025, 'a')
+            << u"ユーザーデータを読み込めませんでした。\n%1: 1行は1,024文字までです（1行目）。"_s;
+    }
+    void messages_showMarkupAsWritten()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, text);
+        Window w;
+        const QString path = w.MainWindowFixture::path(name);
+        writeBytes(path, bytes);
+        writeBytes(w.MainWindowFixture::path(u"kaopita.ini"_s), "[Top],[Left]\r\n0,0\r\n[Display]\r\nRegular\r\n[UserDataFile]\r\n"
+                                                 + name.toLatin1() + "\r\n");
+        w.start();
+        ModalDriver driver;
+        driver.closeUnexpected();
+        driver.expectMessage(QMessageBox::No);
+        w.button(9)->click();
+        if (name == u"user.dat") {
+            w.select(0);
+            w.deleteEntry();
+        }
+        VERIFY_ANSWERED(driver);
+        QCOMPARE(driver.messages, QStringList{text.contains(u"%1"_s) ? text.arg(path) : text});
+        QCOMPARE(driver.formats, QList<Qt::TextFormat>{Qt::PlainText});
+    }
+
     void load_fileWithoutEntries_asks_data()
     {
         QTest::addColumn<QByteArray>("bytes");

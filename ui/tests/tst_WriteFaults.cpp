@@ -404,7 +404,11 @@ private slots:
 
         QTest::newRow("readOnlyFolder") << Fault::ReadOnlyFolder << FullAt::JustFits << false;
         QTest::newRow("readOnlyFile") << Fault::ReadOnlyFile << FullAt::JustFits << false;
-        addNonRegularFileRows(nullptr);
+        QTest::newRow("folderInPlace") << Fault::FolderInPlace << FullAt::JustFits << false;
+        QTest::newRow("fifoInPlace") << Fault::FifoInPlace << FullAt::JustFits << false;
+        // The link itself is replaced; the device it names is never written.
+        QTest::newRow("deviceLinkInPlace_replacedByTheFile")
+            << Fault::DeviceLinkInPlace << FullAt::JustFits << true;
         addDiskFullRows(true);
     }
     void settingsWrite()

@@ -390,7 +390,8 @@ private slots:
         QCOMPARE(readBytes(f.path(u"shared/user.dat"_s)), NoFile);
         QVERIFY(f.list.add(u"(^_^)"_s));
         QVERIFY(QFileInfo(f.path()).isSymLink());
-        QCOMPARE(readBytes(f.path(u"shared/user.dat"_s)), "(^_^)\r\n"_ba);
+        // A new file, so UTF-8 with its byte order mark.
+        QCOMPARE(readBytes(f.path(u"shared/user.dat"_s)), "\xEF\xBB\xBF(^_^)\r\n"_ba);
     }
 
     void addAndRemove_onNonRegularFile_refusedAndLeaveIt_data()

@@ -5,6 +5,7 @@
 #include "Catalogue.h"
 #include "Colours.h"
 #include "ElidedCaption.h"
+#include "FixedWindowState.h"
 #include "EmoticonList.h"
 #include "GenreButtonStyle.h"
 #include "InstalledFont.h"
@@ -107,6 +108,7 @@ MainWindow::MainWindow(ProgramPaths paths, EditorLauncher *launcher)
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                    | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                    | Qt::WindowCloseButtonHint);
+    FixedWindowState::keep(this);
     auto *client = new QWidget(this);
     client->setObjectName(u"clientArea"_s);
     client->setFixedSize(Twips::size(4605, 2550));

@@ -40,6 +40,7 @@
 #include <QStyle>
 
 #include <cmath>
+#include <initializer_list>
 #include <cstdio>
 
 using namespace Qt::StringLiterals;
@@ -82,6 +83,16 @@ void fillBackground(QWidget *widget, const QColor &colour)
     palette.setColor(QPalette::Window, colour);
     widget->setPalette(palette);
     widget->setAutoFillBackground(true);
+}
+
+// The caption's colour stays readable on the fixed background whatever the theme; the
+// roles are those the styles draw the caption in.
+void keepCaptionReadable(QWidget *widget, std::initializer_list<QPalette::ColorRole> roles)
+{
+    QPalette palette = widget->palette();
+    for (const QPalette::ColorRole role : roles)
+        palette.setColor(role, Colours::CaptionOnWindow);
+    widget->setPalette(palette);
 }
 
 QWidget *line(QWidget *parent, const QString &name, int top, QPalette::ColorRole role)
@@ -139,6 +150,8 @@ void MainWindow::buildList(QWidget *client)
     m_halfWidthBox->setObjectName(u"Check1"_s);
     m_halfWidthBox->setGeometry(Twips::rect(2400, 600, 2055, 180));
     fillBackground(m_halfWidthBox, Colours::Window);
+    // The caption only: the box's mark is drawn on Base, which stays the theme's.
+    keepCaptionReadable(m_halfWidthBox, {QPalette::WindowText});
     // A check box fills with the Button colour, which the palette leaves as the style's.
     m_halfWidthBox->setBackgroundRole(QPalette::Window);
 }
@@ -149,6 +162,8 @@ void MainWindow::buildGenreButtons(QWidget *client)
     m_genreFrame->setObjectName(u"Frame1"_s);
     m_genreFrame->setGeometry(Twips::rect(0, 840, 4575, 1695));
     fillBackground(m_genreFrame, Colours::Window);
+    // Fusion draws a frame's title in Text, other styles in WindowText.
+    keepCaptionReadable(m_genreFrame, {QPalette::WindowText, QPalette::Text});
 
     m_genreGroup = new QButtonGroup(this);
     m_genreGroup->setExclusive(true);

@@ -75,15 +75,18 @@ e2e_app_environment_without() {
 }
 
 # e2e_spawn_app LOG: starts the program of the copied folder, from that folder (or
-# from E2E_APP_CWD), in the background ($! is its process id).
+# from E2E_APP_CWD), in the background ($! is its process id). E2E_APP_EXTRA: more
+# VARIABLE=VALUE for its environment.
+E2E_APP_EXTRA=()
 e2e_spawn_app() {
-    if [[ -z "${E2E_APP_CWD:-}" && -z "${E2E_APP_RUNTIME+set}" ]]; then
+    if [[ -z "${E2E_APP_CWD:-}" && -z "${E2E_APP_RUNTIME+set}" ]] && ((${#E2E_APP_EXTRA[@]} == 0)); then
         kaopita_spawn_app "$E2E_WORK" "$1"
         return
     fi
     # E2E_APP_RUNTIME: another runtime folder, or empty for none at all.
     e2e_app_environment_without XDG_RUNTIME_DIR
     [[ -n "${E2E_APP_RUNTIME:-}" ]] && E2E_APP_ENVIRONMENT+=(XDG_RUNTIME_DIR="$E2E_APP_RUNTIME")
+    E2E_APP_ENVIRONMENT+=("${E2E_APP_EXTRA[@]}")
     (
         cd "${E2E_APP_CWD:-$E2E_WORK/program}" || exit 1
         exec env -i "${E2E_APP_ENVIRONMENT[@]}" "$E2E_WORK/program/kaopita"

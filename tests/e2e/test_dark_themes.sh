@@ -58,19 +58,8 @@ px() {
 check_theme() {
     local name="$1"
     shift
-    e2e_app_environment_without QT_QPA_PLATFORM
-    E2E_APP_ENVIRONMENT+=(QT_QPA_PLATFORM=xcb XDG_CONFIG_HOME="$E2E_WORK/home/.config" "$@")
-    (
-        cd "$E2E_WORK/program" || exit 1
-        exec env -i "${E2E_APP_ENVIRONMENT[@]}" ./kaopita
-    ) >"$E2E_WORK/kaopita.log" 2>&1 &
-    E2E_APP_PID=$!
-    E2E_WINDOW="$(kaopita_wait_window "$E2E_APP_PID" 60)" || e2e_fail "$name: the main window did not appear"
-    local width height
-    width="$(xdotool getwindowgeometry --shell "$E2E_WINDOW" | sed -n 's/^WIDTH=//p')"
-    height="$(xdotool getwindowgeometry --shell "$E2E_WINDOW" | sed -n 's/^HEIGHT=//p')"
-    E2E_SCALE="$(awk -v w="$width" -v c="$E2E_CLIENT_WIDTH" 'BEGIN { printf "%.4f", w / c }')"
-    E2E_CLIENT_TOP=$((height - $(e2e_round "$E2E_CLIENT_HEIGHT * $E2E_SCALE")))
+    E2E_APP_EXTRA=(XDG_RUNTIME_DIR="$E2E_WORK/runtime" XDG_CONFIG_HOME="$E2E_WORK/home/.config" "$@")
+    e2e_start_app
     local shot="$E2E_WORK/$name.png"
     kaopita_screenshot_window "$E2E_WINDOW" "$shot" 30 || e2e_fail "$name: no picture of the window"
 
@@ -83,7 +72,7 @@ check_theme() {
     local box caption title
     box="$(max_contrast "$shot" "$(px 1755)" "$(px 180)" "$(px 2700)" $((E2E_CLIENT_TOP + $(px 600))))"
     title="$(max_contrast "$shot" "$(px 1200)" "$(px 240)" "$(px 60)" $((E2E_CLIENT_TOP + $(px 840))))"
-    caption="Check1 $((box / 100)).$((box % 100)):1, Frame1 $((title / 100)).$((title % 100)):1"
+    caption="$(printf 'Check1 %d.%02d:1, Frame1 %d.%02d:1' $((box / 100)) $((box % 100)) $((title / 100)) $((title % 100)))"
     ((box >= 450 && title >= 450)) || e2e_fail "$name: a caption does not read on the orange: $caption"
     e2e_log "ok: $name: menu bar dark (grey $menu), $caption"
     e2e_stop_app

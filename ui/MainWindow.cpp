@@ -4,6 +4,7 @@
 #include "AppIcon.h"
 #include "Catalogue.h"
 #include "Colours.h"
+#include "DialogRecall.h"
 #include "ElidedCaption.h"
 #include "FixedWindowState.h"
 #include "EmoticonList.h"
@@ -120,6 +121,7 @@ MainWindow::MainWindow(ProgramPaths paths, EditorLauncher *launcher)
                    | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                    | Qt::WindowCloseButtonHint);
     FixedWindowState::keep(this);
+    DialogRecall::install(this);
     auto *client = new QWidget(this);
     client->setObjectName(u"clientArea"_s);
     client->setFixedSize(Twips::size(4605, 2550));
@@ -422,7 +424,7 @@ void MainWindow::listEntryChosen()
 
 void MainWindow::newFileTriggered()
 {
-    NewFileDialog dialog([this](const QString &name) { return m_userData.checkName(name); });
+    NewFileDialog dialog([this](const QString &name) { return m_userData.checkName(name); }, this);
     if (dialog.exec() == QDialog::Accepted)
         switchUserData(dialog.name());
 }
@@ -430,7 +432,7 @@ void MainWindow::newFileTriggered()
 void MainWindow::chooseFileTriggered()
 {
     QDir::setCurrent(m_paths.programFolder());
-    QFileDialog dialog;
+    QFileDialog dialog(this);
     dialog.setObjectName(u"CommonDialog1"_s);
     // Qt's dialog would reopen in the folder last visited (kept for the whole run and in
     // its own settings) rather than the current one; the program folder must win.
@@ -494,7 +496,7 @@ void MainWindow::exitTriggered()
 
 void MainWindow::registerTriggered()
 {
-    RegisterDialog dialog([this](const QString &text) { return registerEntry(text); });
+    RegisterDialog dialog([this](const QString &text) { return registerEntry(text); }, this);
     dialog.exec();
 }
 
@@ -571,7 +573,7 @@ void MainWindow::openInEditor(const QString &path, const QString &missingText)
 
 void MainWindow::aboutTriggered()
 {
-    AboutBox box;
+    AboutBox box(this);
     box.exec();
 }
 

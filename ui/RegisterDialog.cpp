@@ -8,7 +8,7 @@
 
 using namespace Qt::StringLiterals;
 
-RegisterDialog::RegisterDialog(Register registerText)
+RegisterDialog::RegisterDialog(Register registerText, QWidget *parent)
     : FixedDialog({.objectName = u"Form2"_s,
                    .caption = u"かおぴた - 新規登録"_s,
                    .clientTwips = {3360, 1545},
@@ -17,7 +17,8 @@ RegisterDialog::RegisterDialog(Register registerText)
                    .textTwips = {240, 600, 3015, 270},
                    .acceptCaption = u"登録"_s,
                    .acceptTwips = {600, 1080, 1215, 375},
-                   .cancelTwips = {1920, 1080, 1215, 375}})
+                   .cancelTwips = {1920, 1080, 1215, 375}},
+                  parent)
     , m_register(std::move(registerText))
 {
     // Enter in the text box registers.

@@ -347,7 +347,7 @@ private slots:
 
     // --- Naming a new file -------------------------------------------------------------
 
-    void newFileDialog_opensFixedEmptyAndUnownedEachTime()
+    void newFileDialog_opensFixedEmptyAndOwnedByTheWindowEachTime()
     {
         Window w;
         struct Opening {
@@ -355,7 +355,7 @@ private slots:
             QSize size;
             bool fixedSize = false;
             bool noControlBox = false;
-            bool owned = true;
+            QWidget *owner = nullptr;
             QString focus;
             QString text = u"(not seen)"_s;
         } openings[2];
@@ -369,7 +369,7 @@ private slots:
                 seen.noControlBox = !(widget->windowFlags()
                                       & (Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
                                          | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
-                seen.owned = widget->parentWidget() != nullptr;
+                seen.owner = widget->parentWidget();
                 seen.focus = widget->focusWidget() ? widget->focusWidget()->objectName() : QString();
                 auto *edit = widget->findChild<QLineEdit *>(u"Text1"_s);
                 seen.text = edit ? edit->text() : u"(no Text1)"_s;
@@ -386,7 +386,7 @@ private slots:
             QCOMPARE(seen.size, QSize(229, 106));
             QVERIFY(seen.fixedSize);
             QVERIFY(seen.noControlBox);
-            QVERIFY(!seen.owned);
+            QCOMPARE(seen.owner, w.form.get());
             QCOMPARE(seen.focus, u"Text1"_s);
             QCOMPARE(seen.text, QString());
         }

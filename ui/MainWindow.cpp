@@ -565,10 +565,12 @@ void MainWindow::openInEditor(const QString &path, const QString &missingText)
         MessageBox::inform(this, missingText, MessageBox::ProgramName);
         return;
     }
-    const Result opened = m_launcher->openAsText(path);
-    if (!opened)
-        MessageBox::inform(this, MessageBox::withReason(u"テキストエディタを起動できませんでした。"_s, opened),
-                           MessageBox::ProgramName, QMessageBox::Warning);
+    // The answer comes once the opener has ended; the launcher goes with the window.
+    m_launcher->openAsText(path, [this](const Result &opened) {
+        if (!opened)
+            MessageBox::inform(this, MessageBox::withReason(u"テキストエディタを起動できませんでした。"_s, opened),
+                               MessageBox::ProgramName, QMessageBox::Warning);
+    });
 }
 
 void MainWindow::aboutTriggered()

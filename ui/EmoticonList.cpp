@@ -4,6 +4,7 @@
 
 #include <QAbstractItemView>
 #include <QEvent>
+#include <QWheelEvent>
 #include <QFontMetricsF>
 #include <QListView>
 #include <QScrollBar>
@@ -99,6 +100,11 @@ void EmoticonList::watchModel()
 void EmoticonList::entriesChanged()
 {
     m_popupWidthValid = false;
+}
+
+void EmoticonList::wheelEvent(QWheelEvent *event)
+{
+    event->ignore();
 }
 
 void EmoticonList::changeEvent(QEvent *event)

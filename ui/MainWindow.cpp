@@ -600,8 +600,11 @@ void MainWindow::setUserDataCaptions()
 {
     const QString &name = m_userData.name();
     m_userDataCaption->setText(name);
-    m_registerAction->setText(name + RegisterSuffix);
-    m_editDataAction->setText(name + EditDataSuffix);
+    // A file name's "&" is a character, not the mark of an access key.
+    QString inMenu = name;
+    inMenu.replace(u'&', u"&&"_s);
+    m_registerAction->setText(inMenu + RegisterSuffix);
+    m_editDataAction->setText(inMenu + EditDataSuffix);
 }
 
 void MainWindow::moveFocusToSink()

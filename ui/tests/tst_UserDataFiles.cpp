@@ -593,6 +593,40 @@ private slots:
         QCOMPARE(lines.size(), 7); // six lines, each ending in CR LF
         QCOMPARE(lines.at(5), line6 + '\r');
     }
+
+    // Menus and buttons take a single "&" for the mark of an access key; a file name's
+    // "&" shows as itself on all three captions.
+    void captions_showAmpersandAsItself_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("inside") << u"a&b.dat"_s;
+        QTest::newRow("doubled") << u"&&.dat"_s;
+        QTest::newRow("last") << u"tom&"_s;
+    }
+    void captions_showAmpersandAsItself()
+    {
+        QFETCH(QString, name);
+        Window w;
+        writeBytes(w.path(name), "(^^)\r\n");
+        w.form->switchUserData(name);
+        QStringList shown;
+        for (const QString &caption : w.captions())
+            shown << withoutAccessKeys(caption);
+        QCOMPARE(shown, captionsFor(name));
+    }
+
+private:
+    // A caption as drawn: "&&" is one "&", a single "&" marks the next character and is not drawn.
+    static QString withoutAccessKeys(const QString &caption)
+    {
+        QString shown;
+        for (qsizetype i = 0; i < caption.size(); ++i) {
+            if (caption.at(i) == u'&' && ++i == caption.size())
+                break;
+            shown += caption.at(i);
+        }
+        return shown;
+    }
 };
 
 QTEST_MAIN(tst_UserDataFiles)

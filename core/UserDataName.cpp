@@ -4,11 +4,7 @@
 #include "ProgramPaths.h"
 #include "TextFile.h"
 
-#include <QFile>
-
 #include <algorithm>
-
-#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -17,14 +13,6 @@ namespace {
 bool isControl(QChar c)
 {
     return c.unicode() < 0x20 || c.unicode() == 0x7F;
-}
-
-bool sameFile(const QString &a, const char *b)
-{
-    struct stat first {};
-    struct stat second {};
-    return ::stat(QFile::encodeName(a).constData(), &first) == 0 && ::stat(b, &second) == 0
-        && first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
 Result programFile(const QString &path)
@@ -59,12 +47,10 @@ Result UserDataName::check(const QString &name, const QString &programFolder)
     const QString path = ProgramPaths::joinProgramFolder(programFolder, name);
     // A link, or a second name, to one of them is that file all the same.
     for (const QString &own : programFileNames()) {
-        const QByteArray ownPath =
-            QFile::encodeName(ProgramPaths::joinProgramFolder(programFolder, own));
-        if (sameFile(path, ownPath.constData()))
+        if (ProgramPaths::isSameFile(path, ProgramPaths::joinProgramFolder(programFolder, own)))
             return programFile(path);
     }
-    if (sameFile(path, "/proc/self/exe"))
+    if (ProgramPaths::isSameFile(path, u"/proc/self/exe"_s))
         return programFile(path);
     return Result::ok();
 }

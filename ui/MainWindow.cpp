@@ -448,9 +448,17 @@ void MainWindow::chooseFileTriggered()
     dialog.selectNameFilter(filters.first());
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
-    const QString name = QFileInfo(dialog.selectedFiles().constFirst()).fileName();
+    const QString chosen = dialog.selectedFiles().constFirst();
+    const QString name = QFileInfo(chosen).fileName();
     if (name.isEmpty())
         return;
+    // Only a file of the program folder is taken: any other would have the program use
+    // another file of that name, or none.
+    if (!m_userData.isInProgramFolder(chosen)) {
+        MessageBox::inform(this, u"プログラムのフォルダーにあるファイルを選んでください。"_s,
+                           MessageBox::ProgramName, QMessageBox::Warning);
+        return;
+    }
     if (const Result checked = m_userData.checkName(name); !checked) {
         MessageBox::inform(this, NewFileDialog::refusedNameText(checked), MessageBox::ProgramName);
         return;

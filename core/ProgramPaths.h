@@ -26,6 +26,8 @@ public:
     QString join(const QString &name) const { return joinProgramFolder(m_programFolder, name); }
 
     const QString &settingsPath() const { return m_settingsPath; }
+    // Where the running copy listens for a new start, to come to the front.
+    static QString socketName() { return QStringLiteral("kaopita.socket"); }
 
 private:
     QString m_programFolder;

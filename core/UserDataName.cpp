@@ -27,7 +27,7 @@ const QStringList &UserDataName::programFileNames()
 {
     // What the install puts in the program folder itself, and the settings file.
     static const QStringList names = {u"kaopita"_s, u"かおぴた.txt"_s, u"install-desktop-entry"_s,
-                                      u"kaopita.ini"_s};
+                                      u"kaopita.ini"_s, ProgramPaths::socketName()};
     return names;
 }
 

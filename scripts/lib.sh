@@ -24,9 +24,10 @@ KAOPITA_PACKAGES=(
     # Qt's Wayland plugin, so the program runs natively on a Wayland desktop, and what
     # the end-to-end tests run it under there: weston and wl-paste.
     qt6-wayland weston wl-clipboard
-    # GNOME's dark theme as Qt takes it (test_dark_themes), and a window manager that gives
-    # dialogs minimise and close buttons (test_minimised_dialog).
-    qt6-gtk-platformtheme openbox
+    # GNOME's dark theme as Qt takes it (test_dark_themes); a window manager that minimises
+    # and activates windows (test_minimised_dialog, test_second_start_raises); a Wayland
+    # compositor with the activation protocol, which weston 10 lacks (test_wayland_second_start).
+    qt6-gtk-platformtheme openbox sway
     clang-14 libclang-rt-14-dev
 )
 

@@ -40,6 +40,7 @@ e2e_cleanup() {
     kaopita_kill_app "$E2E_APP_PID"
     E2E_APP_PID=""
     e2e_stop_clipboard_manager
+    e2e_stop_openbox
     e2e_stop_weston
     kaopita_stop_xvfb
     [[ -n "$E2E_WORK" ]] && rm -rf "$E2E_WORK"
@@ -579,6 +580,47 @@ e2e_stop_clipboard_manager() {
         wait "$pid" 2>/dev/null || true
     done
     E2E_MANAGER_PID="" E2E_XFCONFD_PID="" E2E_BUS_PID=""
+}
+
+# --- A window manager --------------------------------------------------------------
+
+E2E_OPENBOX_PID=""
+
+# Starts openbox on the private display and waits until it manages windows.
+e2e_start_openbox() {
+    command -v openbox >/dev/null || e2e_fail "openbox is missing (scripts/test installs it)"
+    env -i PATH=/usr/local/bin:/usr/bin:/bin HOME="$E2E_WORK/home" DISPLAY="$DISPLAY" \
+        XDG_CONFIG_HOME="$E2E_WORK/home/.config" openbox --sm-disable >"$E2E_WORK/openbox.log" 2>&1 &
+    E2E_OPENBOX_PID=$!
+    local deadline=$((SECONDS + 30))
+    until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
+        kill -0 "$E2E_OPENBOX_PID" 2>/dev/null || e2e_fail "openbox did not start: $(cat "$E2E_WORK/openbox.log")"
+        ((SECONDS < deadline)) || e2e_fail "openbox did not take the display within 30s"
+        sleep 0.05
+    done
+    e2e_log "openbox is ready"
+}
+
+e2e_stop_openbox() {
+    if [[ -n "$E2E_OPENBOX_PID" ]]; then
+        kill "$E2E_OPENBOX_PID" 2>/dev/null || true
+        wait "$E2E_OPENBOX_PID" 2>/dev/null || true
+        E2E_OPENBOX_PID=""
+    fi
+}
+
+# e2e_window_state ID: the window's WM_STATE as its window manager set it, Normal or Iconic.
+e2e_window_state() {
+    xprop -id "$1" WM_STATE 2>/dev/null | sed -n 's/.*window state: //p'
+}
+
+# e2e_wait_window_state ID STATE WHAT: waits until the window's WM_STATE is STATE.
+e2e_wait_window_state() {
+    local deadline=$((SECONDS + 20))
+    until [[ "$(e2e_window_state "$1")" == "$2" ]]; do
+        ((SECONDS < deadline)) || e2e_fail "$3 (window state $(e2e_window_state "$1"), expected $2)"
+        sleep 0.05
+    done
 }
 
 # --- Wayland ---------------------------------------------------------------------

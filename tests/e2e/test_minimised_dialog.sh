@@ -10,28 +10,8 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 (($# == 1)) || e2e_fail "usage: $0 PROGRAM_DIR"
 e2e_setup "$1"
-command -v openbox >/dev/null || e2e_fail "openbox is missing (scripts/test installs it)"
 command -v xprop >/dev/null || e2e_fail "xprop is missing (scripts/test installs it)"
-
-OPENBOX_PID=""
-stop_openbox() {
-    if [[ -n "$OPENBOX_PID" ]]; then
-        kill "$OPENBOX_PID" 2>/dev/null || true
-        wait "$OPENBOX_PID" 2>/dev/null || true
-    fi
-    e2e_cleanup
-}
-trap stop_openbox EXIT
-env -i PATH=/usr/local/bin:/usr/bin:/bin HOME="$E2E_WORK/home" DISPLAY="$DISPLAY" \
-    XDG_CONFIG_HOME="$E2E_WORK/home/.config" openbox --sm-disable >"$E2E_WORK/openbox.log" 2>&1 &
-OPENBOX_PID=$!
-deadline=$((SECONDS + 30))
-until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
-    kill -0 "$OPENBOX_PID" 2>/dev/null || e2e_fail "openbox did not start: $(cat "$E2E_WORK/openbox.log")"
-    ((SECONDS < deadline)) || e2e_fail "openbox did not take the display within 30s"
-    sleep 0.05
-done
-e2e_log "openbox is ready"
+e2e_start_openbox
 
 e2e_start_app
 REGISTER_TITLE='かおぴた - 新規登録'
@@ -51,31 +31,19 @@ IFS=', ' read -r hint_flags hint_functions _ <<<"$hints"
     e2e_fail "the dialog asks the window manager for minimise or close: _MOTIF_WM_HINTS $hints"
 e2e_log "ok: the dialog is transient for the main window and asks for neither minimise nor close"
 
-# state ID: the window's WM_STATE, Normal or Iconic.
-state() {
-    xprop -id "$1" WM_STATE 2>/dev/null | sed -n 's/.*window state: //p'
-}
 # A minimise that asks the window manager directly, as a task bar or a key binding does.
 xdotool windowminimize "$DIALOG"
-deadline=$((SECONDS + 20))
-until [[ "$(state "$DIALOG")" == Iconic ]]; do
-    ((SECONDS < deadline)) || e2e_fail "the dialog was not minimised (state $(state "$DIALOG"))"
-    sleep 0.05
-done
+e2e_wait_window_state "$DIALOG" Iconic "the dialog was not minimised"
 # It takes the main window with it, as a dialog that belongs to it does.
-deadline=$((SECONDS + 20))
-until [[ "$(state "$E2E_WINDOW")" == Iconic ]]; do
-    ((SECONDS < deadline)) || e2e_fail "the main window stayed when its dialog was minimised (state $(state "$E2E_WINDOW"))"
-    sleep 0.05
-done
+e2e_wait_window_state "$E2E_WINDOW" Iconic "the main window stayed when its dialog was minimised"
 e2e_log "ok: the dialog minimises with the main window"
 
 # Turning to the main window, as a task bar does, brings both back.
 xdotool windowactivate "$E2E_WINDOW"
 deadline=$((SECONDS + 20))
-until [[ "$(state "$DIALOG")" == Normal && "$(state "$E2E_WINDOW")" == Normal ]] &&
+until [[ "$(e2e_window_state "$DIALOG")" == Normal && "$(e2e_window_state "$E2E_WINDOW")" == Normal ]] &&
     [[ -n "$(e2e_window_named "$REGISTER_TITLE")" ]]; do
-    ((SECONDS < deadline)) || e2e_fail "turning to the main window left the dialog minimised (state $(state "$DIALOG"))"
+    ((SECONDS < deadline)) || e2e_fail "turning to the main window left the dialog minimised (state $(e2e_window_state "$DIALOG"))"
     sleep 0.05
 done
 e2e_log "ok: turning to the main window brings the dialog back with it"

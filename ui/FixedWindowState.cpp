@@ -11,6 +11,11 @@ namespace {
 
 constexpr Qt::WindowStates Refused = Qt::WindowMaximized | Qt::WindowFullScreen;
 
+bool onWayland()
+{
+    return QGuiApplication::platformName().startsWith(u"wayland"_s);
+}
+
 } // namespace
 
 void FixedWindowState::keep(QWidget *window)
@@ -26,37 +31,49 @@ FixedWindowState::FixedWindowState(QWidget *window)
 
 bool FixedWindowState::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_window && event->type() == QEvent::Show && !m_watching) {
+    if (watched != m_window)
+        return QObject::eventFilter(watched, event);
+    if (event->type() == QEvent::Show && !m_watching) {
         if (QWindow *handle = m_window->windowHandle()) {
             m_watching = true;
-            connect(handle, &QWindow::windowStateChanged, this, &FixedWindowState::stateChanged);
+            connect(handle, &QWindow::windowStateChanged, this, &FixedWindowState::stateRequested);
         }
+    } else if (event->type() == QEvent::WindowStateChange) {
+        // The compositor's answer has been applied: the refused state is turned back, queued,
+        // out of the widget's own handling of the change.
+        if (m_window->windowState() & Refused)
+            QMetaObject::invokeMethod(this, &FixedWindowState::turnBack, Qt::QueuedConnection);
+    } else if (event->type() == QEvent::Resize && m_lifted && !(m_window->windowState() & Refused)
+               && m_window->size() == m_minimum) {
+        // Back at its own size, which the compositor gives only once it has left the refused
+        // state: from now on the window keeps that size again.
+        m_lifted = false;
+        m_window->setMinimumSize(m_minimum);
+        m_window->setMaximumSize(m_maximum);
     }
     return QObject::eventFilter(watched, event);
 }
 
-void FixedWindowState::stateChanged(Qt::WindowStates states)
+void FixedWindowState::stateRequested(Qt::WindowStates states)
 {
-    if (!(states & Refused) || m_turningBack)
+    if (!(states & Refused))
         return;
-    m_turningBack = true;
-    // Queued: the title bar that asked is still handling its click; the compositor's
-    // answer needs a round trip, so this runs first.
-    QMetaObject::invokeMethod(this, &FixedWindowState::turnBack, Qt::QueuedConnection);
+    if (!onWayland()) {
+        QMetaObject::invokeMethod(this, &FixedWindowState::turnBack, Qt::QueuedConnection);
+        return;
+    }
+    // The request is on its way: the answer's size must fit, for the moment it is shown.
+    if (!m_lifted) {
+        m_lifted = true;
+        m_minimum = m_window->minimumSize();
+        m_maximum = m_window->maximumSize();
+        m_window->setMinimumSize(0, 0);
+        m_window->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    }
 }
 
 void FixedWindowState::turnBack()
 {
-    QWindow *handle = m_window->windowHandle();
-    if (handle) {
-        const Qt::WindowStates kept = handle->windowStates() & ~Refused;
-        if (QGuiApplication::platformName().startsWith(u"wayland"_s) && m_window->isVisible()) {
-            m_window->hide();
-            handle->setWindowStates(kept);
-            m_window->show();
-        } else {
-            handle->setWindowStates(kept);
-        }
-    }
-    m_turningBack = false;
+    if (QWindow *handle = m_window->windowHandle(); handle && (handle->windowStates() & Refused))
+        handle->setWindowStates(handle->windowStates() & ~Refused);
 }

@@ -1,18 +1,19 @@
 #pragma once
 
 #include <QObject>
+#include <QSize>
 
 class QWidget;
 
 // Keeps a window of fixed size out of the maximised and full-screen states.
 //
 // Where Qt draws the title bar itself (Wayland without server-side decorations, as on
-// weston and GNOME), that title bar offers maximise whatever the window's flags, and
-// the compositor then configures a size the window refuses to take: a protocol error
-// that ends the program. The request can't be taken back through Qt once sent, since
-// Qt only tells the compositor what differs from the state it last applied, so there
-// the window's surface is dropped before the compositor's answer arrives and a new
-// one shown at the window's own size. Elsewhere the state is simply set back.
+// weston and GNOME), that title bar offers maximise whatever the window's flags, and the
+// compositor then configures the size of the screen. A surface that keeps its fixed size in
+// that state is a protocol error that ends the program; and the request can't be taken back
+// before the answer comes, since Qt only tells the compositor what differs from the state it
+// last applied. So on Wayland the window takes the size it is given for that moment and is
+// turned back to its own state and size at once. Elsewhere the state is simply set back.
 class FixedWindowState : public QObject
 {
     Q_OBJECT
@@ -26,10 +27,13 @@ protected:
 
 private:
     explicit FixedWindowState(QWidget *window);
-    void stateChanged(Qt::WindowStates states);
+    void stateRequested(Qt::WindowStates states);
     void turnBack();
 
     QWidget *m_window;
     bool m_watching = false;
-    bool m_turningBack = false;
+    // While lifted, the window may take any size; these are its own.
+    bool m_lifted = false;
+    QSize m_minimum;
+    QSize m_maximum;
 };

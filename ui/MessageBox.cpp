@@ -1,5 +1,7 @@
 #include "MessageBox.h"
 
+#include "FixedWindowState.h"
+
 #include <QPushButton>
 
 void MessageBox::inform(QWidget *parent, const QString &text, const QString &title,
@@ -7,6 +9,7 @@ void MessageBox::inform(QWidget *parent, const QString &text, const QString &tit
 {
     QMessageBox box(icon, title, text, QMessageBox::Ok, parent);
     box.setDefaultButton(QMessageBox::Ok);
+    FixedWindowState::keep(&box);
     box.exec();
 }
 
@@ -14,6 +17,7 @@ bool MessageBox::ask(QWidget *parent, const QString &text, const QString &title)
 {
     QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Yes | QMessageBox::No, parent);
     box.setDefaultButton(QMessageBox::Yes);
+    FixedWindowState::keep(&box);
     // Japanese even where Qt's translation is missing. Esc still answers No: the buttons
     // keep their roles.
     box.button(QMessageBox::Yes)->setText(QStringLiteral("はい(&Y)"));

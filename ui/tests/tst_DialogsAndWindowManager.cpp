@@ -1,4 +1,5 @@
 #include "MainWindowFixture.h"
+#include "RegisterDialog.h"
 
 #include <QMessageBox>
 #include <QWindow>
@@ -91,6 +92,34 @@ private slots:
         // other file.
         QCOMPARE(w.userDataBytes(), entries);
         QCOMPARE(w.captions(), captions);
+    }
+
+    // A window of fixed size never stays maximised or full screen, whoever asks.
+    void fixedWindow_turnsBackFromMaximisedAndFullScreen_data()
+    {
+        QTest::addColumn<bool>("dialog");
+        QTest::addColumn<Qt::WindowState>("state");
+        QTest::newRow("mainWindow maximised") << false << Qt::WindowMaximized;
+        QTest::newRow("mainWindow fullScreen") << false << Qt::WindowFullScreen;
+        QTest::newRow("registerDialog maximised") << true << Qt::WindowMaximized;
+    }
+    void fixedWindow_turnsBackFromMaximisedAndFullScreen()
+    {
+        QFETCH(bool, dialog);
+        QFETCH(Qt::WindowState, state);
+        MainWindowFixture w;
+        RegisterDialog registerDialog([](const QString &) { return Result::ok(); }, w.form.get());
+        QWidget *window = w.form.get();
+        if (dialog) {
+            registerDialog.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&registerDialog));
+            window = &registerDialog;
+        }
+        const QSize size = window->size();
+        window->windowHandle()->setWindowStates(state);
+        QTRY_COMPARE(window->windowHandle()->windowStates() & (Qt::WindowMaximized | Qt::WindowFullScreen),
+                     Qt::WindowStates());
+        QCOMPARE(window->size(), size);
     }
 
     void minimisedDialog_comesBackWhenTheWindowIsActivated()

@@ -2,9 +2,12 @@
 #include "MainWindow.h"
 #include "ProgramPaths.h"
 #include "QtTranslation.h"
+#include "RunningCopyListener.h"
 #include "SettingsOnExit.h"
 #include "SingleInstance.h"
+#include "StartRequest.h"
 #include "UnixSignalWatcher.h"
+#include "WindowActivation.h"
 #include "WindowFont.h"
 
 #include <QApplication>
@@ -15,6 +18,9 @@ using namespace Qt::StringLiterals;
 
 int main(int argc, char *argv[])
 {
+    // Taken before Qt starts, whose X11 plugin takes the startup id out of the environment.
+    const StartRequest started = StartRequest::fromEnvironment();
+
     QApplication app(argc, argv);
     // Watched from the start: a signal that comes while the window is still being built
     // waits in the watcher until the event loop runs, instead of ending the program
@@ -27,8 +33,13 @@ int main(int argc, char *argv[])
     const ProgramPaths paths(ProgramPaths::executableFolder());
     SingleInstance instance(paths.lockFilePath());
     const SingleInstance::Claim claim = instance.claim();
-    if (claim == SingleInstance::Claim::HeldByAnother)
+    if (claim == SingleInstance::Claim::HeldByAnother) {
+        // Still silent: the running copy comes to the front, or nothing happens at all.
+        constexpr int AnswerMilliseconds = 2000;
+        [[maybe_unused]] const bool answered =
+            started.send(ProgramPaths::executableFolder(), AnswerMilliseconds);
         return 0;
+    }
     if (claim == SingleInstance::Claim::Unavailable)
         std::fprintf(stderr, "kaopita: %s: %s\n", qUtf8Printable(paths.lockFilePath()),
                      qUtf8Printable(instance.reason()));
@@ -51,11 +62,19 @@ int main(int argc, char *argv[])
 
     window.load();
     window.show();
+    // A new start brings this window to the front. Only the lock's holder listens, so the
+    // socket it replaces can only be a killed copy's.
+    RunningCopyListener listener;
+    QObject::connect(&listener, &RunningCopyListener::startRequested, &window,
+                     [&window](const StartRequest &request) { WindowActivation::bringForward(&window, request); });
+    if (claim == SingleInstance::Claim::Ours && !listener.listen(ProgramPaths::executableFolder()))
+        std::fprintf(stderr, "kaopita: %s\n", qUtf8Printable(listener.reason()));
     // Nobody is left to read a message box then: a failure goes to standard error.
     SettingsOnExit settingsOnExit([&window] { window.saveSettingsUnattended(); });
     // Returning from main (never exit()) lets Qt hand the clipboard to a clipboard manager.
     const int status = app.exec();
     settingsOnExit.disarm();
+    listener.close();
 
     // Where no manager takes what was copied, it is served on after the window has
     // closed and the settings are written; nothing is written after this.

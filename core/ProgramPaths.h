@@ -15,6 +15,9 @@ public:
     static QString joinProgramFolder(const QString &folder, const QString &name);
     // A directory look-up that finds a regular file (a symbolic link to one counts).
     static bool fileExists(const QString &path);
+    // Whether both paths lead to one file, by device and inode (links followed): a second
+    // name, a link or another path to the same folder still counts.
+    static bool isSameFile(const QString &a, const QString &b);
     // A name that stays inside the folder it is joined to: not empty, no "/" or NUL,
     // not "." or "..".
     static bool isBareFileName(QStringView name);
@@ -26,6 +29,8 @@ public:
     // The file whose lock lets one copy run per program folder.
     QString lockFilePath() const { return join(lockFileName()); }
     static QString lockFileName();
+    // Where the running copy listens for a new start, to come to the front.
+    static QString socketName() { return QStringLiteral("kaopita.socket"); }
 
 private:
     QString m_programFolder;

@@ -5,6 +5,7 @@
 #include "UserDataName.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 using namespace Qt::StringLiterals;
 
@@ -24,6 +25,13 @@ bool UserDataList::fileExists() const
 Result UserDataList::checkName(const QString &name) const
 {
     return UserDataName::check(name, m_programFolder);
+}
+
+bool UserDataList::isInProgramFolder(const QString &chosenPath) const
+{
+    const QString name = QFileInfo(chosenPath).fileName();
+    return ProgramPaths::isBareFileName(name)
+        && ProgramPaths::isSameFile(chosenPath, ProgramPaths::joinProgramFolder(m_programFolder, name));
 }
 
 Result UserDataList::setName(const QString &name)

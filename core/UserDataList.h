@@ -32,6 +32,9 @@ public:
     Result setName(const QString &name);
     // Whether a name may be given to a user data file (NameRefused when not).
     Result checkName(const QString &name) const;
+    // Whether a file chosen anywhere is the program folder's file of its name: the only
+    // one the program would use under that name.
+    bool isInProgramFolder(const QString &chosenPath) const;
 
     // Fills the entries from the current file and shows the user's genre. A missing file
     // holds no entries and is no failure; on a failure the entries stay empty. A file

@@ -4,11 +4,7 @@
 #include "ProgramPaths.h"
 #include "TextFile.h"
 
-#include <QFile>
-
 #include <algorithm>
-
-#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -17,14 +13,6 @@ namespace {
 bool isControl(QChar c)
 {
     return c.unicode() < 0x20 || c.unicode() == 0x7F;
-}
-
-bool sameFile(const QString &a, const char *b)
-{
-    struct stat first {};
-    struct stat second {};
-    return ::stat(QFile::encodeName(a).constData(), &first) == 0 && ::stat(b, &second) == 0
-        && first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
 Result programFile(const QString &path)
@@ -38,11 +26,12 @@ Result programFile(const QString &path)
 const QStringList &UserDataName::programFileNames()
 {
     // What the install puts in the program folder itself (the icons and desktop files
-    // under share), the settings file and the one-copy lock file.
+    // under share), the settings file, the one-copy lock file and the socket a new start
+    // calls the running copy through.
     static const QStringList names = {u"kaopita"_s,          u"kaopita-clipboard"_s,
                                       u"かおぴた.txt"_s,     u"install-desktop-entry"_s,
                                       u"share"_s,            u"kaopita.ini"_s,
-                                      ProgramPaths::lockFileName()};
+                                      ProgramPaths::lockFileName(), ProgramPaths::socketName()};
     return names;
 }
 
@@ -62,12 +51,10 @@ Result UserDataName::check(const QString &name, const QString &programFolder)
     const QString path = ProgramPaths::joinProgramFolder(programFolder, name);
     // A link, or a second name, to one of them is that file all the same.
     for (const QString &own : programFileNames()) {
-        const QByteArray ownPath =
-            QFile::encodeName(ProgramPaths::joinProgramFolder(programFolder, own));
-        if (sameFile(path, ownPath.constData()))
+        if (ProgramPaths::isSameFile(path, ProgramPaths::joinProgramFolder(programFolder, own)))
             return programFile(path);
     }
-    if (sameFile(path, "/proc/self/exe"))
+    if (ProgramPaths::isSameFile(path, u"/proc/self/exe"_s))
         return programFile(path);
     return Result::ok();
 }

@@ -47,6 +47,10 @@ KAOPITA_PACKAGES_TEST=(
     # What a screen reader reads the program through (e2e test_screen_reader): AT-SPI's
     # bus launcher and registry, and Python's AT-SPI client.
     at-spi2-core python3-pyatspi
+    # GNOME's dark theme as Qt takes it (test_dark_themes); a window manager that minimises
+    # and activates windows (test_minimised_dialog, test_second_start_raises); a Wayland
+    # compositor with the activation protocol, which weston 10 lacks (test_wayland_second_start).
+    qt6-gtk-platformtheme openbox sway
 )
 KAOPITA_PACKAGES_FUZZ=(
     clang-14 libclang-rt-14-dev

@@ -7,6 +7,9 @@
 namespace Colours {
 // The background of the main window and the small dialogs.
 inline constexpr QColor Window(0xFF, 0xC0, 0x80);
+// Captions the system draws on the window colour: black, as light themes draw them, so
+// that they read on it under a dark theme too.
+inline constexpr QColor CaptionOnWindow(0x00, 0x00, 0x00);
 // The lavender buttons: their face, their thin border, and the border while pressed in.
 inline constexpr QColor ButtonFace(0xC0, 0xC0, 0xFF);
 inline constexpr QColor ButtonBorder(0x70, 0x70, 0xA0);

@@ -2,6 +2,7 @@
 
 #include "AppIcon.h"
 #include "Colours.h"
+#include "FixedWindowState.h"
 #include "LavenderButtonStyle.h"
 #include "Twips.h"
 
@@ -16,6 +17,7 @@ void DialogStyle::setUp(QDialog *dialog, const QString &caption, int widthTwips,
     // No control box: a title, but no system menu and no close, minimise or maximise button.
     dialog->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     dialog->setFixedSize(Twips::size(widthTwips, heightTwips));
+    FixedWindowState::keep(dialog);
     QPalette palette = dialog->palette();
     palette.setColor(QPalette::Window, Colours::Window);
     dialog->setPalette(palette);

@@ -4,6 +4,7 @@
 
 #include <QAbstractItemView>
 #include <QEvent>
+#include <QWheelEvent>
 #include <QFontMetricsF>
 #include <QListView>
 #include <QScrollBar>
@@ -150,6 +151,11 @@ void EmoticonList::rowsChanged(const QModelIndex &topLeft, const QModelIndex &bo
         forgetWidths();
     }
     entriesChanged();
+}
+
+void EmoticonList::wheelEvent(QWheelEvent *event)
+{
+    event->ignore();
 }
 
 void EmoticonList::changeEvent(QEvent *event)

@@ -30,6 +30,9 @@ public:
 
 protected:
     void changeEvent(QEvent *event) override;
+    // A wheel over the closed list would choose, and so copy, an entry per notch: it
+    // changes nothing there. The open list scrolls, as its own view takes the wheel.
+    void wheelEvent(QWheelEvent *event) override;
 
 private:
     void watchModel();

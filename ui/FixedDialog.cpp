@@ -11,7 +11,8 @@
 
 using namespace Qt::StringLiterals;
 
-FixedDialog::FixedDialog(const Layout &layout)
+FixedDialog::FixedDialog(const Layout &layout, QWidget *parent)
+    : QDialog(parent)
 {
     setObjectName(layout.objectName);
     DialogStyle::setUp(this, layout.caption, layout.clientTwips.width(), layout.clientTwips.height());

@@ -37,7 +37,8 @@ public:
         QRect cancelTwips;
     };
 
-    explicit FixedDialog(const Layout &layout);
+    // parent: the window it is transient for, which it minimises and restores with.
+    FixedDialog(const Layout &layout, QWidget *parent);
 
     // The first button: the dialog's own answer to the text.
     virtual void acceptClicked() = 0;

@@ -4,7 +4,9 @@
 #include "AppIcon.h"
 #include "Catalogue.h"
 #include "Colours.h"
+#include "DialogRecall.h"
 #include "ElidedCaption.h"
+#include "FixedWindowState.h"
 #include "EmoticonList.h"
 #include "GenreButton.h"
 #include "GenreButtonStyle.h"
@@ -38,6 +40,7 @@
 #include <QStyle>
 
 #include <cmath>
+#include <initializer_list>
 #include <cstdio>
 
 using namespace Qt::StringLiterals;
@@ -82,6 +85,16 @@ void fillBackground(QWidget *widget, const QColor &colour)
     widget->setAutoFillBackground(true);
 }
 
+// The caption's colour stays readable on the fixed background whatever the theme; the
+// roles are those the styles draw the caption in.
+void keepCaptionReadable(QWidget *widget, std::initializer_list<QPalette::ColorRole> roles)
+{
+    QPalette palette = widget->palette();
+    for (const QPalette::ColorRole role : roles)
+        palette.setColor(role, Colours::CaptionOnWindow);
+    widget->setPalette(palette);
+}
+
 QWidget *line(QWidget *parent, const QString &name, int top, QPalette::ColorRole role)
 {
     auto *widget = new QWidget(parent);
@@ -107,6 +120,8 @@ MainWindow::MainWindow(ProgramPaths paths, EditorLauncher *launcher)
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                    | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                    | Qt::WindowCloseButtonHint);
+    FixedWindowState::keep(this);
+    DialogRecall::install(this);
     auto *client = new QWidget(this);
     client->setObjectName(u"clientArea"_s);
     client->setFixedSize(Twips::size(4605, 2550));
@@ -138,6 +153,8 @@ void MainWindow::buildList(QWidget *client)
     m_halfWidthBox->setObjectName(u"Check1"_s);
     m_halfWidthBox->setGeometry(Twips::rect(2400, 600, 2055, 180));
     fillBackground(m_halfWidthBox, Colours::Window);
+    // The caption only: the box's mark is drawn on Base, which stays the theme's.
+    keepCaptionReadable(m_halfWidthBox, {QPalette::WindowText});
     // A check box fills with the Button colour, which the palette leaves as the style's.
     m_halfWidthBox->setBackgroundRole(QPalette::Window);
 }
@@ -148,6 +165,8 @@ void MainWindow::buildGenreButtons(QWidget *client)
     m_genreFrame->setObjectName(u"Frame1"_s);
     m_genreFrame->setGeometry(Twips::rect(0, 840, 4575, 1695));
     fillBackground(m_genreFrame, Colours::Window);
+    // Fusion draws a frame's title in Text, other styles in WindowText.
+    keepCaptionReadable(m_genreFrame, {QPalette::WindowText, QPalette::Text});
 
     m_genreGroup = new QButtonGroup(this);
     m_genreGroup->setExclusive(true);
@@ -401,7 +420,7 @@ void MainWindow::listEntryChosen()
 
 void MainWindow::newFileTriggered()
 {
-    NewFileDialog dialog([this](const QString &name) { return m_userData.checkName(name); });
+    NewFileDialog dialog([this](const QString &name) { return m_userData.checkName(name); }, this);
     if (dialog.exec() == QDialog::Accepted)
         switchUserData(dialog.name());
 }
@@ -409,7 +428,7 @@ void MainWindow::newFileTriggered()
 void MainWindow::chooseFileTriggered()
 {
     QDir::setCurrent(m_paths.programFolder());
-    QFileDialog dialog;
+    QFileDialog dialog(this);
     dialog.setObjectName(u"CommonDialog1"_s);
     // Qt's dialog would reopen in the folder last visited (kept for the whole run and in
     // its own settings) rather than the current one; the program folder must win.
@@ -425,9 +444,17 @@ void MainWindow::chooseFileTriggered()
     dialog.selectNameFilter(filters.first());
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
-    const QString name = QFileInfo(dialog.selectedFiles().constFirst()).fileName();
+    const QString chosen = dialog.selectedFiles().constFirst();
+    const QString name = QFileInfo(chosen).fileName();
     if (name.isEmpty())
         return;
+    // Only a file of the program folder is taken: any other would have the program use
+    // another file of that name, or none.
+    if (!m_userData.isInProgramFolder(chosen)) {
+        MessageBox::inform(this, u"プログラムのフォルダーにあるファイルを選んでください。"_s,
+                           MessageBox::ProgramName, QMessageBox::Warning);
+        return;
+    }
     if (const Result checked = m_userData.checkName(name); !checked) {
         MessageBox::inform(this, NewFileDialog::refusedNameText(checked), MessageBox::ProgramName);
         return;
@@ -473,7 +500,7 @@ void MainWindow::exitTriggered()
 
 void MainWindow::registerTriggered()
 {
-    RegisterDialog dialog([this](const QString &text) { return registerEntry(text); });
+    RegisterDialog dialog([this](const QString &text) { return registerEntry(text); }, this);
     dialog.exec();
 }
 
@@ -542,15 +569,17 @@ void MainWindow::openInEditor(const QString &path, const QString &missingText)
         MessageBox::inform(this, missingText, MessageBox::ProgramName);
         return;
     }
-    const Result opened = m_launcher->openAsText(path);
-    if (!opened)
-        MessageBox::inform(this, MessageBox::withReason(u"テキストエディタを起動できませんでした。"_s, opened),
-                           MessageBox::ProgramName, QMessageBox::Warning);
+    // The answer comes once the opener has ended; the launcher goes with the window.
+    m_launcher->openAsText(path, [this](const Result &opened) {
+        if (!opened)
+            MessageBox::inform(this, MessageBox::withReason(u"テキストエディタを起動できませんでした。"_s, opened),
+                               MessageBox::ProgramName, QMessageBox::Warning);
+    });
 }
 
 void MainWindow::aboutTriggered()
 {
-    AboutBox box;
+    AboutBox box(this);
     box.exec();
 }
 
@@ -575,8 +604,11 @@ void MainWindow::setUserDataCaptions()
 {
     const QString &name = m_userData.name();
     m_userDataCaption->setText(name);
-    m_registerAction->setText(name + RegisterSuffix);
-    m_editDataAction->setText(name + EditDataSuffix);
+    // A file name's "&" is a character, not the mark of an access key.
+    QString inMenu = name;
+    inMenu.replace(u'&', u"&&"_s);
+    m_registerAction->setText(inMenu + RegisterSuffix);
+    m_editDataAction->setText(inMenu + EditDataSuffix);
 }
 
 void MainWindow::moveFocusToSink()

@@ -1,5 +1,7 @@
 #include "MessageBox.h"
 
+#include "FixedWindowState.h"
+
 #include <QPushButton>
 
 void MessageBox::inform(QWidget *parent, const QString &text, const QString &title,
@@ -9,6 +11,7 @@ void MessageBox::inform(QWidget *parent, const QString &text, const QString &tit
     // An entry or a file name that looks like markup is shown as it is written.
     box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(QMessageBox::Ok);
+    FixedWindowState::keep(&box);
     box.exec();
 }
 
@@ -17,6 +20,7 @@ bool MessageBox::ask(QWidget *parent, const QString &text, const QString &title)
     QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Yes | QMessageBox::No, parent);
     box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(QMessageBox::Yes);
+    FixedWindowState::keep(&box);
     // Japanese even where Qt's translation is missing. Esc still answers No: the buttons
     // keep their roles.
     box.button(QMessageBox::Yes)->setText(QStringLiteral("はい(&Y)"));

@@ -6,7 +6,7 @@
 
 using namespace Qt::StringLiterals;
 
-NewFileDialog::NewFileDialog(CheckName checkName)
+NewFileDialog::NewFileDialog(CheckName checkName, QWidget *parent)
     : FixedDialog({.objectName = u"Form3"_s,
                    .caption = u"かおぴた - 新しいユーザー辞書ファイルの作成"_s,
                    .clientTwips = {3435, 1590},
@@ -18,7 +18,8 @@ NewFileDialog::NewFileDialog(CheckName checkName)
                    // Standard button colours, and neither is a default: Enter presses nothing.
                    .acceptCaption = u"OK"_s,
                    .acceptTwips = {720, 1080, 1095, 375},
-                   .cancelTwips = {2040, 1080, 1095, 375}})
+                   .cancelTwips = {2040, 1080, 1095, 375}},
+                  parent)
     , m_checkName(std::move(checkName))
 {
 }

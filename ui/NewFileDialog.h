@@ -14,7 +14,7 @@ class NewFileDialog : public FixedDialog
 public:
     using CheckName = std::function<Result(const QString &name)>;
 
-    explicit NewFileDialog(CheckName checkName);
+    explicit NewFileDialog(CheckName checkName, QWidget *parent = nullptr);
 
     QString name() const;
     // What a refused name is told, here and wherever else a name is chosen.

@@ -27,7 +27,7 @@ QString refusal(const Result &refused)
 
 } // namespace
 
-RegisterDialog::RegisterDialog(Register registerText)
+RegisterDialog::RegisterDialog(Register registerText, QWidget *parent)
     : FixedDialog({.objectName = u"Form2"_s,
                    .caption = u"かおぴた - 新規登録"_s,
                    .clientTwips = {3360, 1545},
@@ -37,7 +37,8 @@ RegisterDialog::RegisterDialog(Register registerText)
                    .textName = u"登録する顔文字"_s,
                    .acceptCaption = u"登録"_s,
                    .acceptTwips = {600, 1080, 1215, 375},
-                   .cancelTwips = {1920, 1080, 1215, 375}})
+                   .cancelTwips = {1920, 1080, 1215, 375}},
+                  parent)
     , m_register(std::move(registerText))
 {
     // Enter in the text box registers.

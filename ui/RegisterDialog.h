@@ -15,7 +15,7 @@ class RegisterDialog : public FixedDialog
 public:
     using Register = std::function<Result(const QString &text)>;
 
-    explicit RegisterDialog(Register registerText);
+    explicit RegisterDialog(Register registerText, QWidget *parent = nullptr);
 
     void acceptClicked() override;
 

@@ -8,6 +8,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <optional>
+
+#include <csignal>
+#include <unistd.h>
+
 using namespace Qt::StringLiterals;
 
 // Stand-ins for xdg-mime, gio and xdg-open on a PATH of their own record the arguments
@@ -21,9 +26,14 @@ private slots:
     void cleanup();
     void openAsText_data();
     void openAsText();
+    void failingOpener_launchFailedWithItsReason_data();
+    void failingOpener_launchFailedWithItsReason();
     void nothingStartable_launchFailed();
+    void editor_outlivesTheLauncherInASessionOfItsOwn();
 
 private:
+    // What the launcher answers, waited for with a deadline.
+    static Result open(const QString &path);
     void addProgram(const QString &name, const QByteArray &body);
     QStringList recorded(const QString &name) const;
     bool standInRunning() const;
@@ -96,6 +106,16 @@ bool tst_EditorLauncher::standInRunning() const
     return false;
 }
 
+Result tst_EditorLauncher::open(const QString &path)
+{
+    std::optional<Result> opened;
+    EditorLauncher launcher;
+    launcher.openAsText(path, [&opened](const Result &result) { opened = result; });
+    if (!QTest::qWaitFor([&opened] { return opened.has_value(); }, 30000))
+        return Result::failure(Result::Code::LaunchFailed, u"(no answer)"_s);
+    return *opened;
+}
+
 void tst_EditorLauncher::openAsText_data()
 {
     QTest::addColumn<QByteArray>("defaultId"); // what xdg-mime prints; empty: nothing
@@ -131,7 +151,7 @@ void tst_EditorLauncher::openAsText()
     // A blank in the name: the path must arrive as one argument.
     const QString path = m_dir.filePath(u"my data.dat"_s);
 
-    QVERIFY_RESULT(EditorLauncher().openAsText(path));
+    QVERIFY_RESULT(open(path));
 
     const QStringList expected = expectedProgram == u"gio"_s
         ? QStringList{u"launch"_s, desktopFile, path}
@@ -141,11 +161,51 @@ void tst_EditorLauncher::openAsText()
     QCOMPARE(recorded(expectedProgram == u"gio"_s ? u"xdg-open"_s : u"gio"_s), QStringList());
 }
 
+// With no editor registered, xdg-open has nothing to start and says so in its status.
+void tst_EditorLauncher::failingOpener_launchFailedWithItsReason_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("saysWhy") << "echo 'xdg-open: no method available for opening x' >&2\nexit 3\n"_ba
+                             << u"xdg-open: no method available for opening x"_s;
+    QTest::newRow("silent") << "exit 3\n"_ba << u"xdg-open: exit status 3"_s;
+}
+
+void tst_EditorLauncher::failingOpener_launchFailedWithItsReason()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(QString, reason);
+    addProgram(u"xdg-mime"_s, {});
+    addProgram(u"xdg-open"_s, body);
+    const Result result = open(m_dir.filePath(u"user.dat"_s));
+    QCOMPARE(result.code(), Result::Code::LaunchFailed);
+    QCOMPARE(result.reason(), reason);
+}
+
 void tst_EditorLauncher::nothingStartable_launchFailed()
 {
-    const Result result = EditorLauncher().openAsText(m_dir.filePath(u"user.dat"_s));
+    const Result result = open(m_dir.filePath(u"user.dat"_s));
     QCOMPARE(result.code(), Result::Code::LaunchFailed);
     QVERIFY(!result.reason().isEmpty());
+}
+
+// The opener starts the editor and ends; the editor, in a session of its own, is left
+// running when the launcher (and the program) is gone.
+void tst_EditorLauncher::editor_outlivesTheLauncherInASessionOfItsOwn()
+{
+    const QByteArray pidFile = QFile::encodeName(m_dir.filePath(u"editor.pid"_s));
+    addProgram(u"xdg-mime"_s, {});
+    addProgram(u"xdg-open"_s, "/bin/sh -c 'echo $$ > \"" + pidFile + ".tmp\"; /bin/mv \"" + pidFile + ".tmp\" \""
+                   + pidFile + "\"; echo editor output; exec /bin/sleep 60' &\n");
+    QVERIFY(open(m_dir.filePath(u"user.dat"_s)).isOk());
+    QTRY_VERIFY_WITH_TIMEOUT(readBytes(QFile::decodeName(pidFile)) != NoFile, 20000);
+    const pid_t editor = readBytes(QFile::decodeName(pidFile)).trimmed().toInt();
+    QVERIFY(editor > 0);
+    const bool running = ::kill(editor, 0) == 0;
+    const bool ownSession = ::getsid(editor) != ::getsid(0);
+    ::kill(editor, SIGKILL);
+    QVERIFY(running);
+    QVERIFY(ownSession);
 }
 
 QTEST_GUILESS_MAIN(tst_EditorLauncher)

@@ -41,6 +41,7 @@ e2e_cleanup() {
     E2E_APP_PID=""
     e2e_stop_clipboard_manager
     e2e_stop_accessibility_bus
+    e2e_stop_openbox
     e2e_stop_weston
     kaopita_stop_xvfb
     [[ -n "$E2E_WORK" ]] && rm -rf "$E2E_WORK"
@@ -76,15 +77,18 @@ e2e_app_environment_without() {
 }
 
 # e2e_spawn_app LOG: starts the program of the copied folder, from that folder (or
-# from E2E_APP_CWD), in the background ($! is its process id).
+# from E2E_APP_CWD), in the background ($! is its process id). E2E_APP_EXTRA: more
+# VARIABLE=VALUE for its environment.
+E2E_APP_EXTRA=()
 e2e_spawn_app() {
-    if [[ -z "${E2E_APP_CWD:-}" && -z "${E2E_APP_RUNTIME+set}" ]]; then
+    if [[ -z "${E2E_APP_CWD:-}" && -z "${E2E_APP_RUNTIME+set}" ]] && ((${#E2E_APP_EXTRA[@]} == 0)); then
         kaopita_spawn_app "$E2E_WORK" "$1"
         return
     fi
     # E2E_APP_RUNTIME: another runtime folder, or empty for none at all.
     e2e_app_environment_without XDG_RUNTIME_DIR
     [[ -n "${E2E_APP_RUNTIME:-}" ]] && E2E_APP_ENVIRONMENT+=(XDG_RUNTIME_DIR="$E2E_APP_RUNTIME")
+    E2E_APP_ENVIRONMENT+=("${E2E_APP_EXTRA[@]}")
     (
         cd "${E2E_APP_CWD:-$E2E_WORK/program}" || exit 1
         exec env -i "${E2E_APP_ENVIRONMENT[@]}" "$E2E_WORK/program/kaopita"
@@ -583,6 +587,47 @@ e2e_stop_clipboard_manager() {
         wait "$pid" 2>/dev/null || true
     done
     E2E_MANAGER_PID="" E2E_XFCONFD_PID="" E2E_BUS_PID=""
+}
+
+# --- A window manager --------------------------------------------------------------
+
+E2E_OPENBOX_PID=""
+
+# Starts openbox on the private display and waits until it manages windows.
+e2e_start_openbox() {
+    command -v openbox >/dev/null || e2e_fail "openbox is missing (scripts/test installs it)"
+    env -i PATH=/usr/local/bin:/usr/bin:/bin HOME="$E2E_WORK/home" DISPLAY="$DISPLAY" \
+        XDG_CONFIG_HOME="$E2E_WORK/home/.config" openbox --sm-disable >"$E2E_WORK/openbox.log" 2>&1 &
+    E2E_OPENBOX_PID=$!
+    local deadline=$((SECONDS + 30))
+    until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
+        kill -0 "$E2E_OPENBOX_PID" 2>/dev/null || e2e_fail "openbox did not start: $(cat "$E2E_WORK/openbox.log")"
+        ((SECONDS < deadline)) || e2e_fail "openbox did not take the display within 30s"
+        sleep 0.05
+    done
+    e2e_log "openbox is ready"
+}
+
+e2e_stop_openbox() {
+    if [[ -n "$E2E_OPENBOX_PID" ]]; then
+        kill "$E2E_OPENBOX_PID" 2>/dev/null || true
+        wait "$E2E_OPENBOX_PID" 2>/dev/null || true
+        E2E_OPENBOX_PID=""
+    fi
+}
+
+# e2e_window_state ID: the window's WM_STATE as its window manager set it, Normal or Iconic.
+e2e_window_state() {
+    xprop -id "$1" WM_STATE 2>/dev/null | sed -n 's/.*window state: //p'
+}
+
+# e2e_wait_window_state ID STATE WHAT: waits until the window's WM_STATE is STATE.
+e2e_wait_window_state() {
+    local deadline=$((SECONDS + 20))
+    until [[ "$(e2e_window_state "$1")" == "$2" ]]; do
+        ((SECONDS < deadline)) || e2e_fail "$3 (window state $(e2e_window_state "$1"), expected $2)"
+        sleep 0.05
+    done
 }
 
 # --- Wayland ---------------------------------------------------------------------

@@ -8,10 +8,10 @@
 class FakeLauncher : public EditorLauncher
 {
 public:
-    Result openAsText(const QString &path) override
+    void openAsText(const QString &path, Done done) override
     {
         opened << path;
-        return result;
+        done(result);
     }
 
     QStringList opened;

@@ -383,9 +383,11 @@ private slots:
             QCOMPARE(button->toolTip(), QString());
         }
         QCOMPARE(button->accessibleName(), name);
-        // The menus have room for the whole name.
-        QCOMPARE(w.find<QAction>(u"mnuReg"_s)->text(), name + u"への新規登録"_s);
-        QCOMPARE(w.find<QAction>(u"mnuEditData"_s)->text(), name + u"を直接編集する"_s);
+        // The menus have room for the whole name; an "&" in it is doubled there too.
+        QString inMenu = name;
+        inMenu.replace(u'&', u"&&"_s);
+        QCOMPARE(w.find<QAction>(u"mnuReg"_s)->text(), inMenu + u"への新規登録"_s);
+        QCOMPARE(w.find<QAction>(u"mnuEditData"_s)->text(), inMenu + u"を直接編集する"_s);
 
         // Pressed in, the button shows the same caption.
         button->setChecked(true);

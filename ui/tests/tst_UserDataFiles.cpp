@@ -159,6 +159,7 @@ private slots:
         // The first opening chooses elsewhere; the second leaves another filter and a
         // typed name behind when it is cancelled.
         driver.expect(fileDialog(seen[0], w.other.filePath(u"x.dat"_s)));
+        driver.expectMessage(QMessageBox::Ok);
         w.form->chooseFileTriggered();
         driver.expect(fileDialog(seen[1], {}, [](QFileDialog *dialog) {
             QTest::keyClick(dialog->findChild<QComboBox *>(u"fileTypeCombo"_s), Qt::Key_End);
@@ -207,68 +208,66 @@ private slots:
         QVERIFY(everyFileAfter);
     }
 
-    void chooseInOtherFolder_takesOnlyTheName_data()
+    // A file of another folder is refused, whatever the program folder holds under its name:
+    // the program would use that file, or none, instead of the one chosen.
+    void chooseInOtherFolder_refusedAndCurrentFileKept_data()
     {
         QTest::addColumn<bool>("userDataShown");
         QTest::addColumn<QByteArray>("inProgramFolder"); // NoFile: none of that name there
-        QTest::addColumn<bool>("asked");
-        QTest::addColumn<QStringList>("entries");
-        QTest::addColumn<QByteArray>("programFileAfter");
-        QTest::addColumn<bool>("mnuDel");
-        QTest::addColumn<bool>("mnuEditData");
-
-        QTest::newRow("built-in genre shown: its list stays")
-            << false << NoFile << false << Catalogue::genreList(1) << NoFile << false << false;
-        QTest::newRow("user data shown, none here: asks, registering creates it here")
-            << true << NoFile << true << QStringList{u"(^o^)"_s} << QByteArray("\xEF\xBB\xBF(^o^)\r\n")
-            << true << true;
-        QTest::newRow("user data shown, one here: lists it, edit stays off")
-            << true << QByteArray("here\r\n") << false << QStringList{u"here"_s}
-            << QByteArray("here\r\n") << true << false;
+        QTest::newRow("built-in genre shown, none here") << false << NoFile;
+        QTest::newRow("user data shown, none here") << true << NoFile;
+        QTest::newRow("user data shown, another of that name here") << true << QByteArray("here\r\n");
     }
-    void chooseInOtherFolder_takesOnlyTheName()
+    void chooseInOtherFolder_refusedAndCurrentFileKept()
     {
         QFETCH(bool, userDataShown);
         QFETCH(QByteArray, inProgramFolder);
-        QFETCH(bool, asked);
-        QFETCH(QStringList, entries);
-        QFETCH(QByteArray, programFileAfter);
-        QFETCH(bool, mnuDel);
-        QFETCH(bool, mnuEditData);
-
         const QString name = u"mine.dat"_s;
-        Window w;
+        Window w({{u"user.dat"_s, "(^_^)\r\n"}});
         if (inProgramFolder != NoFile)
             writeBytes(w.path(name), inProgramFolder);
         const QByteArray elsewhere = "elsewhere\r\n";
         writeBytes(w.other.filePath(name), elsewhere);
         if (userDataShown)
-            w.showUserDataDecliningToRegister();
+            w.showUserData();
         else
             w.button(1)->click();
+        const QStringList before = w.state();
 
         FileDialogSeen seen;
         ModalDriver driver;
         driver.closeUnexpected();
         driver.expect(fileDialog(seen, w.other.filePath(name)));
-        if (asked) {
-            driver.expectMessage(QMessageBox::Yes);
-            driver.expect(registerEntry(u"(^o^)"_s));
-        }
+        driver.expectMessage(QMessageBox::Ok);
         w.form->chooseFileTriggered();
         QVERIFY2(driver.done(), qPrintable(driver.unexpected().join(u'\n')));
 
-        QCOMPARE(w.form->userData().name(), name);
-        QCOMPARE(w.form->userData().path(), w.path(name));
-        QCOMPARE(w.captions(), captionsFor(name));
-        QCOMPARE(driver.titles, asked ? QStringList{u"新規作成"_s} : QStringList());
-        QCOMPARE(w.entries(), entries);
-        QCOMPARE(w.button(9)->isChecked(), userDataShown);
-        QCOMPARE(readBytes(w.path(name)), programFileAfter);
+        QCOMPARE(driver.messages, QStringList{u"プログラムのフォルダーにあるファイルを選んでください。"_s});
+        QCOMPARE(driver.titles, QStringList{u"かおぴた"_s});
+        QCOMPARE(driver.icons, QList{QMessageBox::Warning});
+        QCOMPARE(driver.buttons, QList<QMessageBox::StandardButtons>{QMessageBox::Ok});
+        QCOMPARE(w.state(), before);
+        QCOMPARE(readBytes(w.path(name)), inProgramFolder);
         QCOMPARE(readBytes(w.other.filePath(name)), elsewhere);
-        QCOMPARE(filesIn(w.other.path()), QStringList{name});
-        QCOMPARE(w.action(u"mnuDel"_s)->isEnabled(), mnuDel);
-        QCOMPARE(w.action(u"mnuEditData"_s)->isEnabled(), mnuEditData);
+    }
+
+    // The folder is judged by the file itself, not by the path it was reached by.
+    void chooseThroughLinkToProgramFolder_taken()
+    {
+        Window w({{u"user.dat"_s, "(^_^)\r\n"}, {u"mine.dat"_s, "(^o^)\r\n"}});
+        const QString link = w.other.filePath(u"to-program"_s);
+        QVERIFY(QFile::link(w.folder, link));
+        w.showUserData();
+
+        FileDialogSeen seen;
+        ModalDriver driver;
+        driver.closeUnexpected();
+        driver.expect(fileDialog(seen, link + u"/mine.dat"_s));
+        w.form->chooseFileTriggered();
+        QVERIFY2(driver.done(), qPrintable(driver.unexpected().join(u'\n')));
+
+        QCOMPARE(w.form->userData().path(), w.path(u"mine.dat"_s));
+        QCOMPARE(w.entries(), QStringList{u"(^o^)"_s});
     }
 
     void chooseRefusedName_isRefused_data()
@@ -289,12 +288,12 @@ private slots:
         Window w({{u"user.dat"_s, "(^_^)\r\n"}});
         w.showUserDataDecliningToRegister();
         const QStringList before = w.state();
-        writeBytes(w.other.filePath(name), "x\r\n");
+        writeBytes(w.path(name), "x\r\n");
 
         FileDialogSeen seen;
         ModalDriver driver;
         driver.closeUnexpected();
-        driver.expect(fileDialog(seen, w.other.filePath(name)));
+        driver.expect(fileDialog(seen, w.path(name)));
         driver.expectMessage(QMessageBox::Ok);
         w.form->chooseFileTriggered();
         QVERIFY2(driver.done(), qPrintable(driver.unexpected().join(u'\n')));
@@ -350,7 +349,7 @@ private slots:
 
     // --- Naming a new file -------------------------------------------------------------
 
-    void newFileDialog_opensFixedEmptyAndUnownedEachTime()
+    void newFileDialog_opensFixedEmptyAndOwnedByTheWindowEachTime()
     {
         Window w;
         struct Opening {
@@ -358,7 +357,7 @@ private slots:
             QSize size;
             bool fixedSize = false;
             bool noControlBox = false;
-            bool owned = true;
+            QWidget *owner = nullptr;
             QString focus;
             QString text = u"(not seen)"_s;
         } openings[2];
@@ -372,7 +371,7 @@ private slots:
                 seen.noControlBox = !(widget->windowFlags()
                                       & (Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
                                          | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
-                seen.owned = widget->parentWidget() != nullptr;
+                seen.owner = widget->parentWidget();
                 seen.focus = widget->focusWidget() ? widget->focusWidget()->objectName() : QString();
                 auto *edit = widget->findChild<QLineEdit *>(u"Text1"_s);
                 seen.text = edit ? edit->text() : u"(no Text1)"_s;
@@ -389,7 +388,7 @@ private slots:
             QCOMPARE(seen.size, QSize(229, 106));
             QVERIFY(seen.fixedSize);
             QVERIFY(seen.noControlBox);
-            QVERIFY(!seen.owned);
+            QCOMPARE(seen.owner, w.form.get());
             QCOMPARE(seen.focus, u"Text1"_s);
             QCOMPARE(seen.text, QString());
         }
@@ -587,6 +586,40 @@ private slots:
         const QList<QByteArray> lines = readBytes(w.path(u"kaopita.ini"_s)).split('\n');
         QCOMPARE(lines.size(), 7); // six lines, each ending in CR LF
         QCOMPARE(lines.at(5), line6 + '\r');
+    }
+
+    // Menus and buttons take a single "&" for the mark of an access key; a file name's
+    // "&" shows as itself on all three captions.
+    void captions_showAmpersandAsItself_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("inside") << u"a&b.dat"_s;
+        QTest::newRow("doubled") << u"&&.dat"_s;
+        QTest::newRow("last") << u"tom&"_s;
+    }
+    void captions_showAmpersandAsItself()
+    {
+        QFETCH(QString, name);
+        Window w;
+        writeBytes(w.path(name), "(^^)\r\n");
+        w.form->switchUserData(name);
+        QStringList shown;
+        for (const QString &caption : w.captions())
+            shown << withoutAccessKeys(caption);
+        QCOMPARE(shown, captionsFor(name));
+    }
+
+private:
+    // A caption as drawn: "&&" is one "&", a single "&" marks the next character and is not drawn.
+    static QString withoutAccessKeys(const QString &caption)
+    {
+        QString shown;
+        for (qsizetype i = 0; i < caption.size(); ++i) {
+            if (caption.at(i) == u'&' && ++i == caption.size())
+                break;
+            shown += caption.at(i);
+        }
+        return shown;
     }
 };
 

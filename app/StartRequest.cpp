@@ -1,0 +1,146 @@
+#include "StartRequest.h"
+
+#include "ProgramPaths.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr char StartupKey[] = "DESKTOP_STARTUP_ID=";
+constexpr char TokenKey[] = "XDG_ACTIVATION_TOKEN=";
+constexpr char Answer[] = "ok\n";
+
+// A value on one line of the request: no line break, no NUL.
+bool isValue(const QByteArray &value)
+{
+    return !value.contains('\n') && !value.contains('\0');
+}
+
+// Waits for the socket to be ready for `events`, at most until the deadline.
+bool waitFor(int fd, short events, std::chrono::steady_clock::time_point deadline)
+{
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            return false;
+        pollfd entry{fd, events, 0};
+        const int ready = ::poll(&entry, 1, int(left.count()));
+        if (ready > 0)
+            return (entry.revents & events) != 0;
+        if (ready < 0 && errno != EINTR)
+            return false;
+    }
+}
+
+} // namespace
+
+StartRequest StartRequest::fromEnvironment()
+{
+    return {qgetenv("DESKTOP_STARTUP_ID"), qgetenv("XDG_ACTIVATION_TOKEN")};
+}
+
+QByteArray StartRequest::encode() const
+{
+    QByteArray bytes;
+    if (isValue(startupId))
+        bytes += StartupKey + startupId + '\n';
+    if (isValue(activationToken))
+        bytes += TokenKey + activationToken + '\n';
+    return bytes + '\n';
+}
+
+std::optional<StartRequest> StartRequest::decode(const QByteArray &bytes)
+{
+    if (!bytes.endsWith('\n') || bytes.contains('\0'))
+        return std::nullopt;
+    StartRequest request;
+    // Lines up to the empty one that ends the request; unknown keys are left alone.
+    const QList<QByteArray> lines = bytes.chopped(1).split('\n');
+    if (!lines.isEmpty() && !lines.constLast().isEmpty())
+        return std::nullopt;
+    for (const QByteArray &line : lines) {
+        if (line.startsWith(StartupKey))
+            request.startupId = line.mid(int(std::strlen(StartupKey)));
+        else if (line.startsWith(TokenKey))
+            request.activationToken = line.mid(int(std::strlen(TokenKey)));
+    }
+    return request;
+}
+
+int StartRequest::connectTo(const QString &programFolder)
+{
+    const int folder = ::open(QFile::encodeName(programFolder).constData(),
+                              O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0)
+        return -1;
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray path = "/proc/self/fd/" + QByteArray::number(folder) + '/'
+        + QFile::encodeName(ProgramPaths::socketName());
+    std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    int connected = -1;
+    if (fd >= 0) {
+        do
+            connected = ::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address);
+        while (connected != 0 && errno == EINTR);
+    }
+    const int error = errno;
+    ::close(folder);
+    if (connected != 0) {
+        if (fd >= 0)
+            ::close(fd);
+        errno = error;
+        return -1;
+    }
+    return fd;
+}
+
+bool StartRequest::peerIsThisUser(int fd)
+{
+    ucred peer{};
+    socklen_t size = sizeof peer;
+    return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && size == sizeof peer
+        && peer.uid == ::getuid();
+}
+
+bool StartRequest::send(const QString &programFolder, int timeoutMs) const
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    const int fd = connectTo(programFolder);
+    if (fd < 0)
+        return false;
+    // The launch feedback id and the token go to nobody but this user's own copy.
+    bool answered = peerIsThisUser(fd);
+    const QByteArray bytes = encode();
+    qsizetype written = 0;
+    while (answered && written < bytes.size()) {
+        const ssize_t count = ::send(fd, bytes.constData() + written, size_t(bytes.size() - written),
+                                     MSG_NOSIGNAL);
+        if (count > 0)
+            written += count;
+        else if (count < 0 && errno != EINTR && (errno != EAGAIN || !waitFor(fd, POLLOUT, deadline)))
+            answered = false;
+    }
+    char reply[sizeof Answer] = {};
+    size_t got = 0;
+    while (answered && got < std::strlen(Answer)) {
+        const ssize_t count = ::recv(fd, reply + got, std::strlen(Answer) - got, 0);
+        if (count > 0)
+            got += size_t(count);
+        else if (count == 0 || (errno != EINTR && (errno != EAGAIN || !waitFor(fd, POLLIN, deadline))))
+            answered = false;
+    }
+    ::close(fd);
+    return answered && std::strcmp(reply, Answer) == 0;
+}

@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# A second start, from the menu or a shortcut, still ends silently, and brings the running
+# copy forward: under openbox the minimised window comes back and becomes the active one,
+# taking the new start's startup id (the time of its click, and the "remove" message that
+# ends its launch feedback). A running copy that doesn't answer leaves the second start
+# ending silently all the same, within its bounded wait.
+# Usage: test_second_start_raises.sh PROGRAM_DIR
+set -euo pipefail
+# shellcheck source=tests/e2e/lib.sh
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+
+(($# == 1)) || e2e_fail "usage: $0 PROGRAM_DIR"
+e2e_setup "$1"
+command -v xprop >/dev/null || e2e_fail "xprop is missing (scripts/test installs it)"
+WATCH="$(dirname "${BASH_SOURCE[0]}")/startup_watch.py"
+e2e_start_openbox
+
+python3 "$WATCH" >"$E2E_WORK/watch.out" 2>&1 &
+WATCH_PID=$!
+stop_watch() {
+    kill "$WATCH_PID" 2>/dev/null || true
+    wait "$WATCH_PID" 2>/dev/null || true
+    e2e_cleanup
+}
+trap stop_watch EXIT
+deadline=$((SECONDS + 20))
+until grep -q '^TIME ' "$E2E_WORK/watch.out"; do
+    ((SECONDS < deadline)) || e2e_fail "the startup message watcher did not start: $(cat "$E2E_WORK/watch.out")"
+    sleep 0.05
+done
+
+e2e_start_app
+e2e_wait_window_state "$E2E_WINDOW" Normal "the main window was not mapped"
+[[ -S "$E2E_WORK/program/kaopita.socket" ]] || e2e_fail "the running copy has no socket in the program folder"
+mode="$(stat -c %a "$E2E_WORK/program/kaopita.socket")"
+[[ "$mode" == 600 ]] || e2e_fail "the socket has mode $mode, expected 600"
+
+xdotool windowminimize "$E2E_WINDOW"
+e2e_wait_window_state "$E2E_WINDOW" Iconic "the main window was not minimised"
+
+# Now, on the server's clock, as a launcher stamps the click that starts the program.
+time="$(python3 "$WATCH" time | sed -n 's/^TIME //p')"
+[[ "$time" =~ ^[0-9]+$ ]] || e2e_fail "no time from the X server"
+STARTUP_ID="kaopita-test-$$_TIME$time"
+E2E_APP_EXTRA=(XDG_RUNTIME_DIR="$E2E_WORK/runtime" DESKTOP_STARTUP_ID="$STARTUP_ID")
+e2e_spawn_app "$E2E_WORK/second.log"
+e2e_expect_refused $! "the second start"
+E2E_APP_EXTRA=()
+
+e2e_wait_window_state "$E2E_WINDOW" Normal "the second start left the window minimised"
+deadline=$((SECONDS + 20))
+until [[ "$(xprop -root _NET_ACTIVE_WINDOW 2>/dev/null)" == *"$(printf '0x%x' "$E2E_WINDOW")"* ]]; do
+    ((SECONDS < deadline)) || e2e_fail "the window is not the active one: $(xprop -root _NET_ACTIVE_WINDOW)"
+    sleep 0.05
+done
+user_time="$(xprop -id "$E2E_WINDOW" _NET_WM_USER_TIME | sed -n 's/.* = //p')"
+((user_time >= time)) || e2e_fail "the window's user time $user_time is before the new start's $time"
+e2e_log "ok: the second start restored the window and made it active"
+
+deadline=$((SECONDS + 20))
+until grep -qxF "MESSAGE remove: ID=\"$STARTUP_ID\"" "$E2E_WORK/watch.out"; do
+    ((SECONDS < deadline)) || e2e_fail "no \"remove\" message for $STARTUP_ID: $(grep MESSAGE "$E2E_WORK/watch.out")"
+    sleep 0.05
+done
+e2e_log "ok: the launch feedback of the second start was ended"
+
+# A running copy that answers nobody (stopped) leaves the second start to end on its own.
+kill -STOP "$E2E_APP_PID"
+e2e_spawn_app "$E2E_WORK/third.log"
+e2e_expect_refused $! "a start while the running copy does not answer"
+kill -CONT "$E2E_APP_PID"
+
+e2e_exit_by_button
+[[ ! -e "$E2E_WORK/program/kaopita.socket" ]] || e2e_fail "the socket is left in the program folder"
+e2e_log "ok: the socket goes with the program"
+
+e2e_log "passed"

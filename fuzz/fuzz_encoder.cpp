@@ -31,20 +31,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         FUZZ_CHECK(again.has_value() && codec.decode(*again) == read);
     }
 
-    // Registration to a CP932 file accepts exactly the one-line texts the encoder stores
-    // once the look-alike twins are put in (unless the file would then read as UTF-8), and
-    // lists them as the file then holds them.
+    // Registration to a CP932 file (one with an entry: a file with none is new, and new
+    // files are UTF-8) accepts exactly the one-line texts the encoder stores once the
+    // look-alike twins are put in (unless the file would then read as UTF-8), and lists
+    // them as the file then holds them.
     const bool oneLine = !text.isEmpty() && !text.contains(u'\r') && !text.contains(u'\n');
     const std::optional<QByteArray> twinned =
         codec.encode(Cp932Codec::withTwins(text), Cp932Codec::Escapes::Refuse);
-    const std::optional<UserDataFile::Addition> cp932 = UserDataFile().addition(text);
+    const QByteArray cp932Before = QByteArrayLiteral("a\r\n");
+    const UserDataFile cp932File = UserDataFile::parse(cp932Before);
+    const std::optional<UserDataFile::Addition> cp932 = cp932File.addition(text);
     FUZZ_CHECK(cp932.has_value()
                == (oneLine && twinned
-                   && EncodingDetector::detect(QByteArray(*twinned + "\r\n")).encoding == EncodingDetector::Encoding::Cp932));
+                   && EncodingDetector::detect(QByteArray(cp932Before + *twinned + "\r\n")).encoding
+                       == EncodingDetector::Encoding::Cp932));
     if (cp932) {
         FUZZ_CHECK(cp932->bytes == *twinned + "\r\n");
         FUZZ_CHECK(cp932->entry == codec.decode(*twinned));
-        FUZZ_CHECK(UserDataFile::parse(cp932->bytes).entries() == QStringList{cp932->entry});
+        FUZZ_CHECK(UserDataFile::parse(QByteArray(cp932Before + cp932->bytes)).entries()
+                   == (QStringList{QStringLiteral("a"), cp932->entry}));
     }
     // A UTF-8 file takes every one-line text without a lone surrogate, as it is.
     const UserDataFile utf8File = UserDataFile::parse(EncodingDetector::bom.toByteArray());

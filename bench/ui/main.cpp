@@ -577,7 +577,8 @@ int main(int argc, char *argv[])
     const QStringList args = QCoreApplication::arguments();
     const QString mode = args.value(1);
     if (mode == u"userdata")
-        return benchUserData(args.value(2, u"100000"_s).toInt(), args.value(3, u"10"_s).toInt(),
+        return benchUserData(args.value(2, QString::number(UserDataFile::MaxEntries)).toInt(),
+                             args.value(3, u"10"_s).toInt(),
                              args.value(4) == u"utf8" ? UserDataFixture::Encoding::Utf8
                                                       : UserDataFixture::Encoding::Cp932,
                              args.value(5, u"0"_s).toInt());

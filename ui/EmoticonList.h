@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QComboBox>
+#include <QHash>
 #include <QList>
 #include <QMetaObject>
 #include <vector>
@@ -11,8 +12,11 @@ class QFontMetricsF;
 // for a hundred thousand entries as for five: the list drops below the box (see
 // DropDownListStyle), and the width the widest entry needs is measured once after the
 // entries or the font change, not on every opening. Each row's width is kept, so after a
-// registration or a deletion only the rows added are measured. The popup is exactly as
-// wide as that entry needs, or as the box when every entry fits in the box.
+// registration or a deletion only the rows added are measured. Rows of marks, emoji or
+// joining scripts, which have to be laid out to be measured, are estimated from their
+// clusters once there are many, and only those that could be the widest are laid out.
+// The popup is exactly as wide as that entry needs, or as the box when every entry fits
+// in the box.
 class EmoticonList : public QComboBox
 {
     Q_OBJECT
@@ -43,15 +47,36 @@ private:
     void rowsChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight);
     QString rowText(int row) const;
     void updatePopupWidth();
-    double estimatedWidth(const QFontMetricsF &metrics, QStringView text) const;
+    enum class Kind : unsigned char;
+    Kind kindOf(QChar c, const QFontMetricsF &metrics) const;
+    Kind classify(QChar c, const QFontMetricsF &metrics) const;
+    bool scriptKeepsNeighbours(QChar letter, const QFontMetricsF &metrics) const;
+    double clusterWidth(const QFontMetricsF &metrics, QStringView cluster) const;
+    double estimatedWidth(const QFontMetricsF &metrics, QStringView text, bool &rough) const;
 
     QList<QMetaObject::Connection> m_modelConnections;
     bool m_popupWidthValid = false;
-    // Advance of each UTF-16 code unit in the popup's font; negative for those whose
-    // width depends on their neighbours. Filled as characters turn up.
+    // Advance of each UTF-16 code unit in the popup's font when it stands alone, NaN
+    // until it turns up; and how it behaves beside its neighbours, nothing until then.
     mutable std::vector<float> m_advances;
-    // For each row, its estimated width and its width as laid out, NaN while not known;
-    // empty when every row has to be measured again.
-    mutable std::vector<double> m_estimates;
-    mutable std::vector<double> m_measured;
+    mutable std::vector<Kind> m_kinds;
+    mutable std::vector<signed char> m_scriptsKeepNeighbours;
+    // Widths of the clusters of several units met so far (a letter and its marks, an
+    // emoji), each laid out alone.
+    mutable QHash<QString, float> m_clusters;
+    mutable QString m_lastCluster;
+    mutable float m_lastClusterWidth = 0;
+    // For each row, its estimated width and its width as laid out (NaN while not known),
+    // and whether the estimate is the sum of its clusters rather than sure; empty when
+    // every row has to be measured again.
+    struct RowWidth {
+        double estimate;
+        double measured;
+        bool rough;
+    };
+    mutable std::vector<RowWidth> m_rows;
+    // What the widest row may need beyond the one measured, when more rows might be as
+    // wide than were worth laying out.
+    mutable double m_widthSlack = 0;
+    mutable qsizetype m_wholeRowBudget = 0;
 };

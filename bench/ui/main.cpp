@@ -8,15 +8,21 @@
 //   bench_ui about SECONDS [SERVER_PID]  CPU time of the About box while it scrolls
 //   bench_ui about-floor SECONDS        the same for one label scrolled that way
 //   bench_ui copy [REPEATS]             from a click on the popup's row to the text pasted
+//   bench_ui limits KIND [REPEATS [LENGTH]]  fill, popup and copy with the fullest file
+//                                       the limits take: every entry at the line limit
+//                                       (or LENGTH), of kanji (CP932), or of letters with
+//                                       combining marks or of emoji (UTF-8 with a BOM)
 
 #include "BoxAnswerer.h"
 #include "ClickToPaste.h"
 #include "ClipboardReader.h"
+#include "Cp932Codec.h"
 #include "MainWindow.h"
 #include "QtTranslation.h"
 #include "WindowFont.h"
 #include "PaintWatcher.h"
 #include "Report.h"
+#include "UserDataFile.h"
 #include "UserDataFixture.h"
 #include "AboutBox.h"
 
@@ -164,6 +170,19 @@ CopyTimes copyRow(ClipboardReader &reader, QComboBox *list, int row)
     return {handlerMs, pastedMs};
 }
 
+// From the click on the user data genre until the list is filled, coming from another
+// genre as a user does.
+double fillUserDataMs(WindowUnderTest &w)
+{
+    w.button(1)->click();
+    drain();
+    QElapsedTimer clock;
+    clock.start();
+    w.button(9)->click();
+    drain();
+    return nsToMs(clock.nsecsElapsed());
+}
+
 int benchUserData(int count, int repeats, UserDataFixture::Encoding encoding, int chars)
 {
     WindowUnderTest w;
@@ -177,15 +196,8 @@ int benchUserData(int count, int repeats, UserDataFixture::Encoding encoding, in
     QList<double> fill, firstPopup, againPopup;
     double coldFill = -1, coldPopup = -1;
     for (int r = 0; r < repeats; ++r) {
-        // From another genre, as a user comes to the list.
-        w.button(1)->click();
-        drain();
-        QElapsedTimer clock;
-        clock.start();
-        w.button(9)->click();
-        drain();
         // The first in the process: nothing of the file is in Qt's caches yet.
-        (coldFill < 0 ? coldFill : fill.emplace_back()) = nsToMs(clock.nsecsElapsed());
+        (coldFill < 0 ? coldFill : fill.emplace_back()) = fillUserDataMs(w);
         if (list->count() != count)
             fail("the list does not hold every entry");
         // A build that reads the file in another encoding still fills the list, with other
@@ -285,6 +297,66 @@ int benchUserData(int count, int repeats, UserDataFixture::Encoding encoding, in
     report(name("register").constData(), registration);
     report(name("popup_after_register").constData(), popupAfterRegister);
     report(name("copy").constData(), copy);
+    return 0;
+}
+
+// The fullest file the limits take: as many entries as the list holds, each exactly as
+// long as a line may be, numbered so that they differ.
+QStringList entriesAtTheLimits(const QString &filler, qsizetype length)
+{
+    QStringList entries;
+    entries.reserve(UserDataFile::MaxEntries);
+    for (qsizetype i = 0; i < UserDataFile::MaxEntries; ++i) {
+        QString entry = QString::number(i) + u' ';
+        while (entry.size() + filler.size() <= length)
+            entry += filler;
+        while (entry.size() < length)
+            entry += u'x';
+        entries << entry;
+    }
+    return entries;
+}
+
+int benchLimits(const QString &kind, int repeats, qsizetype length)
+{
+    // Kanji are the widest a CP932 file holds; marks make every line one whose width
+    // depends on how its characters combine; emoji are two units each.
+    const QString filler = kind == u"marks" ? u"e\u0301\u0323"_s : kind == u"emoji" ? u"😀"_s : u"顔"_s;
+    const QStringList entries = entriesAtTheLimits(filler, length);
+    WindowUnderTest w;
+    QByteArray bytes = kind == u"kanji" ? QByteArray() : QByteArray("\xEF\xBB\xBF");
+    Cp932Codec codec;
+    for (const QString &entry : entries) {
+        const std::optional<QByteArray> encoded =
+            kind == u"kanji" ? codec.encode(entry, Cp932Codec::Escapes::Refuse) : entry.toUtf8();
+        if (!encoded)
+            fail("an entry CP932 cannot hold");
+        bytes += *encoded + "\r\n";
+    }
+    QFile file(w.folder.filePath(u"user.dat"_s));
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush())
+        fail("cannot write the user data file");
+    file.close();
+    w.start();
+    QComboBox *list = w.list();
+    ClipboardReader reader;
+    if (!reader.isValid())
+        fail("no second connection to the X server");
+
+    QList<double> fill, popup, copy;
+    for (int r = 0; r < repeats; ++r) {
+        fill << fillUserDataMs(w);
+        if (list->count() != entries.size() || list->itemText(list->count() - 1) != entries.last())
+            fail("the list does not hold every entry as written");
+        popup << openPopupMs(list);
+        copy << copyRow(reader, list, (r * 7919) % int(entries.size())).pastedMs;
+    }
+    QByteArray prefix = "limits." + kind.toLatin1();
+    if (length != UserDataFile::MaxLineLength)
+        prefix += '.' + QByteArray::number(length);
+    report(QByteArray(prefix + ".fill").constData(), fill);
+    report(QByteArray(prefix + ".popup").constData(), popup);
+    report(QByteArray(prefix + ".copy").constData(), copy);
     return 0;
 }
 
@@ -505,7 +577,8 @@ int main(int argc, char *argv[])
     const QStringList args = QCoreApplication::arguments();
     const QString mode = args.value(1);
     if (mode == u"userdata")
-        return benchUserData(args.value(2, u"100000"_s).toInt(), args.value(3, u"10"_s).toInt(),
+        return benchUserData(args.value(2, QString::number(UserDataFile::MaxEntries)).toInt(),
+                             args.value(3, u"10"_s).toInt(),
                              args.value(4) == u"utf8" ? UserDataFixture::Encoding::Utf8
                                                       : UserDataFixture::Encoding::Cp932,
                              args.value(5, u"0"_s).toInt());
@@ -515,7 +588,10 @@ int main(int argc, char *argv[])
         return benchAboutFloor(args.value(2, u"10"_s).toDouble());
     if (mode == u"copy")
         return benchCopy(args.value(2, u"50"_s).toInt());
+    if (mode == u"limits" && QStringList{u"kanji"_s, u"marks"_s, u"emoji"_s}.contains(args.value(2)))
+        return benchLimits(args.value(2), args.value(3, u"5"_s).toInt(),
+                           args.value(4, QString::number(UserDataFile::MaxLineLength)).toInt());
     std::fprintf(stderr, "usage: bench_ui userdata COUNT [REPEATS [cp932|utf8 [CHARS]]] | about SECONDS [SERVER_PID]"
-                         " | about-floor SECONDS | copy [REPEATS]\n");
+                         " | about-floor SECONDS | copy [REPEATS] | limits kanji|marks|emoji [REPEATS [LENGTH]]\n");
     return 2;
 }

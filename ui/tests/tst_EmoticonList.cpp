@@ -30,6 +30,16 @@ QStringList numbered(int count, const QString &text)
     return entries;
 }
 
+// Past this many units of rows whose characters depend on their neighbours, such rows are
+// no longer laid out whole to be ranked (EmoticonList's budget is 65,536).
+QStringList pastWholeLayout(const QString &text)
+{
+    QStringList entries;
+    for (qsizetype units = 0; units < 80000; units += text.size() + 6)
+        entries << text.arg(entries.size());
+    return entries;
+}
+
 } // namespace
 
 class tst_EmoticonList : public QObject
@@ -99,6 +109,29 @@ private slots:
         QTest::newRow("conjuncts wider than their letters")
             << numbered(40, u"(^_^) an entry of middling width, somewhat longer %1"_s)
                    + QStringList{u"ಠ್ಠ_ಠ್ಠ ಠ್ಠ_ಠ್ಠ ಠ್ಠ_ಠ್ಠ ಠ್ಠ_ಠ್ಠ"_s};
+        // Many rows of such characters: each ranked by its clusters, the widest still found
+        // wherever it stands, and none wider than needed.
+        const QString marks = u"e\u0301\u0323"_s.repeated(60);
+        QTest::newRow("marks, the widest after many")
+            << pastWholeLayout(u"(%1) "_s + marks) + QStringList{marks + u"a\u0308"_s.repeated(8)};
+        QTest::newRow("marks, the widest first")
+            << QStringList{marks + u"a\u0308"_s.repeated(8)} + pastWholeLayout(u"(%1) "_s + marks);
+        QTest::newRow("marks beside plain rows, a plain one widest")
+            << pastWholeLayout(u"%1 "_s + marks) + QStringList{u"(^_^) "_s.repeated(40)};
+        const QString emoji = u"😀"_s.repeated(40);
+        QTest::newRow("emoji, the widest after many")
+            << pastWholeLayout(u"%1 "_s + emoji) + QStringList{emoji + u"😀😀😀"_s};
+        QTest::newRow("emoji sequences and flags, drawn narrower than their parts")
+            << pastWholeLayout(u"%1 "_s + u"👨\u200D👩\u200D👧🇯🇵👍🏽"_s.repeated(12))
+                   + QStringList{u"(^_^) wider than any row of sequences? "_s.repeated(4)};
+        QTest::newRow("conjuncts, the widest after many")
+            << pastWholeLayout(u"%1 "_s + u"ಠ್ಠ_ಠ್ಠ "_s.repeated(20)) + QStringList{u"ಠ್ಠ_ಠ್ಠ "_s.repeated(22)};
+        QTest::newRow("joined letters, the widest after many")
+            << pastWholeLayout(u"%1 "_s + u"٩(ﾟдﾟ)۶ مرحبا "_s.repeated(10))
+                   + QStringList{u"مرحبا "_s.repeated(40)};
+        QTest::newRow("jamo, the widest after many")
+            << pastWholeLayout(u"%1 "_s + u"\u1100\u1161\u11A8"_s.repeated(40))
+                   + QStringList{u"\u1100\u1161\u11A8"_s.repeated(44)};
         QTest::newRow("full-width and half-width kana")
             << QStringList{u"ｷﾀ━━━━━━(ﾟ∀ﾟ)━━━━━━!!!!"_s, u"キタ━━━━━━(゜∀゜)━━━━━━!!!!"_s};
     }

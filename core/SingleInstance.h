@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Posix.h"
+
 #include <QString>
 
 // One running copy per program folder, whatever the environment: an advisory lock on a
@@ -25,7 +27,7 @@ public:
     Claim claim();
     // Lets a new copy start at once, while this one still finishes.
     void release();
-    bool isHeld() const { return m_fd >= 0; }
+    bool isHeld() const { return m_fd.isOpen(); }
     // The system's reason when the claim was Unavailable.
     const QString &reason() const { return m_reason; }
 
@@ -34,5 +36,5 @@ private:
 
     QString m_lockFilePath;
     QString m_reason;
-    int m_fd = -1;
+    Posix::Descriptor m_fd;
 };

@@ -1,5 +1,7 @@
 #include "TextFile.h"
 
+#include "Posix.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -33,44 +35,10 @@ void ignoreFileSizeSignal()
 
 QString systemReason(int error)
 {
-    return qt_error_string(error);
+    return Posix::reason(error);
 }
 
-// A descriptor that closes itself.
-class Descriptor
-{
-public:
-    Descriptor() = default;
-    explicit Descriptor(int fd) : m_fd(fd) {}
-    ~Descriptor() { reset(); }
-    Descriptor(const Descriptor &) = delete;
-    Descriptor &operator=(const Descriptor &) = delete;
-
-    int get() const { return m_fd; }
-    int release()
-    {
-        const int fd = m_fd;
-        m_fd = -1;
-        return fd;
-    }
-    bool isOpen() const { return m_fd >= 0; }
-    void reset(int fd = -1)
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        m_fd = fd;
-    }
-    // Closes now and tells whether the close went well (a late write error shows here).
-    bool close()
-    {
-        const int fd = m_fd;
-        m_fd = -1;
-        return ::close(fd) == 0;
-    }
-
-private:
-    int m_fd = -1;
-};
+using Posix::Descriptor;
 
 // Where a file is once its links are followed: the folder it is in, as a path without
 // links, and its name there.
@@ -222,30 +190,6 @@ Result openRegular(const QString &path, int flags, Descriptor &fd, struct stat &
     return Result::ok();
 }
 
-// Every byte or the error that stopped it; a short write is retried so that the second
-// attempt fails with the system's reason.
-bool writeAll(int fd, QByteArrayView bytes, int &error)
-{
-    const char *data = bytes.data();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const ssize_t written = ::write(fd, data, size_t(left));
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            error = errno;
-            return false;
-        }
-        if (written == 0) {
-            error = EIO;
-            return false;
-        }
-        data += written;
-        left -= written;
-    }
-    return true;
-}
-
 // Reads up to `limit` bytes (the whole file with no limit) into `bytes`.
 bool readUpTo(int fd, qint64 limit, qint64 sizeHint, QByteArray &bytes, int &error)
 {
@@ -375,12 +319,15 @@ Result openFile(const QString &path, int flags, TextFile::Create create, bool &c
 
 } // namespace
 
-int TextFile::openRegular(const QString &path, int flags, Create create, bool &created,
-                          Result &result)
+ResultOf<TextFile::OpenedFile> TextFile::openRegular(const QString &path, int flags, Create create)
 {
+    OpenedFile file;
     int fd = -1;
-    result = openFile(path, flags, create, created, nullptr, nullptr, &fd);
-    return fd;
+    Result result = openFile(path, flags, create, file.created, nullptr, nullptr, &fd);
+    file.fd.reset(fd);
+    if (!result)
+        return result;
+    return file;
 }
 
 TextFile::ReadResult TextFile::read(const QString &path, qint64 maxBytes)
@@ -458,8 +405,7 @@ Result TextFile::replace(const QString &path, QByteArrayView bytes,
 
     if (existed)
         keepAccess(fd.get(), joined(at.folder, at.name), old);
-    int error = 0;
-    if (!writeAll(fd.get(), bytes, error))
+    if (const int error = Posix::writeAll(fd.get(), bytes))
         return fail(Result::Code::WriteFailed, error);
     if (::fsync(fd.get()) != 0)
         return fail(Result::Code::WriteFailed, errno);
@@ -519,7 +465,7 @@ Result TextFile::append(const QString &path, QByteArrayView bytes, qint64 maxByt
         undo();
         return Result::tooLarge(path);
     }
-    if (!writeAll(fd.get(), bytes, error)) {
+    if ((error = Posix::writeAll(fd.get(), bytes)) != 0) {
         undo();
         return Result::failure(Result::Code::WriteFailed, systemReason(error), path);
     }

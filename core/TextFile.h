@@ -1,6 +1,8 @@
 #pragma once
 
+#include "Posix.h"
 #include "Result.h"
+#include "ResultOf.h"
 
 #include <QByteArray>
 #include <QString>
@@ -69,11 +71,13 @@ public:
     static bool isTemporaryName(QStringView name);
 
     enum class Create { No, IfMissing };
+    struct OpenedFile {
+        Posix::Descriptor fd;
+        bool created = false; // whether the open made the file
+    };
     // Opens a regular file with these open(2) flags (O_NONBLOCK, O_NOCTTY and O_CLOEXEC
-    // added) and gives the descriptor, or -1 with the failure in `result`. Nothing waits on
-    // a FIFO or a device; either is refused (NotRegularFile). Links are followed only when
-    // they are the process's user's own, and looked at again once the file is open, so one
-    // swapped in between is caught. `created` tells whether the open made the file.
-    static int openRegular(const QString &path, int flags, Create create, bool &created,
-                           Result &result);
+    // added). Nothing waits on a FIFO or a device; either is refused (NotRegularFile).
+    // Links are followed only when they are the process's user's own, and looked at again
+    // once the file is open, so one swapped in between is caught.
+    static ResultOf<OpenedFile> openRegular(const QString &path, int flags, Create create);
 };

@@ -1,5 +1,6 @@
 #include "UserDataList.h"
 
+#include "Posix.h"
 #include "ProgramPaths.h"
 #include "TextFile.h"
 #include "UserDataName.h"
@@ -31,7 +32,7 @@ bool UserDataList::isInProgramFolder(const QString &chosenPath) const
 {
     const QString name = QFileInfo(chosenPath).fileName();
     return ProgramPaths::isBareFileName(name)
-        && ProgramPaths::isSameFile(chosenPath, ProgramPaths::joinProgramFolder(m_programFolder, name));
+        && Posix::sameFile(chosenPath, ProgramPaths::joinProgramFolder(m_programFolder, name));
 }
 
 Result UserDataList::setName(const QString &name)

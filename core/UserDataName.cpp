@@ -1,6 +1,7 @@
 #include "UserDataName.h"
 
 #include "Cp932Codec.h"
+#include "Posix.h"
 #include "ProgramPaths.h"
 #include "TextFile.h"
 
@@ -51,10 +52,10 @@ Result UserDataName::check(const QString &name, const QString &programFolder)
     const QString path = ProgramPaths::joinProgramFolder(programFolder, name);
     // A link, or a second name, to one of them is that file all the same.
     for (const QString &own : programFileNames()) {
-        if (ProgramPaths::isSameFile(path, ProgramPaths::joinProgramFolder(programFolder, own)))
+        if (Posix::sameFile(path, ProgramPaths::joinProgramFolder(programFolder, own)))
             return programFile(path);
     }
-    if (ProgramPaths::isSameFile(path, u"/proc/self/exe"_s))
+    if (Posix::sameFile(path, u"/proc/self/exe"_s))
         return programFile(path);
     return Result::ok();
 }

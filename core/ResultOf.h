@@ -24,6 +24,8 @@ public:
     explicit operator bool() const { return isOk(); }
     // Ok with the value, otherwise the failure.
     const Result &result() const { return m_result; }
+    // Where only whether it went, and why not, matters.
+    operator const Result &() const { return m_result; }
     Result::Code code() const { return m_result.code(); }
     const QString &reason() const { return m_result.reason(); }
     const QString &path() const { return m_result.path(); }
@@ -31,6 +33,8 @@ public:
     T &value() & { return *m_value; }
     const T &value() const & { return *m_value; }
     T &&value() && { return std::move(*m_value); }
+    // The value, or `fallback` after a failure.
+    T valueOr(T fallback) const { return m_value ? *m_value : std::move(fallback); }
     T &operator*() & { return *m_value; }
     const T &operator*() const & { return *m_value; }
     T *operator->() { return &*m_value; }

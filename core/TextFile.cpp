@@ -216,33 +216,24 @@ bool readUpTo(int fd, qint64 limit, qint64 sizeHint, QByteArray &bytes, int &err
     }
 }
 
-TextFile::ReadResult readFile(const QString &path, qint64 maxBytes, bool cutAtLimit)
+ResultOf<TextFile::Start> readFile(const QString &path, qint64 maxBytes, bool cutAtLimit)
 {
-    TextFile::ReadResult read;
     Descriptor fd;
     struct stat info {};
     int error = 0;
-    read.result = openRegular(path, O_RDONLY, fd, info, error);
-    if (!read.result)
-        return read;
-    if (!cutAtLimit && maxBytes >= 0 && info.st_size > maxBytes) {
-        read.result = Result::tooLarge(path);
-        return read;
-    }
+    if (Result opened = openRegular(path, O_RDONLY, fd, info, error); !opened)
+        return opened;
+    if (!cutAtLimit && maxBytes >= 0 && info.st_size > maxBytes)
+        return Result::tooLarge(path);
     // One byte past the limit tells a file that ends there from one that goes on.
     const qint64 limit = maxBytes < 0 ? -1 : maxBytes + 1;
-    if (!readUpTo(fd.get(), limit, info.st_size, read.bytes, error)) {
-        read.bytes.clear();
-        read.result = Result::failure(Result::Code::ReadFailed, systemReason(error), path);
-        return read;
-    }
+    TextFile::Start read;
+    if (!readUpTo(fd.get(), limit, info.st_size, read.bytes, error))
+        return Result::failure(Result::Code::ReadFailed, systemReason(error), path);
     if (maxBytes >= 0 && read.bytes.size() > maxBytes) {
-        if (!cutAtLimit) {
-            // It grew while being read.
-            read.bytes.clear();
-            read.result = Result::tooLarge(path);
-            return read;
-        }
+        // It grew while being read.
+        if (!cutAtLimit)
+            return Result::tooLarge(path);
         read.bytes.truncate(maxBytes);
         read.whole = false;
     }
@@ -330,12 +321,15 @@ ResultOf<TextFile::OpenedFile> TextFile::openRegular(const QString &path, int fl
     return file;
 }
 
-TextFile::ReadResult TextFile::read(const QString &path, qint64 maxBytes)
+ResultOf<QByteArray> TextFile::read(const QString &path, qint64 maxBytes)
 {
-    return readFile(path, maxBytes, false);
+    ResultOf<Start> read = readFile(path, maxBytes, false);
+    if (!read)
+        return read.result();
+    return std::move(read->bytes);
 }
 
-TextFile::ReadResult TextFile::readStart(const QString &path, qint64 maxBytes)
+ResultOf<TextFile::Start> TextFile::readStart(const QString &path, qint64 maxBytes)
 {
     return readFile(path, maxBytes, true);
 }
@@ -415,14 +409,14 @@ Result TextFile::replace(const QString &path, QByteArrayView bytes,
     if (expected) {
         // The last look before the replace: a program that takes no lock (an editor) has
         // only the time of one rename left to change the file unseen.
-        const ReadResult current = read(path, expected->size());
-        if (!current.result || current.bytes != *expected) {
+        const ResultOf<QByteArray> current = read(path, expected->size());
+        if (!current || *current != *expected) {
             ::unlinkat(dir, temporary.constData(), 0);
             struct stat now {};
             const bool gone = ::fstatat(dir, name, &now, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT;
-            if (current.result || gone || current.result.code() == Result::Code::TooLarge)
+            if (current || gone || current.code() == Result::Code::TooLarge)
                 return Result::failure(Result::Code::ChangedOnDisk, {}, path);
-            return Result::failure(current.result.code(), current.result.reason(), path);
+            return Result::failure(current.code(), current.reason(), path);
         }
     }
 

@@ -18,17 +18,17 @@ class TextFile
 public:
     static constexpr qint64 NoLimit = -1;
 
-    struct ReadResult {
-        Result result;
+    // The start of a file, as readStart() gives it.
+    struct Start {
         QByteArray bytes;
         // False when readStart() stopped at its limit before the end of the file.
         bool whole = true;
     };
 
     // The whole file; TooLarge, and nothing read, when it holds more than maxBytes.
-    static ReadResult read(const QString &path, qint64 maxBytes = NoLimit);
+    static ResultOf<QByteArray> read(const QString &path, qint64 maxBytes = NoLimit);
     // At most the first maxBytes of the file.
-    static ReadResult readStart(const QString &path, qint64 maxBytes);
+    static ResultOf<Start> readStart(const QString &path, qint64 maxBytes);
 
     // What a symbolic link at a file's name means to a write. Either way, no link of
     // another user is ever followed (LinkNotOwned): where another user may write to the

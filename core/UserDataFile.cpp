@@ -5,7 +5,6 @@
 #include "TextFile.h"
 #include "Utf8Codec.h"
 
-#include <QLocale>
 
 #include <algorithm>
 
@@ -127,27 +126,14 @@ qsizetype lineNumberAt(QByteArrayView bytes, qsizetype start)
     return before.size() + 1 - (openPart ? 1 : 0);
 }
 
-// As the user reads a count: "32,767".
-QString grouped(qsizetype number)
-{
-    QLocale english(QLocale::English);
-    return english.toString(number);
-}
-
 Result tooManyEntries(const QString &path)
 {
-    return Result::failure(Result::Code::TooManyEntries,
-                           QStringLiteral("登録できる顔文字は%1個までです。")
-                               .arg(grouped(UserDataFile::MaxEntries)),
-                           path);
+    return Result::tooManyEntries(UserDataFile::MaxEntries, path);
 }
 
 Result lineTooLong(const QString &path, qsizetype lineNumber)
 {
-    QString reason = QStringLiteral("1行は%1文字までです").arg(grouped(UserDataFile::MaxLineLength));
-    if (lineNumber > 0)
-        reason += QStringLiteral("（%1行目）").arg(lineNumber);
-    return Result::failure(Result::Code::LineTooLong, reason + u'。', path);
+    return Result::lineTooLong(UserDataFile::MaxLineLength, lineNumber, path);
 }
 
 } // namespace
@@ -184,38 +170,28 @@ UserDataFile::Format UserDataFile::formatOf(QByteArrayView bytes)
     return format;
 }
 
-UserDataFile::LoadResult UserDataFile::load(const QString &path)
+ResultOf<UserDataFile> UserDataFile::load(const QString &path)
 {
-    LoadResult loaded;
     // A folder or anything else that is not a regular file counts as no file, the same
     // look-up the menus use to decide whether the file is there.
     if (!ProgramPaths::fileExists(path))
-        return loaded;
+        return UserDataFile();
 
-    TextFile::ReadResult read = TextFile::read(path, MaxBytes);
-    if (!read.result) {
-        loaded.result = read.result;
-        return loaded;
-    }
+    ResultOf<QByteArray> read = TextFile::read(path, MaxBytes);
+    if (!read)
+        return read.result();
     // Refused before anything is decoded: a UTF-16 unit takes at most three bytes.
-    const LineCounts counts = countLines(read.bytes, 3 * MaxLineLength);
-    if (counts.entries > MaxEntries) {
-        loaded.result = tooManyEntries(path);
-        return loaded;
-    }
-    if (counts.firstOverlong > 0) {
-        loaded.result = lineTooLong(path, counts.firstOverlong);
-        return loaded;
-    }
-    UserDataFile file = parse(std::move(read.bytes));
+    const LineCounts counts = countLines(*read, 3 * MaxLineLength);
+    if (counts.entries > MaxEntries)
+        return tooManyEntries(path);
+    if (counts.firstOverlong > 0)
+        return lineTooLong(path, counts.firstOverlong);
+    UserDataFile file = parse(std::move(read).value());
     for (qsizetype i = 0; i < file.m_entries.size(); ++i) {
-        if (file.m_entries[i].size() > MaxLineLength) {
-            loaded.result = lineTooLong(path, lineNumberAt(file.m_bytes, file.m_lines[i].start));
-            return loaded;
-        }
+        if (file.m_entries[i].size() > MaxLineLength)
+            return lineTooLong(path, lineNumberAt(file.m_bytes, file.m_lines[i].start));
     }
-    loaded.file = std::move(file);
-    return loaded;
+    return file;
 }
 
 UserDataFile UserDataFile::parse(QByteArray bytes)
@@ -424,7 +400,7 @@ QList<LineSplitter::Line> UserDataFile::entryLinesOf(QByteArrayView bytes, const
     return lines;
 }
 
-Result UserDataFile::append(const QString &path, const QString &text, Addition *added)
+ResultOf<UserDataFile::Addition> UserDataFile::append(const QString &path, const QString &text)
 {
     // Checked before anything touches the file: a refused entry writes nothing.
     if (!isOneLine(text))
@@ -435,45 +411,46 @@ Result UserDataFile::append(const QString &path, const QString &text, Addition *
     // The encoding and line end are the file's as it is now, whatever was loaded.
     QByteArray bytes;
     if (ProgramPaths::fileExists(path)) {
-        TextFile::ReadResult read = TextFile::read(path, MaxBytes);
-        if (!read.result)
-            return read.result;
-        bytes = std::move(read.bytes);
+        ResultOf<QByteArray> read = TextFile::read(path, MaxBytes);
+        if (!read)
+            return read.result();
+        bytes = std::move(read).value();
     }
     if (countLines(bytes, MaxBytes).entries >= MaxEntries)
         return tooManyEntries(path);
     const Format format = formatOf(bytes);
-    const std::optional<Addition> addition = additionFor(format, bytes, text);
+    std::optional<Addition> addition = additionFor(format, bytes, text);
     if (!addition)
         return refusalFor(format, text);
     // Empty lines of a file that counts as new are replaced, as a deletion replaces.
     const Result appended = addition->wholeFile && !bytes.isEmpty()
         ? TextFile::replace(path, addition->bytes, bytes)
         : TextFile::append(path, addition->bytes, MaxBytes);
-    if (appended && added)
-        *added = *addition;
-    return appended;
+    if (!appended)
+        return appended;
+    return std::move(*addition);
 }
 
-Result UserDataFile::remove(const QString &path, const UserDataFile &loaded, qsizetype index,
-                            UserDataFile *after)
+ResultOf<UserDataFile> UserDataFile::remove(const QString &path, const UserDataFile &loaded,
+                                            qsizetype index)
 {
+    if (index < 0 || index >= loaded.entries().size())
+        return Result::failure(Result::Code::NoSuchEntry, {}, path);
     // The file may have been edited since the list was filled; taking out the bytes of
     // what was loaded would then cut into those edits.
     if (!ProgramPaths::fileExists(path))
         return Result::failure(Result::Code::ChangedOnDisk, {}, path);
-    const TextFile::ReadResult read = TextFile::read(path, MaxBytes);
-    if (!read.result)
-        return read.result;
-    if (read.bytes != loaded.bytes() || index < 0 || index >= loaded.entries().size())
+    const ResultOf<QByteArray> read = TextFile::read(path, MaxBytes);
+    if (!read)
+        return read.result();
+    if (*read != loaded.bytes())
         return Result::failure(Result::Code::ChangedOnDisk, {}, path);
 
     std::optional<UserDataFile> left = loaded.without(index);
     if (!left)
-        return Result::failure(Result::Code::Unencodable, {}, path);
+        return Result::failure(Result::Code::EncodingWouldChange, {}, path);
     // Checked once more right before the replace, for a program that takes no lock.
-    const Result replaced = TextFile::replace(path, left->bytes(), read.bytes);
-    if (replaced && after)
-        *after = std::move(*left);
-    return replaced;
+    if (const Result replaced = TextFile::replace(path, left->bytes(), *read); !replaced)
+        return replaced;
+    return std::move(*left);
 }

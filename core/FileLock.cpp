@@ -16,7 +16,7 @@ namespace {
 
 // Short, so that a waiting copy finds the lock free in the gap between two operations of
 // another; a lock's own wait (F_OFD_SETLKW) has no deadline, which a window cannot do without.
-constexpr std::chrono::milliseconds pollInterval{1};
+constexpr std::chrono::milliseconds PollInterval{1};
 
 bool namesFile(const QString &path, int fd)
 {
@@ -64,7 +64,7 @@ Result FileLock::acquire(const QString &path, Missing missing, std::chrono::mill
             } else if (std::chrono::steady_clock::now() >= deadline) {
                 return Result::busy(path);
             } else {
-                std::this_thread::sleep_for(pollInterval);
+                std::this_thread::sleep_for(PollInterval);
             }
         }
         if (namesFile(path, fd.get())) {

@@ -14,7 +14,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr mode_t lockFileMode = 0600;
+constexpr mode_t LockFileMode = 0600;
 
 } // namespace
 
@@ -50,7 +50,7 @@ SingleInstance::Claim SingleInstance::tryClaim(bool &retry)
     // program has ended. Never through a link, which could lead to a file of anyone's.
     Posix::Descriptor fd(::open(path.constData(),
                                 O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
-                                lockFileMode));
+                                LockFileMode));
     if (!fd.isOpen()) {
         m_reason = Posix::reason(errno);
         return Claim::Unavailable;
@@ -62,8 +62,8 @@ SingleInstance::Claim SingleInstance::tryClaim(bool &retry)
         return Claim::Unavailable;
     }
     // Ours, so whoever else could read it is shut out again.
-    if ((opened.st_mode & 07777) != lockFileMode)
-        (void)::fchmod(fd.get(), lockFileMode);
+    if ((opened.st_mode & 07777) != LockFileMode)
+        (void)::fchmod(fd.get(), LockFileMode);
     int locked;
     do
         locked = ::flock(fd.get(), LOCK_EX | LOCK_NB);

@@ -19,10 +19,10 @@
 
 namespace {
 
-constexpr QByteArrayView temporaryMarker = ".kaopita-tmp-";
-constexpr int randomLength = 6;
+constexpr QByteArrayView TemporaryMarker = ".kaopita-tmp-";
+constexpr int RandomLength = 6;
 // A long name is cut so that the temporary file's name still fits in NAME_MAX.
-constexpr qsizetype longestNamePart = 200;
+constexpr qsizetype LongestNamePart = 200;
 
 // Past a file-size limit (ulimit -f, a quota) the kernel would end the process with
 // SIGXFSZ part way through a write, leaving half a line; ignored, the write fails with
@@ -242,11 +242,11 @@ ResultOf<TextFile::Start> readFile(const QString &path, qint64 maxBytes, bool cu
 
 QByteArray randomSuffix()
 {
-    static constexpr char letters[] =
+    static constexpr char Letters[] =
         "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    QByteArray suffix(randomLength, Qt::Uninitialized);
+    QByteArray suffix(RandomLength, Qt::Uninitialized);
     for (char &c : suffix)
-        c = letters[QRandomGenerator::global()->bounded(int(sizeof letters - 1))];
+        c = Letters[QRandomGenerator::global()->bounded(int(sizeof Letters - 1))];
     return suffix;
 }
 
@@ -260,13 +260,13 @@ void keepAccess(int fd, const QByteArray &oldPath, const struct stat &old)
         if (::fchown(fd, old.st_uid, old.st_gid) != 0)
             (void)!::fchown(fd, uid_t(-1), old.st_gid);
     }
-    constexpr QByteArrayView accessAcl = "system.posix_acl_access";
+    constexpr QByteArrayView AccessAcl = "system.posix_acl_access";
     bool hadAcl = false;
     const ssize_t listed = ::llistxattr(oldPath.constData(), nullptr, 0);
     QByteArray names(std::max<ssize_t>(listed, 0), Qt::Uninitialized);
     const ssize_t size = listed > 0 ? ::llistxattr(oldPath.constData(), names.data(), size_t(names.size())) : 0;
     for (const QByteArray &name : names.left(std::max<ssize_t>(size, 0)).split('\0')) {
-        const bool acl = name == accessAcl;
+        const bool acl = name == AccessAcl;
         if (!acl && !name.startsWith("user."))
             continue;
         const ssize_t valueSize = ::lgetxattr(oldPath.constData(), name.constData(), nullptr, 0);
@@ -279,7 +279,7 @@ void keepAccess(int fd, const QByteArray &oldPath, const struct stat &old)
     }
     // A default ACL of the folder gave the new file entries the old one did not have.
     if (!hadAcl)
-        (void)::fremovexattr(fd, accessAcl.data());
+        (void)::fremovexattr(fd, AccessAcl.data());
     // Last: a change of owner clears the set-user-ID and set-group-ID bits, and the mode's
     // group bits are the copied ACL's mask, which they then keep.
     (void)!::fchmod(fd, old.st_mode & 07777);
@@ -336,12 +336,12 @@ ResultOf<TextFile::Start> TextFile::readStart(const QString &path, qint64 maxByt
 
 QByteArray TextFile::temporaryPrefix(const QByteArray &fileName)
 {
-    return '.' + fileName.left(longestNamePart) + temporaryMarker;
+    return '.' + fileName.left(LongestNamePart) + TemporaryMarker;
 }
 
 bool TextFile::isTemporaryName(QStringView name)
 {
-    return name.startsWith(u'.') && name.contains(QLatin1StringView(temporaryMarker));
+    return name.startsWith(u'.') && name.contains(QLatin1StringView(TemporaryMarker));
 }
 
 Result TextFile::replace(const QString &path, QByteArrayView bytes,
@@ -502,7 +502,7 @@ void TextFile::removeLeftovers(const QString &path)
     }
     while (const dirent *entry = ::readdir(dir)) {
         const QByteArrayView name(entry->d_name);
-        if (name.size() != prefix.size() + randomLength || !name.startsWith(prefix))
+        if (name.size() != prefix.size() + RandomLength || !name.startsWith(prefix))
             continue;
         struct stat info {};
         // Only what a replace makes: a regular file, never a link or a folder.

@@ -10,9 +10,9 @@
 
 namespace {
 
-constexpr QByteArrayView crLf("\r\n");
-constexpr QByteArrayView lf("\n");
-constexpr QByteArrayView cr("\r");
+constexpr QByteArrayView CrLf("\r\n");
+constexpr QByteArrayView Lf("\n");
+constexpr QByteArrayView Cr("\r");
 
 // An empty entry or a line end inside one would not come back as the same line.
 bool isOneLine(QStringView entry)
@@ -37,7 +37,7 @@ char32_t firstNotInCp932(QStringView text)
 
 // Lines are decoded a run at a time: for short lines the cost of each conversion call,
 // not of each byte, is what a large file's load time is made of.
-constexpr qsizetype linesPerRun = 64;
+constexpr qsizetype LinesPerRun = 64;
 
 // A run is the bytes from the start of its first line to the end of its last, line ends
 // included but the last. Both codecs keep CR and LF (and never yield either from other
@@ -90,8 +90,8 @@ struct LineCounts {
 // order mark is no part of the first line.
 LineCounts countLines(QByteArrayView bytes, qsizetype overlongBytes)
 {
-    if (bytes.startsWith(EncodingDetector::bom))
-        bytes = bytes.sliced(EncodingDetector::bom.size());
+    if (bytes.startsWith(EncodingDetector::Bom))
+        bytes = bytes.sliced(EncodingDetector::Bom.size());
     LineCounts counts;
     const char *const data = bytes.data();
     const qsizetype size = bytes.size();
@@ -140,7 +140,7 @@ Result lineTooLong(const QString &path, qsizetype lineNumber)
 
 UserDataFile::UserDataFile()
 {
-    m_format.lineEnd = crLf;
+    m_format.lineEnd = CrLf;
 }
 
 UserDataFile::Format UserDataFile::formatOf(QByteArrayView bytes)
@@ -149,7 +149,7 @@ UserDataFile::Format UserDataFile::formatOf(QByteArrayView bytes)
     const EncodingDetector::Detected detected = EncodingDetector::detect(bytes);
     format.encoding = detected.encoding;
     format.bom = detected.bom;
-    const QByteArrayView body = bytes.sliced(detected.bom ? EncodingDetector::bom.size() : 0);
+    const QByteArrayView body = bytes.sliced(detected.bom ? EncodingDetector::Bom.size() : 0);
 
     // Any byte but a line end is text; it is almost always the first, so this stops at once.
     const bool anyText = std::any_of(body.begin(), body.end(),
@@ -161,11 +161,11 @@ UserDataFile::Format UserDataFile::formatOf(QByteArrayView bytes)
     const bool anyCr = body.contains('\r');
     const bool anyLf = body.contains('\n');
     if (anyLf && !anyCr)
-        format.lineEnd = lf;
+        format.lineEnd = Lf;
     else if (anyCr && !anyLf)
-        format.lineEnd = cr;
+        format.lineEnd = Cr;
     else
-        format.lineEnd = crLf;
+        format.lineEnd = CrLf;
     format.lastLineOpen = LineSplitter::endsInsideLine(body);
     return format;
 }
@@ -200,7 +200,7 @@ UserDataFile UserDataFile::parse(QByteArray bytes)
     file.m_bytes = std::move(bytes);
     file.m_format = formatOf(file.m_bytes);
     // The byte order mark is no part of the first line.
-    const qsizetype bodyStart = file.m_format.bom ? EncodingDetector::bom.size() : 0;
+    const qsizetype bodyStart = file.m_format.bom ? EncodingDetector::Bom.size() : 0;
     const QByteArrayView body = QByteArrayView(file.m_bytes).sliced(bodyStart);
     QList<LineSplitter::Line> lines = LineSplitter::lines(body, LineSplitter::Empty::Skip);
 
@@ -214,8 +214,8 @@ UserDataFile UserDataFile::parse(QByteArray bytes)
         inFile.start += bodyStart;
         file.m_lines.append(inFile);
     };
-    for (qsizetype first = 0; first < lines.size(); first += linesPerRun) {
-        const qsizetype count = std::min(linesPerRun, lines.size() - first);
+    for (qsizetype first = 0; first < lines.size(); first += LinesPerRun) {
+        const qsizetype count = std::min(LinesPerRun, lines.size() - first);
         const LineSplitter::Line &last = lines[first + count - 1];
         const qsizetype runStart = lines[first].start;
         const QString text = decode(body.sliced(runStart, last.start + last.size - runStart));
@@ -252,9 +252,9 @@ std::optional<UserDataFile::Addition> UserDataFile::additionFor(const Format &fo
             return std::nullopt;
         addition.entry = text.toString();
         addition.wholeFile = true;
-        addition.bytes = EncodingDetector::bom.toByteArray();
+        addition.bytes = EncodingDetector::Bom.toByteArray();
         addition.bytes += *encoded;
-        addition.bytes += crLf;
+        addition.bytes += CrLf;
         addition.lineSize = encoded->size();
         return addition;
     }
@@ -332,7 +332,7 @@ void UserDataFile::add(const Addition &addition)
     // file has changed on disk since, and the bytes here go on differing from it, so that
     // a deletion is refused.
     const qsizetype oldSize = m_bytes.size();
-    const qsizetype lineStart = addition.wholeFile ? EncodingDetector::bom.size() : addition.closing;
+    const qsizetype lineStart = addition.wholeFile ? EncodingDetector::Bom.size() : addition.closing;
     if (addition.closing > 0 && !m_lines.isEmpty() && m_lines.last().end() == oldSize
         && m_lines.last().endSize == 0)
         m_lines.last().endSize = addition.closing;
@@ -351,7 +351,7 @@ std::optional<UserDataFile> UserDataFile::without(qsizetype index) const
     if (m_entries.size() == 1) {
         QByteArray bytes;
         if (m_format.bom)
-            bytes += EncodingDetector::bom;
+            bytes += EncodingDetector::Bom;
         bytes += m_format.lineEnd;
         return parse(bytes);
     }
@@ -359,7 +359,7 @@ std::optional<UserDataFile> UserDataFile::without(qsizetype index) const
     const LineSplitter::Line &gone = m_lines[index];
     const qsizetype goneSize = gone.size + gone.endSize;
     QByteArray bytes;
-    bytes.reserve(m_bytes.size() - goneSize + EncodingDetector::bom.size());
+    bytes.reserve(m_bytes.size() - goneSize + EncodingDetector::Bom.size());
     bytes.append(QByteArrayView(m_bytes).first(gone.start));
     bytes.append(QByteArrayView(m_bytes).sliced(gone.start + goneSize));
 
@@ -373,7 +373,7 @@ std::optional<UserDataFile> UserDataFile::without(qsizetype index) const
     if (EncodingDetector::detect(bytes) != before) {
         if (m_format.encoding == Encoding::Cp932)
             return std::nullopt;
-        bytes.prepend(EncodingDetector::bom);
+        bytes.prepend(EncodingDetector::Bom);
     }
 
     UserDataFile after;
@@ -392,7 +392,7 @@ std::optional<UserDataFile> UserDataFile::without(qsizetype index) const
 
 QList<LineSplitter::Line> UserDataFile::entryLinesOf(QByteArrayView bytes, const Format &format)
 {
-    const qsizetype bodyStart = format.bom ? EncodingDetector::bom.size() : 0;
+    const qsizetype bodyStart = format.bom ? EncodingDetector::Bom.size() : 0;
     QList<LineSplitter::Line> lines =
         LineSplitter::lines(bytes.sliced(bodyStart), LineSplitter::Empty::Skip);
     for (LineSplitter::Line &line : lines)

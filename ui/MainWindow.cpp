@@ -15,7 +15,7 @@
 #include "MessageBox.h"
 #include "NewFileDialog.h"
 #include "RegisterDialog.h"
-#include "ToHalfWidth.h"
+#include "HalfWidth.h"
 #include "Twips.h"
 #include "WindowFont.h"
 #include "WindowPlacement.h"
@@ -410,7 +410,7 @@ void MainWindow::listEntryChosen()
     QString text = m_list->currentText();
     if (!text.isEmpty()) {
         if (m_halfWidthBox->isChecked())
-            text = ToHalfWidth(text);
+            text = HalfWidth::convert(text);
         // One setText replaces every format the clipboard held.
         QGuiApplication::clipboard()->setText(text, QClipboard::Clipboard);
         // Named before the focus moves, so that a screen reader tells what was copied.

@@ -9,6 +9,7 @@
 #include "ResultChecks.h"
 #include "UnprivilegedUser.h"
 #include "UnstorableEntries.h"
+#include "UserDataFormats.h"
 
 #include <QDir>
 #include <QFile>
@@ -324,6 +325,10 @@ void tst_UserDataFile::format_data()
     QTest::newRow("NEC and IBM codes as Windows reads them")
         << "\xFA\x4A\xED\x40\x87\x90\xEE\xEF\xFA\x58\r\n"_ba << Encoding::Cp932 << false << "\r\n"_ba
         << QStringList{u"Ⅰ纊≒ⅰ㈱"_s};
+    // The formats the user's list and the window read too.
+    for (const UserDataFormat &shared : userDataFormats())
+        QTest::newRow(shared.row) << shared.bytes << shared.encoding << shared.bom << shared.lineEnd
+                                  << shared.entries;
 }
 
 void tst_UserDataFile::format()

@@ -9,6 +9,7 @@
 #include "ResultChecks.h"
 #include "TextFile.h"
 #include "UnstorableEntries.h"
+#include "UserDataFormats.h"
 #include "UserDataFile.h"
 
 #include <QFileInfo>
@@ -106,16 +107,19 @@ private slots:
 
         const auto utf8 = [](const QString &text) { return text.toUtf8(); };
         const QByteArray bom("\xEF\xBB\xBF");
+        // The file formats the other layers read too.
+        const auto bytesOf = [](const char *format) { return userDataFormat(format).bytes; };
+        const auto entriesOf = [](const char *format) { return userDataFormat(format).entries; };
         QTest::newRow("CP932 CR LF, wave dash stored as its twin")
-            << "(^_^)\r\n\x8a\xe7\r\n"_ba << QStringList{u"(^_^)"_s, u"顔"_s}
+            << bytesOf("CP932, CR LF") << entriesOf("CP932, CR LF")
             << u"(＾－＾)\u301C"_s << u"(＾－＾)～"_s << "(\x81\x4f\x81\x7c\x81\x4f)\x81\x60\r\n"_ba
             << 0 << "\x8a\xe7\r\n(\x81\x4f\x81\x7c\x81\x4f)\x81\x60\r\n"_ba;
-        QTest::newRow("CP932 LF") << "a\n\x8a\xe7\n"_ba << QStringList{u"a"_s, u"顔"_s}
+        QTest::newRow("CP932 LF") << bytesOf("CP932, LF") << entriesOf("CP932, LF")
                                   << u"b"_s << u"b"_s << "b\n"_ba << 1 << "a\nb\n"_ba;
-        QTest::newRow("lone CR") << "a\r\x8a\xe7\r"_ba << QStringList{u"a"_s, u"顔"_s}
+        QTest::newRow("lone CR") << bytesOf("CP932, CR alone") << entriesOf("CP932, CR alone")
                                  << u"b"_s << u"b"_s << "b\r"_ba << 0 << "\x8a\xe7\rb\r"_ba;
         QTest::newRow("UTF-8 CR LF, as GNOME's editor saves")
-            << utf8(u"(´・ω・`)\r\n(・∀・)\r\n"_s) << QStringList{u"(´・ω・`)"_s, u"(・∀・)"_s}
+            << bytesOf("UTF-8, CR LF") << entriesOf("UTF-8, CR LF")
             << u"\u301C"_s << u"\u301C"_s << utf8(u"\u301C\r\n"_s)
             << 0 << utf8(u"(・∀・)\r\n\u301C\r\n"_s);
         QTest::newRow("UTF-8 LF, as FeatherPad saves")
@@ -123,32 +127,33 @@ private slots:
             << u"(^_^)😀"_s << u"(^_^)😀"_s << utf8(u"(^_^)😀\n"_s)
             << 1 << utf8(u"(´・ω・`)\n(^_^)😀\n"_s);
         QTest::newRow("UTF-8 with a byte order mark")
-            << bom + utf8(u"(・∀・)\r\nb\r\n"_s) << QStringList{u"(・∀・)"_s, u"b"_s}
+            << bytesOf("UTF-8 with a byte order mark") << entriesOf("UTF-8 with a byte order mark")
             << u"c"_s << u"c"_s << "c\r\n"_ba << 0 << bom + "b\r\nc\r\n";
         QTest::newRow("NEC and IBM codes")
-            << "\xFA\x4A\r\n\xED\x40\r\n\x87\x90\r\n"_ba << QStringList{u"Ⅰ"_s, u"纊"_s, u"≒"_s}
+            << bytesOf("CP932, NEC and IBM codes one a line")
+            << entriesOf("CP932, NEC and IBM codes one a line")
             << u"≒"_s << u"≒"_s << "\x81\xE0\r\n"_ba << 1 << "\xFA\x4A\r\n\x87\x90\r\n\x81\xE0\r\n"_ba;
         QTest::newRow("bytes of no character, no last line end")
             << "x\x81\r\n\xff\xa0\r\nok"_ba
             << QStringList{u"x"_s + escape(0x81), escape(0xFF) + escape(0xA0), u"ok"_s}
             << u"y"_s << u"y"_s << "\r\ny\r\n"_ba << 2 << "x\x81\r\n\xff\xa0\r\ny\r\n"_ba;
-        QTest::newRow("empty lines") << "\r\na\r\n\r\n\r\nb\r\n\r\n"_ba << QStringList{u"a"_s, u"b"_s}
+        QTest::newRow("empty lines") << bytesOf("empty lines skipped") << entriesOf("empty lines skipped")
                                      << u"c"_s << u"c"_s << "c\r\n"_ba
                                      << 0 << "\r\n\r\n\r\nb\r\n\r\nc\r\n"_ba;
-        QTest::newRow("no last line end") << "a\r\nb"_ba << QStringList{u"a"_s, u"b"_s}
+        QTest::newRow("no last line end") << bytesOf("no last line end") << entriesOf("no last line end")
                                           << u"c"_s << u"c"_s << "\r\nc\r\n"_ba
                                           << 1 << "a\r\nc\r\n"_ba;
         QTest::newRow("ASCII only: CP932") << "(^_^)\n(;_;)\n"_ba << QStringList{u"(^_^)"_s, u"(;_;)"_s}
                                            << u"顔"_s << u"顔"_s << "\x8a\xe7\n"_ba
                                            << 0 << "(;_;)\n\x8a\xe7\n"_ba;
-        // Ambiguous: 2-byte sequences alone do not make a file UTF-8.
         QTest::newRow("UTF-8 of 2-byte characters only reads as CP932")
-            << utf8(u"(´Д`)\r\n"_s) << QStringList{Cp932Codec().decode(utf8(u"(´Д`)"_s))}
+            << bytesOf("UTF-8 of 2-byte characters only reads as CP932")
+            << entriesOf("UTF-8 of 2-byte characters only reads as CP932")
             << u"顔"_s << u"顔"_s << "\x8a\xe7\r\n"_ba << 0 << "\x8a\xe7\r\n"_ba;
-        // Unless CP932 cannot read them: CD 9C CA 96 20 ends in a lead byte before a space.
         const QString lenny = u"( ͡° ͜ʖ ͡°)"_s;
         QTest::newRow("UTF-8 of 2-byte characters that CP932 cannot read")
-            << utf8(lenny + u"\n(´Д`)\n"_s) << QStringList{lenny, u"(´Д`)"_s}
+            << bytesOf("UTF-8 of 2-byte characters that CP932 cannot read")
+            << entriesOf("UTF-8 of 2-byte characters that CP932 cannot read")
             << u"(´ω`)"_s << u"(´ω`)"_s << utf8(u"(´ω`)\n"_s) << 1 << utf8(lenny + u"\n(´ω`)\n"_s);
     }
     void fixtureFile_loadRegisterDelete()

@@ -12,13 +12,7 @@ class [[nodiscard]] ResultOf
 {
 public:
     ResultOf(T value) : m_value(std::move(value)) {}
-    ResultOf(Result failure) : m_result(std::move(failure))
-    {
-        Q_ASSERT(!m_result.isOk());
-        // A failure handed in as Ok would read as a success without a value.
-        if (m_result.isOk())
-            m_result = Result::failure(Result::Code::ReadFailed);
-    }
+    ResultOf(Result failure) : m_result(std::move(failure)) { Q_ASSERT(!m_result.isOk()); }
 
     bool isOk() const { return m_value.has_value(); }
     explicit operator bool() const { return isOk(); }

@@ -26,6 +26,7 @@ public:
         TooLarge,        // more bytes than the program takes in one file
         Busy,            // another copy kept the file locked longer than a user waits
         LinkNotOwned,    // a symbolic link of another user on the way to the file
+        OwnedByAnother,  // a file of another user where the program's own should be
         TooManyEntries,  // more entries than the list can hold
         LineTooLong,     // a line longer than an entry may be
     };

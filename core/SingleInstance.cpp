@@ -10,8 +10,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-using namespace Qt::StringLiterals;
-
 namespace {
 
 constexpr mode_t LockFileMode = 0600;
@@ -39,7 +37,7 @@ SingleInstance::Claim SingleInstance::claim()
         if (!retry)
             return claimed;
     }
-    m_reason = Posix::reason(EAGAIN);
+    m_failure = Result::failure(Result::Code::OpenFailed, Posix::reason(EAGAIN), m_lockFilePath);
     return Claim::Unavailable;
 }
 
@@ -52,13 +50,14 @@ SingleInstance::Claim SingleInstance::tryClaim(bool &retry)
                                 O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
                                 LockFileMode));
     if (!fd.isOpen()) {
-        m_reason = Posix::reason(errno);
+        m_failure = Result::failure(Result::Code::OpenFailed, Posix::reason(errno), m_lockFilePath);
         return Claim::Unavailable;
     }
     struct stat opened {};
     if (::fstat(fd.get(), &opened) != 0 || !S_ISREG(opened.st_mode) || opened.st_uid != ::geteuid()) {
-        m_reason = S_ISREG(opened.st_mode) ? u"ほかのユーザーのファイルです。"_s
-                                           : u"通常のファイルではありません。"_s;
+        m_failure = S_ISREG(opened.st_mode)
+            ? Result::failure(Result::Code::OwnedByAnother, {}, m_lockFilePath)
+            : Result::notRegularFile(m_lockFilePath);
         return Claim::Unavailable;
     }
     // Ours, so whoever else could read it is shut out again.
@@ -72,7 +71,7 @@ SingleInstance::Claim SingleInstance::tryClaim(bool &retry)
         const int error = errno;
         if (error == EWOULDBLOCK)
             return Claim::HeldByAnother;
-        m_reason = Posix::reason(error);
+        m_failure = Result::failure(Result::Code::OpenFailed, Posix::reason(error), m_lockFilePath);
         return Claim::Unavailable;
     }
     // The lock counts only on the file that still has the name: one removed meanwhile

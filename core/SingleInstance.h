@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Posix.h"
+#include "Result.h"
 
 #include <QString>
 
@@ -28,13 +29,13 @@ public:
     // Lets a new copy start at once, while this one still finishes.
     void release();
     bool isHeld() const { return m_fd.isOpen(); }
-    // The system's reason when the claim was Unavailable.
-    const QString &reason() const { return m_reason; }
+    // Why the claim was Unavailable.
+    const Result &failure() const { return m_failure; }
 
 private:
     Claim tryClaim(bool &retry);
 
     QString m_lockFilePath;
-    QString m_reason;
+    Result m_failure;
     Posix::Descriptor m_fd;
 };

@@ -29,6 +29,8 @@ QString reason(const Result &result)
         return u"ほかのかおぴたがファイルを使用中です。"_s;
     case Result::Code::LinkNotOwned:
         return u"ほかのユーザーのシンボリックリンクはたどりません。"_s;
+    case Result::Code::OwnedByAnother:
+        return u"ほかのユーザーのファイルです。"_s;
     case Result::Code::ProgramFile:
         return u"かおぴたのファイルはユーザーデータにできません。"_s;
     case Result::Code::TooManyEntries:

@@ -24,6 +24,7 @@ inline const char *resultCodeName(Result::Code code)
     case Result::Code::TooLarge: return "TooLarge";
     case Result::Code::Busy: return "Busy";
     case Result::Code::LinkNotOwned: return "LinkNotOwned";
+    case Result::Code::OwnedByAnother: return "OwnedByAnother";
     case Result::Code::TooManyEntries: return "TooManyEntries";
     case Result::Code::LineTooLong: return "LineTooLong";
     }

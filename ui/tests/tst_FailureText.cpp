@@ -23,6 +23,8 @@ private slots:
         QTest::newRow("busy") << Result::busy(path) << u"ほかのかおぴたがファイルを使用中です。"_s;
         QTest::newRow("another user's link")
             << Result::linkNotOwned(path) << u"ほかのユーザーのシンボリックリンクはたどりません。"_s;
+        QTest::newRow("another user's file")
+            << Result::failure(Result::Code::OwnedByAnother, {}, path) << u"ほかのユーザーのファイルです。"_s;
         QTest::newRow("a program file")
             << Result::programFile(path) << u"かおぴたのファイルはユーザーデータにできません。"_s;
         QTest::newRow("too many entries, the limit grouped")

@@ -1,5 +1,6 @@
 #include "ClipboardKeeper.h"
 #include "KeeperProtocol.h"
+#include "Posix.h"
 
 #include <QClipboard>
 #include <QDeadlineTimer>
@@ -59,25 +60,6 @@ xcb_window_t selectionOwner(const char *name)
     const xcb_window_t window = owner->owner;
     std::free(owner);
     return window;
-}
-
-QString systemReason(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
-}
-
-bool writeAll(int fd, QByteArrayView bytes)
-{
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t written = ::write(fd, bytes.data() + done, size_t(bytes.size() - done));
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        done += written;
-    }
-    return true;
 }
 
 // The display Qt opened, which `-display` may have named where DISPLAY names another or
@@ -144,6 +126,16 @@ int spawnKeeper(const QString &executable, int input, int output, pid_t *pid)
     return error;
 }
 
+bool makePipe(Posix::Descriptor (&ends)[2])
+{
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0)
+        return false;
+    ends[0].reset(fds[0]);
+    ends[1].reset(fds[1]);
+    return true;
+}
+
 // Waits for the keeper's one byte; until then this process still answers pastes.
 char awaitKeeper(int fd)
 {
@@ -174,30 +166,25 @@ Result ClipboardKeeper::handOver(const QString &programFolder)
 {
     const QByteArray message = QByteArray::number(selectionOwner("CLIPBOARD")) + '\n'
         + QGuiApplication::clipboard()->text(QClipboard::Clipboard).toUtf8();
-    int input[2];
-    int ready[2];
-    if (::pipe2(input, O_CLOEXEC) != 0)
-        return Result::failure(Result::Code::LaunchFailed, systemReason(errno));
-    if (::pipe2(ready, O_CLOEXEC) != 0) {
-        const int error = errno;
-        ::close(input[0]);
-        ::close(input[1]);
-        return Result::failure(Result::Code::LaunchFailed, systemReason(error));
-    }
+    // Each pipe's ends, read end first.
+    Posix::Descriptor input[2];
+    Posix::Descriptor ready[2];
+    if (!makePipe(input) || !makePipe(ready))
+        return Result::failure(Result::Code::LaunchFailed, Posix::reason(errno));
     const QString executable =
         programFolder + u'/' + QLatin1StringView(KeeperProtocol::ExecutableName);
     pid_t pid = 0;
-    const int spawned = spawnKeeper(executable, input[0], ready[1], &pid);
-    ::close(input[0]);
-    ::close(ready[1]);
+    const int spawned = spawnKeeper(executable, input[0].get(), ready[1].get(), &pid);
+    input[0].reset();
+    ready[1].reset();
     // A keeper that ended early must not end this process by SIGPIPE.
     ::signal(SIGPIPE, SIG_IGN);
-    const bool sent = spawned == 0 && writeAll(input[1], message);
-    ::close(input[1]);
-    const char answer = sent ? awaitKeeper(ready[0]) : char(0);
-    ::close(ready[0]);
+    const bool sent = spawned == 0 && Posix::writeAll(input[1].get(), message) == 0;
+    input[1].reset();
+    const char answer = sent ? awaitKeeper(ready[0].get()) : char(0);
+    ready[0].reset();
     if (spawned != 0)
-        return Result::failure(Result::Code::LaunchFailed, systemReason(spawned), executable);
+        return Result::failure(Result::Code::LaunchFailed, Posix::reason(spawned), executable);
     if (answer == KeeperProtocol::Ready || answer == KeeperProtocol::NothingToKeep)
         return Result::ok();
     return Result::failure(Result::Code::LaunchFailed,

@@ -9,13 +9,13 @@
 // "kaopita-clipboard" beside the executable, keeps serving it on the display this
 // process used: no window, no one-copy lock, no terminal or pipe of the caller, until
 // another program takes the clipboard or the display goes away.
-class ClipboardKeeper
-{
-public:
-    // At the program's end: whether the text this process has on the clipboard would be
-    // lost with it.
-    static bool isNeeded();
-    // Starts a keeper for that text and waits until it serves it, answering requests for
-    // the clipboard meanwhile.
-    static Result handOver(const QString &programFolder);
-};
+namespace ClipboardKeeper {
+
+// At the program's end: whether the text this process has on the clipboard would be
+// lost with it.
+bool isNeeded();
+// Starts a keeper for that text and waits until it serves it, answering requests for
+// the clipboard meanwhile.
+Result handOver(const QString &programFolder);
+
+} // namespace ClipboardKeeper

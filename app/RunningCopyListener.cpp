@@ -1,5 +1,6 @@
 #include "RunningCopyListener.h"
 
+#include "Posix.h"
 #include "ProgramPaths.h"
 
 #include <QFile>
@@ -22,21 +23,11 @@ namespace {
 // How long a connected start may take to hand over its few bytes.
 constexpr int RequestMilliseconds = 1000;
 
-// A descriptor of the program folder, closed on leaving the scope.
-struct Folder {
-    explicit Folder(const QString &path)
-        : fd(::open(QFile::encodeName(path).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC))
-    {
-    }
-    ~Folder()
-    {
-        if (fd >= 0)
-            ::close(fd);
-    }
-    Folder(const Folder &) = delete;
-    Folder &operator=(const Folder &) = delete;
-    const int fd;
-};
+// A descriptor of the program folder.
+Posix::Descriptor openFolder(const QString &path)
+{
+    return Posix::Descriptor(::open(QFile::encodeName(path).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+}
 
 // The request's bytes, read until the empty line that ends it, the end of the stream, the
 // size limit or the deadline.
@@ -76,10 +67,8 @@ RunningCopyListener::~RunningCopyListener()
 
 bool RunningCopyListener::fail(const QString &what)
 {
-    m_reason = what + u": "_s + QString::fromLocal8Bit(std::strerror(errno));
-    if (m_fd >= 0)
-        ::close(m_fd);
-    m_fd = -1;
+    m_reason = what + u": "_s + Posix::reason(errno);
+    m_fd.reset();
     return false;
 }
 
@@ -88,50 +77,51 @@ bool RunningCopyListener::listen(const QString &programFolder)
     m_programFolder = programFolder;
     const QByteArray name = QFile::encodeName(ProgramPaths::socketName());
     const QString path = ProgramPaths::joinProgramFolder(programFolder, ProgramPaths::socketName());
-    Folder folder(programFolder);
-    if (folder.fd < 0)
+    const Posix::Descriptor folder = openFolder(programFolder);
+    if (!folder.isOpen())
         return fail(programFolder);
     struct stat existing {};
-    if (::fstatat(folder.fd, name.constData(), &existing, AT_SYMLINK_NOFOLLOW) == 0) {
+    if (::fstatat(folder.get(), name.constData(), &existing, AT_SYMLINK_NOFOLLOW) == 0) {
         if (!S_ISSOCK(existing.st_mode) || existing.st_uid != ::getuid()) {
             errno = EEXIST;
             return fail(path);
         }
         // Left by a copy that was killed: no copy but this one can be listening.
-        if (::unlinkat(folder.fd, name.constData(), 0) != 0 && errno != ENOENT)
+        if (::unlinkat(folder.get(), name.constData(), 0) != 0 && errno != ENOENT)
             return fail(path);
     }
 
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
-    const QByteArray bound = "/proc/self/fd/" + QByteArray::number(folder.fd) + '/' + name;
+    const QByteArray bound = "/proc/self/fd/" + QByteArray::number(folder.get()) + '/' + name;
     std::memcpy(address.sun_path, bound.constData(), size_t(bound.size()));
-    m_fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (m_fd < 0)
+    m_fd.reset(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+    if (!m_fd.isOpen())
         return fail(path);
     // Made 0600 from the start, so no other user can ever connect.
     const mode_t mask = ::umask(0177);
-    const int result = ::bind(m_fd, reinterpret_cast<const sockaddr *>(&address), sizeof address);
+    const int result = ::bind(m_fd.get(), reinterpret_cast<const sockaddr *>(&address), sizeof address);
     ::umask(mask);
     if (result != 0)
         return fail(path);
     struct stat made {};
-    if (::fstatat(folder.fd, name.constData(), &made, AT_SYMLINK_NOFOLLOW) != 0)
+    if (::fstatat(folder.get(), name.constData(), &made, AT_SYMLINK_NOFOLLOW) != 0)
         return fail(path);
     m_device = made.st_dev;
     m_inode = made.st_ino;
-    if (::listen(m_fd, 8) != 0)
+    if (::listen(m_fd.get(), 8) != 0)
         return fail(path);
-    m_notifier = new QSocketNotifier(m_fd, QSocketNotifier::Read, this);
+    m_notifier = new QSocketNotifier(m_fd.get(), QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &RunningCopyListener::accept);
     return true;
 }
 
 void RunningCopyListener::accept()
 {
-    const int connection = ::accept4(m_fd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
-    if (connection < 0)
+    Posix::Descriptor accepted(::accept4(m_fd.get(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
+    if (!accepted.isOpen())
         return;
+    const int connection = accepted.get();
     std::optional<StartRequest> request;
     if (StartRequest::peerIsThisUser(connection))
         request = StartRequest::decode(readRequest(connection));
@@ -140,23 +130,22 @@ void RunningCopyListener::accept()
         static constexpr char Answer[] = "ok\n";
         [[maybe_unused]] const ssize_t sent = ::send(connection, Answer, sizeof Answer - 1, MSG_NOSIGNAL);
     }
-    ::close(connection);
+    accepted.reset();
     if (request)
         emit startRequested(*request);
 }
 
 void RunningCopyListener::close()
 {
-    if (m_fd < 0)
+    if (!m_fd.isOpen())
         return;
     delete m_notifier;
     m_notifier = nullptr;
-    ::close(m_fd);
-    m_fd = -1;
-    Folder folder(m_programFolder);
+    m_fd.reset();
+    const Posix::Descriptor folder = openFolder(m_programFolder);
     const QByteArray name = QFile::encodeName(ProgramPaths::socketName());
     struct stat now {};
-    if (folder.fd >= 0 && ::fstatat(folder.fd, name.constData(), &now, AT_SYMLINK_NOFOLLOW) == 0
+    if (folder.isOpen() && ::fstatat(folder.get(), name.constData(), &now, AT_SYMLINK_NOFOLLOW) == 0
         && now.st_dev == m_device && now.st_ino == m_inode)
-        ::unlinkat(folder.fd, name.constData(), 0);
+        ::unlinkat(folder.get(), name.constData(), 0);
 }

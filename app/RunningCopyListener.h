@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Posix.h"
 #include "StartRequest.h"
 
 #include <QObject>
@@ -35,7 +36,7 @@ private:
 
     QString m_programFolder;
     QString m_reason;
-    int m_fd = -1;
+    Posix::Descriptor m_fd;
     dev_t m_device = 0;
     ino_t m_inode = 0;
     QSocketNotifier *m_notifier = nullptr;

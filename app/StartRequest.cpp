@@ -77,32 +77,26 @@ std::optional<StartRequest> StartRequest::decode(const QByteArray &bytes)
     return request;
 }
 
-int StartRequest::connectTo(const QString &programFolder)
+Posix::Descriptor StartRequest::connectTo(const QString &programFolder)
 {
-    const int folder = ::open(QFile::encodeName(programFolder).constData(),
-                              O_PATH | O_DIRECTORY | O_CLOEXEC);
-    if (folder < 0)
-        return -1;
+    const Posix::Descriptor folder(::open(QFile::encodeName(programFolder).constData(),
+                                          O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!folder.isOpen())
+        return {};
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
-    const QByteArray path = "/proc/self/fd/" + QByteArray::number(folder) + '/'
+    const QByteArray path = "/proc/self/fd/" + QByteArray::number(folder.get()) + '/'
         + QFile::encodeName(ProgramPaths::socketName());
     std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    Posix::Descriptor fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
     int connected = -1;
-    if (fd >= 0) {
+    if (fd.isOpen()) {
         do
-            connected = ::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address);
+            connected = ::connect(fd.get(), reinterpret_cast<const sockaddr *>(&address), sizeof address);
         while (connected != 0 && errno == EINTR);
     }
-    const int error = errno;
-    ::close(folder);
-    if (connected != 0) {
-        if (fd >= 0)
-            ::close(fd);
-        errno = error;
-        return -1;
-    }
+    if (connected != 0)
+        return {};
     return fd;
 }
 
@@ -117,9 +111,10 @@ bool StartRequest::peerIsThisUser(int fd)
 bool StartRequest::send(const QString &programFolder, int timeoutMs) const
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    const int fd = connectTo(programFolder);
-    if (fd < 0)
+    const Posix::Descriptor connection = connectTo(programFolder);
+    if (!connection.isOpen())
         return false;
+    const int fd = connection.get();
     // The launch feedback id and the token go to nobody but this user's own copy.
     bool answered = peerIsThisUser(fd);
     const QByteArray bytes = encode();
@@ -141,6 +136,5 @@ bool StartRequest::send(const QString &programFolder, int timeoutMs) const
         else if (count == 0 || (errno != EINTR && (errno != EAGAIN || !waitFor(fd, POLLIN, deadline))))
             answered = false;
     }
-    ::close(fd);
     return answered && std::strcmp(reply, Answer) == 0;
 }

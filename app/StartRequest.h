@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Posix.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -28,10 +30,10 @@ public:
     // Empty when the bytes are not a whole request.
     static std::optional<StartRequest> decode(const QByteArray &bytes);
 
-    // A connected or listening socket at the socket's place in the folder; -1 and errno on
-    // failure. The path goes through the folder's descriptor, so a deep folder still fits
+    // A connected socket to the one at the socket's place in the folder; not open when
+    // none could be had. The path goes through the folder's descriptor, so a deep folder still fits
     // a socket address.
-    static int connectTo(const QString &programFolder);
+    static Posix::Descriptor connectTo(const QString &programFolder);
     // Whether the process at the other end of the socket runs as this user.
     static bool peerIsThisUser(int fd);
     // The longest request either side takes.

@@ -1,5 +1,7 @@
 #include "UnixSignalWatcher.h"
 
+#include "Posix.h"
+
 #include <QSocketNotifier>
 
 #include <csignal>
@@ -7,15 +9,18 @@
 #include <unistd.h>
 
 namespace {
-int signalPipe[2] = {-1, -1};
+Posix::Descriptor signalPipe[2];
 constexpr int WatchedSignals[] = {SIGTERM, SIGINT, SIGHUP};
 }
 
 UnixSignalWatcher::UnixSignalWatcher(QObject *parent) : QObject(parent)
 {
-    if (::pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0)
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0)
         return;
-    m_notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, this);
+    signalPipe[0].reset(ends[0]);
+    signalPipe[1].reset(ends[1]);
+    m_notifier = new QSocketNotifier(signalPipe[0].get(), QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &UnixSignalWatcher::readPipe);
     struct sigaction action = {};
     action.sa_handler = &UnixSignalWatcher::handle;
@@ -29,23 +34,20 @@ UnixSignalWatcher::~UnixSignalWatcher()
 {
     for (int number : WatchedSignals)
         ::signal(number, SIG_DFL);
-    for (int &fd : signalPipe) {
-        if (fd >= 0)
-            ::close(fd);
-        fd = -1;
-    }
+    for (Posix::Descriptor &fd : signalPipe)
+        fd.reset();
 }
 
 void UnixSignalWatcher::handle(int signalNumber)
 {
     // Only async-signal-safe work here: one byte into the pipe.
     const unsigned char byte = static_cast<unsigned char>(signalNumber);
-    [[maybe_unused]] const ssize_t written = ::write(signalPipe[1], &byte, 1);
+    [[maybe_unused]] const ssize_t written = ::write(signalPipe[1].get(), &byte, 1);
 }
 
 void UnixSignalWatcher::readPipe()
 {
     unsigned char byte = 0;
-    while (::read(signalPipe[0], &byte, 1) == 1)
+    while (::read(signalPipe[0].get(), &byte, 1) == 1)
         emit received(byte);
 }

@@ -1,4 +1,5 @@
 #include "ClipboardKeeper.h"
+#include "FailureText.h"
 #include "MainWindow.h"
 #include "ProgramPaths.h"
 #include "QtTranslation.h"
@@ -42,7 +43,7 @@ int main(int argc, char *argv[])
     }
     if (claim == SingleInstance::Claim::Unavailable)
         std::fprintf(stderr, "kaopita: %s: %s\n", qUtf8Printable(paths.lockFilePath()),
-                     qUtf8Printable(instance.reason()));
+                     qUtf8Printable(FailureText::reason(instance.failure())));
 
     QGuiApplication::setDesktopFileName(u"org.example.Kaopita"_s);
     QtTranslation::install();

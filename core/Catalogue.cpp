@@ -17,7 +17,7 @@ namespace {
 // program start, and a genre list only wraps them when it is asked for.
 
 // 笑い (button 1), 49 entries
-constexpr QStringView kLaughter[] = {
+constexpr QStringView Laughter[] = {
     u"(^o^)", // "(^o^)"
     u"(^O^)", // "(^O^)"
     u"(^^)", // "(^^)"
@@ -70,7 +70,7 @@ constexpr QStringView kLaughter[] = {
 };
 
 // 怒り (button 2), 16 entries
-constexpr QStringView kAnger[] = {
+constexpr QStringView Anger[] = {
     u"(\uFF40_\u00B4\uFF92)", // "(｀_´ﾒ)"
     u"(-_-X)", // "(-_-X)"
     u"(-_-#)", // "(-_-#)"
@@ -90,7 +90,7 @@ constexpr QStringView kAnger[] = {
 };
 
 // 照れ (button 3), 20 entries
-constexpr QStringView kEmbarrassment[] = {
+constexpr QStringView Embarrassment[] = {
     u"(;^_^A", // "(;^_^A"
     u"(^^\u309E", // "(^^ゞ"
     u"(^-^;)\u309D", // "(^-^;)ゝ"
@@ -114,7 +114,7 @@ constexpr QStringView kEmbarrassment[] = {
 };
 
 // 無表情 (button 4), 21 entries
-constexpr QStringView kBlankFace[] = {
+constexpr QStringView BlankFace[] = {
     u"(-_-;;", // "(-_-;;"
     u"(-\uFF61-)", // "(-｡-)"
     u"(-,-)", // "(-,-)"
@@ -139,7 +139,7 @@ constexpr QStringView kBlankFace[] = {
 };
 
 // 泣き (button 5), 18 entries
-constexpr QStringView kCrying[] = {
+constexpr QStringView Crying[] = {
     u"(>_<)", // "(>_<)"
     u"(T_T)", // "(T_T)"
     u"(ToT)", // "(ToT)"
@@ -161,7 +161,7 @@ constexpr QStringView kCrying[] = {
 };
 
 // 驚き (button 6), 30 entries
-constexpr QStringView kSurprise[] = {
+constexpr QStringView Surprise[] = {
     u"(\uFF65\uFF65\?)", // "(･･?)"
     u"('_'\?) \u307B\u3084\uFF1F", // "('_'?) ほや？"
     u"\?(\uFF65_\uFF65)\? ", // "?(･_･)? "
@@ -195,7 +195,7 @@ constexpr QStringView kSurprise[] = {
 };
 
 // その他 (button 7), 65 entries
-constexpr QStringView kOther[] = {
+constexpr QStringView Other[] = {
     u"(\uFF89_\uFF65\uFF61)\u30A2\u30EA\u30AC\u30C8", // "(ﾉ_･｡)アリガト"
     u"('-'*)\u30AA\u30CF\u30C4\u266A", // "('-'*)オハツ♪"
     u"\u304A\uFF3E\uFF0D\uFF3E\u308B", // "お＾－＾る"
@@ -264,7 +264,7 @@ constexpr QStringView kOther[] = {
 };
 
 // 海外 (button 8), 18 entries
-constexpr QStringView kOverseas[] = {
+constexpr QStringView Overseas[] = {
     u":)", // ":)"
     u":-D", // ":-D"
     u":-O", // ":-O"
@@ -286,7 +286,7 @@ constexpr QStringView kOverseas[] = {
 };
 
 // バイバイ (button 11), 9 entries
-constexpr QStringView kByeBye[] = {
+constexpr QStringView ByeBye[] = {
     u"(^.^)/~~~", // "(^.^)/~~~"
     u"(^o^)/~~~~~", // "(^o^)/~~~~~"
     u"(^_^)\uFF0F~~\u30D0\u30A4\u30D0\u30FC\u30A4\uFF01", // "(^_^)／~~バイバーイ！"
@@ -299,7 +299,7 @@ constexpr QStringView kByeBye[] = {
 };
 
 // ゴメン (button 12), 5 entries
-constexpr QStringView kSorry[] = {
+constexpr QStringView Sorry[] = {
     u"m(_ _)m", // "m(_ _)m"
     u"<(_ _)>", // "<(_ _)>"
     u"m( \uFF0E\uFF0E)m \u53CD\u7701", // "m( ．．)m 反省"
@@ -308,7 +308,7 @@ constexpr QStringView kSorry[] = {
 };
 
 // ふぅ～ (button 13), 13 entries
-constexpr QStringView kSigh[] = {
+constexpr QStringView Sigh[] = {
     u"-y(^\uFF61^)\uFF61oO\u25CB", // "-y(^｡^)｡oO○"
     u"\uFF9F\uFF9F\uFF9F\uFF9F\uFF9F-y(^\uFF61^)\uFF61o0\u25CB", // "ﾟﾟﾟﾟﾟ-y(^｡^)｡o0○"
     u"(-.-\uFF92)y-~~~", // "(-.-ﾒ)y-~~~"
@@ -325,7 +325,7 @@ constexpr QStringView kSigh[] = {
 };
 
 // ことば (button 14), 15 entries
-constexpr QStringView kWords[] = {
+constexpr QStringView Words[] = {
     u"(\u7B11)", // "(笑)"
     u"(\u7206)", // "(爆)"
     u"(\u6012)", // "(怒)"
@@ -344,7 +344,7 @@ constexpr QStringView kWords[] = {
 };
 
 // 寝る (button 15), 8 entries
-constexpr QStringView kSleeping[] = {
+constexpr QStringView Sleeping[] = {
     u"(-_-)zzz", // "(-_-)zzz"
     u"(-_-)zzz\uFF65\uFF65\uFF65", // "(-_-)zzz･･･"
     u"(-_-)zzz'''", // "(-_-)zzz'''"
@@ -356,7 +356,7 @@ constexpr QStringView kSleeping[] = {
 };
 
 // キャラ (button 16), 20 entries
-constexpr QStringView kFigures[] = {
+constexpr QStringView Figures[] = {
     u"\u266A", // "♪"
     u"\u25CF~* \u7206\u5F3E", // "●~* 爆弾"
     u"\uFF23=\uFF1E\uFF9F\u03B6\uFF09 \u30B2\u30C3\u30D7", // "Ｃ=＞ﾟζ） ゲップ"
@@ -380,7 +380,7 @@ constexpr QStringView kFigures[] = {
 };
 
 // タグ (button 17), 6 entries
-constexpr QStringView kTags[] = {
+constexpr QStringView Tags[] = {
     u"<font face=symbol color=ffa0ff size=5>\uFF69</font>\u306F\u3042\u3068", // "<font face=symbol color=ffa0ff size=5>ｩ</font>はあと"
     u"<font face=wingdings>J</font> \u30B9\u30DE\u30A4\u30EA\u30FC", // "<font face=wingdings>J</font> スマイリー"
     u"<font face=wingdings>N</font> \u9AD1\u9ACF", // "<font face=wingdings>N</font> 髑髏"
@@ -396,27 +396,27 @@ struct Genre
 };
 
 // In button order; buttons 9 (the user data) and 10 (exit) own no genre.
-constexpr Genre kGenres[] = {
-    {1, kLaughter},
-    {2, kAnger},
-    {3, kEmbarrassment},
-    {4, kBlankFace},
-    {5, kCrying},
-    {6, kSurprise},
-    {7, kOther},
-    {8, kOverseas},
-    {11, kByeBye},
-    {12, kSorry},
-    {13, kSigh},
-    {14, kWords},
-    {15, kSleeping},
-    {16, kFigures},
-    {17, kTags},
+constexpr Genre Genres[] = {
+    {1, Laughter},
+    {2, Anger},
+    {3, Embarrassment},
+    {4, BlankFace},
+    {5, Crying},
+    {6, Surprise},
+    {7, Other},
+    {8, Overseas},
+    {11, ByeBye},
+    {12, Sorry},
+    {13, Sigh},
+    {14, Words},
+    {15, Sleeping},
+    {16, Figures},
+    {17, Tags},
 };
 
 const Genre *findGenre(int buttonNumber)
 {
-    for (const Genre &genre : kGenres) {
+    for (const Genre &genre : Genres) {
         if (genre.button == buttonNumber)
             return &genre;
     }
@@ -442,8 +442,8 @@ QStringList Catalogue::genreList(int buttonNumber)
 QList<int> Catalogue::genreButtons()
 {
     QList<int> buttons;
-    buttons.reserve(std::size(kGenres));
-    for (const Genre &genre : kGenres)
+    buttons.reserve(std::size(Genres));
+    for (const Genre &genre : Genres)
         buttons.append(genre.button);
     return buttons;
 }

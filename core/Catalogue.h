@@ -4,11 +4,11 @@
 
 // The built-in emoticons: fifteen fixed genre lists, keyed by the number of the genre
 // button that owns them (1..8 and 11..17). Buttons 9 and 10 own none.
-class Catalogue
-{
-public:
-    // Entries in display order; empty for a button without a genre.
-    static QStringList genreList(int buttonNumber);
-    // The fifteen button numbers that own a genre, in button order.
-    static QList<int> genreButtons();
-};
+namespace Catalogue {
+
+// Entries in display order; empty for a button without a genre.
+QStringList genreList(int buttonNumber);
+// The fifteen button numbers that own a genre, in button order.
+QList<int> genreButtons();
+
+} // namespace Catalogue

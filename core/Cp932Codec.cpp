@@ -11,17 +11,17 @@
 namespace {
 
 // QString's own byte order, so its buffer goes to iconv and comes back without a copy.
-constexpr const char *utf16Name =
+constexpr const char *Utf16Name =
     QSysInfo::ByteOrder == QSysInfo::LittleEndian ? "UTF-16LE" : "UTF-16BE";
 
-const iconv_t invalidDescriptor = reinterpret_cast<iconv_t>(-1);
+const iconv_t InvalidDescriptor = reinterpret_cast<iconv_t>(-1);
 
 // Runs the whole input through the descriptor. Returns the number of bytes written, or
 // -1 on any failure (an invalid or incomplete sequence, or no room). Glibc's count of
 // irreversible conversions is ignored on purpose: callers check the round trip instead.
 qsizetype convert(iconv_t cd, const char *in, size_t inSize, char *out, size_t outSize)
 {
-    if (cd == invalidDescriptor)
+    if (cd == InvalidDescriptor)
         return -1;
     iconv(cd, nullptr, nullptr, nullptr, nullptr);
     char *inPtr = const_cast<char *>(in);
@@ -45,8 +45,8 @@ bool isLeadByte(uchar b)
 
 struct Cp932Codec::State
 {
-    iconv_t decoder = invalidDescriptor; // CP932 to UTF-16
-    iconv_t encoder = invalidDescriptor; // UTF-16 to CP932
+    iconv_t decoder = InvalidDescriptor; // CP932 to UTF-16
+    iconv_t encoder = InvalidDescriptor; // UTF-16 to CP932
 
     // Each CP932 byte gives at most one UTF-16 unit.
     bool decodeTo(QByteArrayView bytes, QString &text) const
@@ -92,21 +92,20 @@ struct Cp932Codec::State
 };
 
 Cp932Codec::Cp932Codec()
-    : m_state(new State)
+    : m_state(std::make_unique<State>())
 {
-    m_state->decoder = iconv_open(utf16Name, "CP932");
-    m_state->encoder = iconv_open("CP932", utf16Name);
-    if (m_state->decoder == invalidDescriptor || m_state->encoder == invalidDescriptor)
+    m_state->decoder = iconv_open(Utf16Name, "CP932");
+    m_state->encoder = iconv_open("CP932", Utf16Name);
+    if (m_state->decoder == InvalidDescriptor || m_state->encoder == InvalidDescriptor)
         qWarning("Cp932Codec: iconv cannot convert CP932 (errno %d)", errno);
 }
 
 Cp932Codec::~Cp932Codec()
 {
-    if (m_state->decoder != invalidDescriptor)
+    if (m_state->decoder != InvalidDescriptor)
         iconv_close(m_state->decoder);
-    if (m_state->encoder != invalidDescriptor)
+    if (m_state->encoder != InvalidDescriptor)
         iconv_close(m_state->encoder);
-    delete m_state;
 }
 
 QString Cp932Codec::decode(QByteArrayView bytes)
@@ -125,7 +124,7 @@ QString Cp932Codec::decode(QByteArrayView bytes)
         outPtr += sizeof unit;
         outLeft -= sizeof unit;
     };
-    if (m_state->decoder == invalidDescriptor) {
+    if (m_state->decoder == InvalidDescriptor) {
         for (const char c : bytes)
             putEscape(uchar(c));
     } else {

@@ -5,7 +5,7 @@
 
 EncodingDetector::Detected EncodingDetector::detect(QByteArrayView bytes)
 {
-    if (bytes.startsWith(bom))
+    if (bytes.startsWith(Bom))
         return {Encoding::Utf8, true};
     const Utf8Codec::Scan scanned = Utf8Codec::scan(bytes);
     if (!scanned.valid || !scanned.hasMultiByte)

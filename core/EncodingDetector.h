@@ -11,19 +11,19 @@
 // whole is just as often CP932 (the program's own "(^_^)ﾉｼ" is 28 5E 5F 5E 29 C9 BC,
 // valid UTF-8 for "(^_^)ɼ"), and reads as CP932. Most text of 2-byte UTF-8 characters
 // is no CP932: ( ͡° ͜ʖ ͡°) holds CD 9C 20, a lead byte before a space.
-class EncodingDetector
-{
-public:
-    enum class Encoding { Cp932, Utf8 };
-    struct Detected {
-        Encoding encoding = Encoding::Cp932;
-        bool bom = false;
-        friend bool operator==(const Detected &, const Detected &) = default;
-    };
+namespace EncodingDetector {
 
-    static constexpr QByteArrayView bom{"\xEF\xBB\xBF", 3};
-
-    static Detected detect(QByteArrayView bytes);
-    // The name users know the encoding by, as editors offer it.
-    static const char *nameOf(Encoding encoding);
+enum class Encoding { Cp932, Utf8 };
+struct Detected {
+    Encoding encoding = Encoding::Cp932;
+    bool bom = false;
+    friend bool operator==(const Detected &, const Detected &) = default;
 };
+
+inline constexpr QByteArrayView Bom{"\xEF\xBB\xBF", 3};
+
+Detected detect(QByteArrayView bytes);
+// The name users know the encoding by, as editors offer it.
+const char *nameOf(Encoding encoding);
+
+} // namespace EncodingDetector

@@ -1,5 +1,6 @@
 #include "FileLock.h"
 
+#include "Posix.h"
 #include "TextFile.h"
 
 #include <QFile>
@@ -15,14 +16,14 @@ namespace {
 
 // Short, so that a waiting copy finds the lock free in the gap between two operations of
 // another; a lock's own wait (F_OFD_SETLKW) has no deadline, which a window cannot do without.
-constexpr std::chrono::milliseconds pollInterval{1};
+constexpr std::chrono::milliseconds PollInterval{1};
 
 bool namesFile(const QString &path, int fd)
 {
     struct stat held {};
     struct stat named {};
     return ::fstat(fd, &held) == 0 && ::stat(QFile::encodeName(path).constData(), &named) == 0
-        && held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+        && Posix::sameFile(held, named);
 }
 
 } // namespace
@@ -34,9 +35,7 @@ FileLock::~FileLock()
 
 void FileLock::release()
 {
-    if (m_fd >= 0)
-        ::close(m_fd); // closing the last descriptor drops the lock
-    m_fd = -1;
+    m_fd.reset(); // closing the last descriptor drops the lock
     m_created = false;
 }
 
@@ -47,39 +46,34 @@ Result FileLock::acquire(const QString &path, Missing missing, std::chrono::mill
     const TextFile::Create create =
         missing == Missing::Create ? TextFile::Create::IfMissing : TextFile::Create::No;
     for (;;) {
-        bool created = false;
-        Result opened;
-        const int fd = TextFile::openRegular(path, O_WRONLY, create, created, opened);
+        ResultOf<TextFile::OpenedFile> opened = TextFile::openRegular(path, O_WRONLY, create);
         if (!opened)
-            return opened;
+            return opened.result();
+        Posix::Descriptor &fd = opened->fd;
         bool locked = false;
         while (!locked) {
             struct flock whole {};
             whole.l_type = F_WRLCK;
             whole.l_whence = SEEK_SET;
-            if (::fcntl(fd, F_OFD_SETLK, &whole) == 0) {
+            if (::fcntl(fd.get(), F_OFD_SETLK, &whole) == 0) {
                 locked = true;
             } else if (errno == EINTR) {
                 continue;
             } else if (errno != EAGAIN && errno != EACCES) {
-                const int error = errno;
-                ::close(fd);
-                return Result::failure(Result::Code::OpenFailed, qt_error_string(error), path);
+                return Result::failure(Result::Code::OpenFailed, Posix::reason(errno), path);
             } else if (std::chrono::steady_clock::now() >= deadline) {
-                ::close(fd);
                 return Result::busy(path);
             } else {
-                std::this_thread::sleep_for(pollInterval);
+                std::this_thread::sleep_for(PollInterval);
             }
         }
-        if (namesFile(path, fd)) {
-            m_fd = fd;
-            m_created = created;
+        if (namesFile(path, fd.get())) {
+            m_fd = std::move(fd);
+            m_created = opened->created;
             return Result::ok();
         }
         // The file locked is no longer the one the path names: another copy replaced or
         // removed it while this one waited.
-        ::close(fd);
         if (std::chrono::steady_clock::now() >= deadline)
             return Result::busy(path);
     }

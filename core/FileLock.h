@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Posix.h"
 #include "Result.h"
 
 #include <QString>
@@ -30,10 +31,10 @@ public:
     Result acquire(const QString &path, Missing missing, std::chrono::milliseconds wait = DefaultWait);
     void release();
 
-    bool isHeld() const { return m_fd >= 0; }
+    bool isHeld() const { return m_fd.isOpen(); }
     bool createdFile() const { return m_created; }
 
 private:
-    int m_fd = -1;
+    Posix::Descriptor m_fd;
     bool m_created = false;
 };

@@ -1,10 +1,7 @@
 #include "ProgramPaths.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QFileInfo>
-
-#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -37,15 +34,6 @@ bool ProgramPaths::fileExists(const QString &path)
         return false;
     // isFile() follows symbolic links, so a link to a regular file counts as that file.
     return QFileInfo(path).isFile();
-}
-
-bool ProgramPaths::isSameFile(const QString &a, const QString &b)
-{
-    struct stat first {};
-    struct stat second {};
-    return ::stat(QFile::encodeName(a).constData(), &first) == 0
-        && ::stat(QFile::encodeName(b).constData(), &second) == 0 && first.st_dev == second.st_dev
-        && first.st_ino == second.st_ino;
 }
 
 bool ProgramPaths::isBareFileName(QStringView name)

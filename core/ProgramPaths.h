@@ -15,9 +15,6 @@ public:
     static QString joinProgramFolder(const QString &folder, const QString &name);
     // A directory look-up that finds a regular file (a symbolic link to one counts).
     static bool fileExists(const QString &path);
-    // Whether both paths lead to one file, by device and inode (links followed): a second
-    // name, a link or another path to the same folder still counts.
-    static bool isSameFile(const QString &a, const QString &b);
     // A name that stays inside the folder it is joined to: not empty, no "/" or NUL,
     // not "." or "..".
     static bool isBareFileName(QStringView name);

@@ -4,8 +4,9 @@
 
 #include <optional>
 
-// The outcome of an operation that can fail: a code the UI words, the system's own
-// reason (strerror text or Qt's errorString) and the file it concerns, to show beside it.
+// The outcome of an operation that can fail: a code the UI words, with what a message
+// needs (the system's own reason, strerror text or Qt's errorString; the file it
+// concerns; the character refused and the encoding; the limit passed and the line).
 class [[nodiscard]] Result
 {
 public:
@@ -16,6 +17,8 @@ public:
         WriteFailed,     // a short write, a failed flush or commit
         Unencodable,     // the text holds a character the file's encoding cannot store
         ChangedOnDisk,   // the file no longer holds what the list shows
+        NoSuchEntry,     // no entry at that index of the list shown, or no list shown
+        EncodingWouldChange, // what a deletion leaves would read as another encoding
         LaunchFailed,    // no program could be started
         NameRefused,     // not a name a user data file may have
         ProgramFile,     // one of the program's own files, which are never user data
@@ -23,6 +26,7 @@ public:
         TooLarge,        // more bytes than the program takes in one file
         Busy,            // another copy kept the file locked longer than a user waits
         LinkNotOwned,    // a symbolic link of another user on the way to the file
+        OwnedByAnother,  // a file of another user where the program's own should be
         TooManyEntries,  // more entries than the list can hold
         LineTooLong,     // a line longer than an entry may be
     };
@@ -34,16 +38,10 @@ public:
         return Result(code, std::move(reason), std::move(path));
     }
 
-    // The failures the program finds itself, with the reason it gives for them.
-    static Result notRegularFile(QString path)
-    {
-        return failure(Code::NotRegularFile, QStringLiteral("通常のファイルではありません。"),
-                       std::move(path));
-    }
-    static Result tooLarge(QString path)
-    {
-        return failure(Code::TooLarge, QStringLiteral("ファイルが大きすぎます。"), std::move(path));
-    }
+    // The failures the program finds itself; they carry no reason of the system's, and the
+    // UI words them from the code and the data.
+    static Result notRegularFile(QString path) { return failure(Code::NotRegularFile, {}, std::move(path)); }
+    static Result tooLarge(QString path) { return failure(Code::TooLarge, {}, std::move(path)); }
     // A text refused for one of its characters, which the file's encoding cannot hold.
     struct Unstorable {
         char32_t character = 0;
@@ -55,18 +53,24 @@ public:
         result.m_unstorable = Unstorable{character, std::move(encoding)};
         return result;
     }
-
-    static Result busy(QString path)
+    static Result busy(QString path) { return failure(Code::Busy, {}, std::move(path)); }
+    static Result linkNotOwned(QString path) { return failure(Code::LinkNotOwned, {}, std::move(path)); }
+    static Result programFile(QString path) { return failure(Code::ProgramFile, {}, std::move(path)); }
+    // More entries than `limit` (TooManyEntries).
+    static Result tooManyEntries(qint64 limit, QString path)
     {
-        return failure(Code::Busy, QStringLiteral("ほかのかおぴたがファイルを使用中です。"),
-                       std::move(path));
+        Result result(Code::TooManyEntries, {}, std::move(path));
+        result.m_limit = limit;
+        return result;
     }
-
-    static Result linkNotOwned(QString path)
+    // A line longer than `limit` characters (LineTooLong): the line's number in the file,
+    // counted from 1, or 0 for a text not yet in one.
+    static Result lineTooLong(qint64 limit, qsizetype lineNumber, QString path)
     {
-        return failure(Code::LinkNotOwned,
-                       QStringLiteral("ほかのユーザーのシンボリックリンクはたどりません。"),
-                       std::move(path));
+        Result result(Code::LineTooLong, {}, std::move(path));
+        result.m_limit = limit;
+        result.m_lineNumber = lineNumber;
+        return result;
     }
 
     bool isOk() const { return m_code == Code::Ok; }
@@ -77,6 +81,10 @@ public:
     const QString &path() const { return m_path; }
     // Which character an Unencodable text was refused for, when it was one character.
     const std::optional<Unstorable> &unstorable() const { return m_unstorable; }
+    // The limit a TooManyEntries or LineTooLong passed; 0 for other failures.
+    qint64 limit() const { return m_limit; }
+    // The line a LineTooLong is at, counted from 1; 0 when it is no line of a file.
+    qsizetype lineNumber() const { return m_lineNumber; }
 
 private:
     Result(Code code, QString reason, QString path)
@@ -88,4 +96,6 @@ private:
     QString m_reason;
     QString m_path;
     std::optional<Unstorable> m_unstorable;
+    qint64 m_limit = 0;
+    qsizetype m_lineNumber = 0;
 };

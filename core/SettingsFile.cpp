@@ -17,15 +17,15 @@ SettingsOutcome SettingsFile::load(const std::function<bool(float twips)> &posit
         firstRun.enableEditDataCheck = true;
         return firstRun;
     }
-    const TextFile::ReadResult file = TextFile::readStart(path(), SettingsReader::MaxBytes);
-    if (!file.result)
+    const ResultOf<TextFile::Start> file = TextFile::readStart(path(), SettingsReader::MaxBytes);
+    if (!file)
         return {}; // start-up reports nothing it reads
     // The stored name is looked up in the program folder, where the file lives, whatever
     // folder the program was started from.
     const SettingsOutcome outcome = SettingsReader::read(
-        file.bytes,
+        file->bytes,
         [this](const QString &name) { return ProgramPaths::fileExists(m_paths.join(name)); },
-        file.whole);
+        file->whole);
     if (outcome.topTwips && !positionFits(*outcome.topTwips))
         return {};
     if (outcome.leftTwips && !positionFits(*outcome.leftTwips)) {

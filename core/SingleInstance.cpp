@@ -1,5 +1,7 @@
 #include "SingleInstance.h"
 
+#include "Posix.h"
+
 #include <QFile>
 
 #include <cerrno>
@@ -8,11 +10,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-using namespace Qt::StringLiterals;
-
 namespace {
 
-constexpr mode_t lockFileMode = 0600;
+constexpr mode_t LockFileMode = 0600;
 
 } // namespace
 
@@ -27,7 +27,7 @@ SingleInstance::~SingleInstance()
 
 SingleInstance::Claim SingleInstance::claim()
 {
-    if (m_fd >= 0)
+    if (m_fd.isOpen())
         return Claim::Ours;
     // A file removed or replaced between the open and the lock is opened again; a few
     // rounds are all a copy starting alongside could make necessary.
@@ -37,7 +37,7 @@ SingleInstance::Claim SingleInstance::claim()
         if (!retry)
             return claimed;
     }
-    m_reason = qt_error_string(EAGAIN);
+    m_failure = Result::failure(Result::Code::OpenFailed, Posix::reason(EAGAIN), m_lockFilePath);
     return Claim::Unavailable;
 }
 
@@ -46,52 +46,47 @@ SingleInstance::Claim SingleInstance::tryClaim(bool &retry)
     const QByteArray path = QFile::encodeName(m_lockFilePath);
     // Not inherited: an editor started from here must not keep the lock after the
     // program has ended. Never through a link, which could lead to a file of anyone's.
-    const int fd = ::open(path.constData(),
-                          O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
-                          lockFileMode);
-    if (fd < 0) {
-        m_reason = qt_error_string(errno);
+    Posix::Descriptor fd(::open(path.constData(),
+                                O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
+                                LockFileMode));
+    if (!fd.isOpen()) {
+        m_failure = Result::failure(Result::Code::OpenFailed, Posix::reason(errno), m_lockFilePath);
         return Claim::Unavailable;
     }
     struct stat opened {};
-    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode) || opened.st_uid != ::geteuid()) {
-        m_reason = S_ISREG(opened.st_mode) ? u"ほかのユーザーのファイルです。"_s
-                                           : u"通常のファイルではありません。"_s;
-        ::close(fd);
+    if (::fstat(fd.get(), &opened) != 0 || !S_ISREG(opened.st_mode) || opened.st_uid != ::geteuid()) {
+        m_failure = S_ISREG(opened.st_mode)
+            ? Result::failure(Result::Code::OwnedByAnother, {}, m_lockFilePath)
+            : Result::notRegularFile(m_lockFilePath);
         return Claim::Unavailable;
     }
     // Ours, so whoever else could read it is shut out again.
-    if ((opened.st_mode & 07777) != lockFileMode)
-        (void)::fchmod(fd, lockFileMode);
+    if ((opened.st_mode & 07777) != LockFileMode)
+        (void)::fchmod(fd.get(), LockFileMode);
     int locked;
     do
-        locked = ::flock(fd, LOCK_EX | LOCK_NB);
+        locked = ::flock(fd.get(), LOCK_EX | LOCK_NB);
     while (locked != 0 && errno == EINTR);
     if (locked != 0) {
         const int error = errno;
-        ::close(fd);
         if (error == EWOULDBLOCK)
             return Claim::HeldByAnother;
-        m_reason = qt_error_string(error);
+        m_failure = Result::failure(Result::Code::OpenFailed, Posix::reason(error), m_lockFilePath);
         return Claim::Unavailable;
     }
     // The lock counts only on the file that still has the name: one removed meanwhile
     // would be locked where no later start looks.
     struct stat named {};
-    if (::lstat(path.constData(), &named) != 0 || named.st_dev != opened.st_dev
-        || named.st_ino != opened.st_ino) {
-        ::close(fd);
+    if (::lstat(path.constData(), &named) != 0 || !Posix::sameFile(named, opened)) {
         retry = true;
         return Claim::Unavailable;
     }
-    m_fd = fd;
+    m_fd = std::move(fd);
     return Claim::Ours;
 }
 
 void SingleInstance::release()
 {
     // Closing the descriptor drops the lock, the way the end of the process does.
-    if (m_fd >= 0)
-        ::close(m_fd);
-    m_fd = -1;
+    m_fd.reset();
 }

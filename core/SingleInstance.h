@@ -1,5 +1,8 @@
 #pragma once
 
+#include "Posix.h"
+#include "Result.h"
+
 #include <QString>
 
 // One running copy per program folder, whatever the environment: an advisory lock on a
@@ -25,14 +28,14 @@ public:
     Claim claim();
     // Lets a new copy start at once, while this one still finishes.
     void release();
-    bool isHeld() const { return m_fd >= 0; }
-    // The system's reason when the claim was Unavailable.
-    const QString &reason() const { return m_reason; }
+    bool isHeld() const { return m_fd.isOpen(); }
+    // Why the claim was Unavailable.
+    const Result &failure() const { return m_failure; }
 
 private:
     Claim tryClaim(bool &retry);
 
     QString m_lockFilePath;
-    QString m_reason;
-    int m_fd = -1;
+    Result m_failure;
+    Posix::Descriptor m_fd;
 };

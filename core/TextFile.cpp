@@ -1,5 +1,7 @@
 #include "TextFile.h"
 
+#include "Posix.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -17,10 +19,10 @@
 
 namespace {
 
-constexpr QByteArrayView temporaryMarker = ".kaopita-tmp-";
-constexpr int randomLength = 6;
+constexpr QByteArrayView TemporaryMarker = ".kaopita-tmp-";
+constexpr int RandomLength = 6;
 // A long name is cut so that the temporary file's name still fits in NAME_MAX.
-constexpr qsizetype longestNamePart = 200;
+constexpr qsizetype LongestNamePart = 200;
 
 // Past a file-size limit (ulimit -f, a quota) the kernel would end the process with
 // SIGXFSZ part way through a write, leaving half a line; ignored, the write fails with
@@ -33,44 +35,10 @@ void ignoreFileSizeSignal()
 
 QString systemReason(int error)
 {
-    return qt_error_string(error);
+    return Posix::reason(error);
 }
 
-// A descriptor that closes itself.
-class Descriptor
-{
-public:
-    Descriptor() = default;
-    explicit Descriptor(int fd) : m_fd(fd) {}
-    ~Descriptor() { reset(); }
-    Descriptor(const Descriptor &) = delete;
-    Descriptor &operator=(const Descriptor &) = delete;
-
-    int get() const { return m_fd; }
-    int release()
-    {
-        const int fd = m_fd;
-        m_fd = -1;
-        return fd;
-    }
-    bool isOpen() const { return m_fd >= 0; }
-    void reset(int fd = -1)
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        m_fd = fd;
-    }
-    // Closes now and tells whether the close went well (a late write error shows here).
-    bool close()
-    {
-        const int fd = m_fd;
-        m_fd = -1;
-        return ::close(fd) == 0;
-    }
-
-private:
-    int m_fd = -1;
-};
+using Posix::Descriptor;
 
 // Where a file is once its links are followed: the folder it is in, as a path without
 // links, and its name there.
@@ -222,30 +190,6 @@ Result openRegular(const QString &path, int flags, Descriptor &fd, struct stat &
     return Result::ok();
 }
 
-// Every byte or the error that stopped it; a short write is retried so that the second
-// attempt fails with the system's reason.
-bool writeAll(int fd, QByteArrayView bytes, int &error)
-{
-    const char *data = bytes.data();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const ssize_t written = ::write(fd, data, size_t(left));
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            error = errno;
-            return false;
-        }
-        if (written == 0) {
-            error = EIO;
-            return false;
-        }
-        data += written;
-        left -= written;
-    }
-    return true;
-}
-
 // Reads up to `limit` bytes (the whole file with no limit) into `bytes`.
 bool readUpTo(int fd, qint64 limit, qint64 sizeHint, QByteArray &bytes, int &error)
 {
@@ -272,33 +216,24 @@ bool readUpTo(int fd, qint64 limit, qint64 sizeHint, QByteArray &bytes, int &err
     }
 }
 
-TextFile::ReadResult readFile(const QString &path, qint64 maxBytes, bool cutAtLimit)
+ResultOf<TextFile::Start> readFile(const QString &path, qint64 maxBytes, bool cutAtLimit)
 {
-    TextFile::ReadResult read;
     Descriptor fd;
     struct stat info {};
     int error = 0;
-    read.result = openRegular(path, O_RDONLY, fd, info, error);
-    if (!read.result)
-        return read;
-    if (!cutAtLimit && maxBytes >= 0 && info.st_size > maxBytes) {
-        read.result = Result::tooLarge(path);
-        return read;
-    }
+    if (Result opened = openRegular(path, O_RDONLY, fd, info, error); !opened)
+        return opened;
+    if (!cutAtLimit && maxBytes >= 0 && info.st_size > maxBytes)
+        return Result::tooLarge(path);
     // One byte past the limit tells a file that ends there from one that goes on.
     const qint64 limit = maxBytes < 0 ? -1 : maxBytes + 1;
-    if (!readUpTo(fd.get(), limit, info.st_size, read.bytes, error)) {
-        read.bytes.clear();
-        read.result = Result::failure(Result::Code::ReadFailed, systemReason(error), path);
-        return read;
-    }
+    TextFile::Start read;
+    if (!readUpTo(fd.get(), limit, info.st_size, read.bytes, error))
+        return Result::failure(Result::Code::ReadFailed, systemReason(error), path);
     if (maxBytes >= 0 && read.bytes.size() > maxBytes) {
-        if (!cutAtLimit) {
-            // It grew while being read.
-            read.bytes.clear();
-            read.result = Result::tooLarge(path);
-            return read;
-        }
+        // It grew while being read.
+        if (!cutAtLimit)
+            return Result::tooLarge(path);
         read.bytes.truncate(maxBytes);
         read.whole = false;
     }
@@ -307,11 +242,11 @@ TextFile::ReadResult readFile(const QString &path, qint64 maxBytes, bool cutAtLi
 
 QByteArray randomSuffix()
 {
-    static constexpr char letters[] =
+    static constexpr char Letters[] =
         "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    QByteArray suffix(randomLength, Qt::Uninitialized);
+    QByteArray suffix(RandomLength, Qt::Uninitialized);
     for (char &c : suffix)
-        c = letters[QRandomGenerator::global()->bounded(int(sizeof letters - 1))];
+        c = Letters[QRandomGenerator::global()->bounded(int(sizeof Letters - 1))];
     return suffix;
 }
 
@@ -325,13 +260,13 @@ void keepAccess(int fd, const QByteArray &oldPath, const struct stat &old)
         if (::fchown(fd, old.st_uid, old.st_gid) != 0)
             (void)!::fchown(fd, uid_t(-1), old.st_gid);
     }
-    constexpr QByteArrayView accessAcl = "system.posix_acl_access";
+    constexpr QByteArrayView AccessAcl = "system.posix_acl_access";
     bool hadAcl = false;
     const ssize_t listed = ::llistxattr(oldPath.constData(), nullptr, 0);
     QByteArray names(std::max<ssize_t>(listed, 0), Qt::Uninitialized);
     const ssize_t size = listed > 0 ? ::llistxattr(oldPath.constData(), names.data(), size_t(names.size())) : 0;
     for (const QByteArray &name : names.left(std::max<ssize_t>(size, 0)).split('\0')) {
-        const bool acl = name == accessAcl;
+        const bool acl = name == AccessAcl;
         if (!acl && !name.startsWith("user."))
             continue;
         const ssize_t valueSize = ::lgetxattr(oldPath.constData(), name.constData(), nullptr, 0);
@@ -344,7 +279,7 @@ void keepAccess(int fd, const QByteArray &oldPath, const struct stat &old)
     }
     // A default ACL of the folder gave the new file entries the old one did not have.
     if (!hadAcl)
-        (void)::fremovexattr(fd, accessAcl.data());
+        (void)::fremovexattr(fd, AccessAcl.data());
     // Last: a change of owner clears the set-user-ID and set-group-ID bits, and the mode's
     // group bits are the copied ACL's mask, which they then keep.
     (void)!::fchmod(fd, old.st_mode & 07777);
@@ -375,32 +310,38 @@ Result openFile(const QString &path, int flags, TextFile::Create create, bool &c
 
 } // namespace
 
-int TextFile::openRegular(const QString &path, int flags, Create create, bool &created,
-                          Result &result)
+ResultOf<TextFile::OpenedFile> TextFile::openRegular(const QString &path, int flags, Create create)
 {
+    OpenedFile file;
     int fd = -1;
-    result = openFile(path, flags, create, created, nullptr, nullptr, &fd);
-    return fd;
+    Result result = openFile(path, flags, create, file.created, nullptr, nullptr, &fd);
+    file.fd.reset(fd);
+    if (!result)
+        return result;
+    return file;
 }
 
-TextFile::ReadResult TextFile::read(const QString &path, qint64 maxBytes)
+ResultOf<QByteArray> TextFile::read(const QString &path, qint64 maxBytes)
 {
-    return readFile(path, maxBytes, false);
+    ResultOf<Start> read = readFile(path, maxBytes, false);
+    if (!read)
+        return read.result();
+    return std::move(read->bytes);
 }
 
-TextFile::ReadResult TextFile::readStart(const QString &path, qint64 maxBytes)
+ResultOf<TextFile::Start> TextFile::readStart(const QString &path, qint64 maxBytes)
 {
     return readFile(path, maxBytes, true);
 }
 
 QByteArray TextFile::temporaryPrefix(const QByteArray &fileName)
 {
-    return '.' + fileName.left(longestNamePart) + temporaryMarker;
+    return '.' + fileName.left(LongestNamePart) + TemporaryMarker;
 }
 
 bool TextFile::isTemporaryName(QStringView name)
 {
-    return name.startsWith(u'.') && name.contains(QLatin1StringView(temporaryMarker));
+    return name.startsWith(u'.') && name.contains(QLatin1StringView(TemporaryMarker));
 }
 
 Result TextFile::replace(const QString &path, QByteArrayView bytes,
@@ -458,8 +399,7 @@ Result TextFile::replace(const QString &path, QByteArrayView bytes,
 
     if (existed)
         keepAccess(fd.get(), joined(at.folder, at.name), old);
-    int error = 0;
-    if (!writeAll(fd.get(), bytes, error))
+    if (const int error = Posix::writeAll(fd.get(), bytes))
         return fail(Result::Code::WriteFailed, error);
     if (::fsync(fd.get()) != 0)
         return fail(Result::Code::WriteFailed, errno);
@@ -469,14 +409,14 @@ Result TextFile::replace(const QString &path, QByteArrayView bytes,
     if (expected) {
         // The last look before the replace: a program that takes no lock (an editor) has
         // only the time of one rename left to change the file unseen.
-        const ReadResult current = read(path, expected->size());
-        if (!current.result || current.bytes != *expected) {
+        const ResultOf<QByteArray> current = read(path, expected->size());
+        if (!current || *current != *expected) {
             ::unlinkat(dir, temporary.constData(), 0);
             struct stat now {};
             const bool gone = ::fstatat(dir, name, &now, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT;
-            if (current.result || gone || current.result.code() == Result::Code::TooLarge)
+            if (current || gone || current.code() == Result::Code::TooLarge)
                 return Result::failure(Result::Code::ChangedOnDisk, {}, path);
-            return Result::failure(current.result.code(), current.result.reason(), path);
+            return Result::failure(current.code(), current.reason(), path);
         }
     }
 
@@ -519,7 +459,7 @@ Result TextFile::append(const QString &path, QByteArrayView bytes, qint64 maxByt
         undo();
         return Result::tooLarge(path);
     }
-    if (!writeAll(fd.get(), bytes, error)) {
+    if ((error = Posix::writeAll(fd.get(), bytes)) != 0) {
         undo();
         return Result::failure(Result::Code::WriteFailed, systemReason(error), path);
     }
@@ -562,7 +502,7 @@ void TextFile::removeLeftovers(const QString &path)
     }
     while (const dirent *entry = ::readdir(dir)) {
         const QByteArrayView name(entry->d_name);
-        if (name.size() != prefix.size() + randomLength || !name.startsWith(prefix))
+        if (name.size() != prefix.size() + RandomLength || !name.startsWith(prefix))
             continue;
         struct stat info {};
         // Only what a replace makes: a regular file, never a link or a folder.

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "Posix.h"
 #include "Result.h"
+#include "ResultOf.h"
 
 #include <QByteArray>
 #include <QString>
@@ -11,69 +13,71 @@
 // operation and closed at its end, without blocking: a FIFO, a device, a socket or a
 // folder in the file's place is refused (NotRegularFile) before anything waits on it or
 // replaces it.
-class TextFile
-{
-public:
-    static constexpr qint64 NoLimit = -1;
+namespace TextFile {
 
-    struct ReadResult {
-        Result result;
-        QByteArray bytes;
-        // False when readStart() stopped at its limit before the end of the file.
-        bool whole = true;
-    };
+inline constexpr qint64 NoLimit = -1;
 
-    // The whole file; TooLarge, and nothing read, when it holds more than maxBytes.
-    static ReadResult read(const QString &path, qint64 maxBytes = NoLimit);
-    // At most the first maxBytes of the file.
-    static ReadResult readStart(const QString &path, qint64 maxBytes);
-
-    // What a symbolic link at a file's name means to a write. Either way, no link of
-    // another user is ever followed (LinkNotOwned): where another user may write to the
-    // folder, their link would have the program write wherever its own user may.
-    enum class Links {
-        FollowOwn, // the file the link names is written, and the link kept
-        Replace,   // the link itself is replaced by the new file, never followed
-    };
-
-    // Replaces the file atomically through a temporary file beside it (see
-    // temporaryPrefix): on any failure the old file stays byte for byte and no temporary
-    // file is left. The temporary file is private from its creation; before the rename it
-    // gets the old file's owner and group (where the process may give them), its mode,
-    // its access ACL and its user attributes, so the replace changes no one's access.
-    // With `expected`, the file must still hold exactly those bytes right before the
-    // replace; otherwise ChangedOnDisk and nothing changes.
-    static Result replace(const QString &path, QByteArrayView bytes,
-                          std::optional<QByteArrayView> expected = std::nullopt,
-                          Links links = Links::FollowOwn);
-    // Appends the bytes whole or not at all: on a failure the file is cut back to its
-    // previous length. A missing file is created. Synced before it counts as done (and
-    // the folder too when the file is new), so a power cut cannot take back an entry the
-    // user saw stored. With a limit, an append that would make
-    // the file larger than maxBytes is refused (TooLarge) and writes nothing.
-    static Result append(const QString &path, QByteArrayView bytes, qint64 maxBytes = NoLimit);
-
-    // Removes the file the path names once the user's own links are followed: a link at
-    // the name stays, and what it named goes.
-    static void remove(const QString &path);
-
-    // Removes what replaces of this file left behind when the program was killed part way:
-    // only files named with temporaryPrefix(), which no user file has. Call it only where
-    // no other copy of the program can be replacing the file at the time.
-    static void removeLeftovers(const QString &path);
-    // The start of the name of every temporary file a replace of the file named `fileName`
-    // writes through: hidden, with the program's name and a marker, then six random
-    // characters follow.
-    static QByteArray temporaryPrefix(const QByteArray &fileName);
-    // Whether a name is one that temporary files of the program have.
-    static bool isTemporaryName(QStringView name);
-
-    enum class Create { No, IfMissing };
-    // Opens a regular file with these open(2) flags (O_NONBLOCK, O_NOCTTY and O_CLOEXEC
-    // added) and gives the descriptor, or -1 with the failure in `result`. Nothing waits on
-    // a FIFO or a device; either is refused (NotRegularFile). Links are followed only when
-    // they are the process's user's own, and looked at again once the file is open, so one
-    // swapped in between is caught. `created` tells whether the open made the file.
-    static int openRegular(const QString &path, int flags, Create create, bool &created,
-                           Result &result);
+// The start of a file, as readStart() gives it.
+struct Start {
+    QByteArray bytes;
+    // False when readStart() stopped at its limit before the end of the file.
+    bool whole = true;
 };
+
+// The whole file; TooLarge, and nothing read, when it holds more than maxBytes.
+ResultOf<QByteArray> read(const QString &path, qint64 maxBytes = NoLimit);
+// At most the first maxBytes of the file.
+ResultOf<Start> readStart(const QString &path, qint64 maxBytes);
+
+// What a symbolic link at a file's name means to a write. Either way, no link of
+// another user is ever followed (LinkNotOwned): where another user may write to the
+// folder, their link would have the program write wherever its own user may.
+enum class Links {
+    FollowOwn, // the file the link names is written, and the link kept
+    Replace,   // the link itself is replaced by the new file, never followed
+};
+
+// Replaces the file atomically through a temporary file beside it (see
+// temporaryPrefix): on any failure the old file stays byte for byte and no temporary
+// file is left. The temporary file is private from its creation; before the rename it
+// gets the old file's owner and group (where the process may give them), its mode,
+// its access ACL and its user attributes, so the replace changes no one's access.
+// With `expected`, the file must still hold exactly those bytes right before the
+// replace; otherwise ChangedOnDisk and nothing changes.
+Result replace(const QString &path, QByteArrayView bytes,
+               std::optional<QByteArrayView> expected = std::nullopt,
+               Links links = Links::FollowOwn);
+// Appends the bytes whole or not at all: on a failure the file is cut back to its
+// previous length. A missing file is created. Synced before it counts as done (and
+// the folder too when the file is new), so a power cut cannot take back an entry the
+// user saw stored. With a limit, an append that would make
+// the file larger than maxBytes is refused (TooLarge) and writes nothing.
+Result append(const QString &path, QByteArrayView bytes, qint64 maxBytes = NoLimit);
+
+// Removes the file the path names once the user's own links are followed: a link at
+// the name stays, and what it named goes.
+void remove(const QString &path);
+
+// Removes what replaces of this file left behind when the program was killed part way:
+// only files named with temporaryPrefix(), which no user file has. Call it only where
+// no other copy of the program can be replacing the file at the time.
+void removeLeftovers(const QString &path);
+// The start of the name of every temporary file a replace of the file named `fileName`
+// writes through: hidden, with the program's name and a marker, then six random
+// characters follow.
+QByteArray temporaryPrefix(const QByteArray &fileName);
+// Whether a name is one that temporary files of the program have.
+bool isTemporaryName(QStringView name);
+
+enum class Create { No, IfMissing };
+struct OpenedFile {
+    Posix::Descriptor fd;
+    bool created = false; // whether the open made the file
+};
+// Opens a regular file with these open(2) flags (O_NONBLOCK, O_NOCTTY and O_CLOEXEC
+// added). Nothing waits on a FIFO or a device; either is refused (NotRegularFile).
+// Links are followed only when they are the process's user's own, and looked at again
+// once the file is open, so one swapped in between is caught.
+ResultOf<OpenedFile> openRegular(const QString &path, int flags, Create create);
+
+} // namespace TextFile

@@ -5,15 +5,14 @@
 #include "TextFile.h"
 #include "Utf8Codec.h"
 
-#include <QLocale>
 
 #include <algorithm>
 
 namespace {
 
-constexpr QByteArrayView crLf("\r\n");
-constexpr QByteArrayView lf("\n");
-constexpr QByteArrayView cr("\r");
+constexpr QByteArrayView CrLf("\r\n");
+constexpr QByteArrayView Lf("\n");
+constexpr QByteArrayView Cr("\r");
 
 // An empty entry or a line end inside one would not come back as the same line.
 bool isOneLine(QStringView entry)
@@ -38,7 +37,7 @@ char32_t firstNotInCp932(QStringView text)
 
 // Lines are decoded a run at a time: for short lines the cost of each conversion call,
 // not of each byte, is what a large file's load time is made of.
-constexpr qsizetype linesPerRun = 64;
+constexpr qsizetype LinesPerRun = 64;
 
 // A run is the bytes from the start of its first line to the end of its last, line ends
 // included but the last. Both codecs keep CR and LF (and never yield either from other
@@ -91,8 +90,8 @@ struct LineCounts {
 // order mark is no part of the first line.
 LineCounts countLines(QByteArrayView bytes, qsizetype overlongBytes)
 {
-    if (bytes.startsWith(EncodingDetector::bom))
-        bytes = bytes.sliced(EncodingDetector::bom.size());
+    if (bytes.startsWith(EncodingDetector::Bom))
+        bytes = bytes.sliced(EncodingDetector::Bom.size());
     LineCounts counts;
     const char *const data = bytes.data();
     const qsizetype size = bytes.size();
@@ -127,34 +126,21 @@ qsizetype lineNumberAt(QByteArrayView bytes, qsizetype start)
     return before.size() + 1 - (openPart ? 1 : 0);
 }
 
-// As the user reads a count: "32,767".
-QString grouped(qsizetype number)
-{
-    QLocale english(QLocale::English);
-    return english.toString(number);
-}
-
 Result tooManyEntries(const QString &path)
 {
-    return Result::failure(Result::Code::TooManyEntries,
-                           QStringLiteral("登録できる顔文字は%1個までです。")
-                               .arg(grouped(UserDataFile::MaxEntries)),
-                           path);
+    return Result::tooManyEntries(UserDataFile::MaxEntries, path);
 }
 
 Result lineTooLong(const QString &path, qsizetype lineNumber)
 {
-    QString reason = QStringLiteral("1行は%1文字までです").arg(grouped(UserDataFile::MaxLineLength));
-    if (lineNumber > 0)
-        reason += QStringLiteral("（%1行目）").arg(lineNumber);
-    return Result::failure(Result::Code::LineTooLong, reason + u'。', path);
+    return Result::lineTooLong(UserDataFile::MaxLineLength, lineNumber, path);
 }
 
 } // namespace
 
 UserDataFile::UserDataFile()
 {
-    m_format.lineEnd = crLf;
+    m_format.lineEnd = CrLf;
 }
 
 UserDataFile::Format UserDataFile::formatOf(QByteArrayView bytes)
@@ -163,7 +149,7 @@ UserDataFile::Format UserDataFile::formatOf(QByteArrayView bytes)
     const EncodingDetector::Detected detected = EncodingDetector::detect(bytes);
     format.encoding = detected.encoding;
     format.bom = detected.bom;
-    const QByteArrayView body = bytes.sliced(detected.bom ? EncodingDetector::bom.size() : 0);
+    const QByteArrayView body = bytes.sliced(detected.bom ? EncodingDetector::Bom.size() : 0);
 
     // Any byte but a line end is text; it is almost always the first, so this stops at once.
     const bool anyText = std::any_of(body.begin(), body.end(),
@@ -175,47 +161,37 @@ UserDataFile::Format UserDataFile::formatOf(QByteArrayView bytes)
     const bool anyCr = body.contains('\r');
     const bool anyLf = body.contains('\n');
     if (anyLf && !anyCr)
-        format.lineEnd = lf;
+        format.lineEnd = Lf;
     else if (anyCr && !anyLf)
-        format.lineEnd = cr;
+        format.lineEnd = Cr;
     else
-        format.lineEnd = crLf;
+        format.lineEnd = CrLf;
     format.lastLineOpen = LineSplitter::endsInsideLine(body);
     return format;
 }
 
-UserDataFile::LoadResult UserDataFile::load(const QString &path)
+ResultOf<UserDataFile> UserDataFile::load(const QString &path)
 {
-    LoadResult loaded;
     // A folder or anything else that is not a regular file counts as no file, the same
     // look-up the menus use to decide whether the file is there.
     if (!ProgramPaths::fileExists(path))
-        return loaded;
+        return UserDataFile();
 
-    TextFile::ReadResult read = TextFile::read(path, MaxBytes);
-    if (!read.result) {
-        loaded.result = read.result;
-        return loaded;
-    }
+    ResultOf<QByteArray> read = TextFile::read(path, MaxBytes);
+    if (!read)
+        return read.result();
     // Refused before anything is decoded: a UTF-16 unit takes at most three bytes.
-    const LineCounts counts = countLines(read.bytes, 3 * MaxLineLength);
-    if (counts.entries > MaxEntries) {
-        loaded.result = tooManyEntries(path);
-        return loaded;
-    }
-    if (counts.firstOverlong > 0) {
-        loaded.result = lineTooLong(path, counts.firstOverlong);
-        return loaded;
-    }
-    UserDataFile file = parse(std::move(read.bytes));
+    const LineCounts counts = countLines(*read, 3 * MaxLineLength);
+    if (counts.entries > MaxEntries)
+        return tooManyEntries(path);
+    if (counts.firstOverlong > 0)
+        return lineTooLong(path, counts.firstOverlong);
+    UserDataFile file = parse(std::move(read).value());
     for (qsizetype i = 0; i < file.m_entries.size(); ++i) {
-        if (file.m_entries[i].size() > MaxLineLength) {
-            loaded.result = lineTooLong(path, lineNumberAt(file.m_bytes, file.m_lines[i].start));
-            return loaded;
-        }
+        if (file.m_entries[i].size() > MaxLineLength)
+            return lineTooLong(path, lineNumberAt(file.m_bytes, file.m_lines[i].start));
     }
-    loaded.file = std::move(file);
-    return loaded;
+    return file;
 }
 
 UserDataFile UserDataFile::parse(QByteArray bytes)
@@ -224,7 +200,7 @@ UserDataFile UserDataFile::parse(QByteArray bytes)
     file.m_bytes = std::move(bytes);
     file.m_format = formatOf(file.m_bytes);
     // The byte order mark is no part of the first line.
-    const qsizetype bodyStart = file.m_format.bom ? EncodingDetector::bom.size() : 0;
+    const qsizetype bodyStart = file.m_format.bom ? EncodingDetector::Bom.size() : 0;
     const QByteArrayView body = QByteArrayView(file.m_bytes).sliced(bodyStart);
     QList<LineSplitter::Line> lines = LineSplitter::lines(body, LineSplitter::Empty::Skip);
 
@@ -238,8 +214,8 @@ UserDataFile UserDataFile::parse(QByteArray bytes)
         inFile.start += bodyStart;
         file.m_lines.append(inFile);
     };
-    for (qsizetype first = 0; first < lines.size(); first += linesPerRun) {
-        const qsizetype count = std::min(linesPerRun, lines.size() - first);
+    for (qsizetype first = 0; first < lines.size(); first += LinesPerRun) {
+        const qsizetype count = std::min(LinesPerRun, lines.size() - first);
         const LineSplitter::Line &last = lines[first + count - 1];
         const qsizetype runStart = lines[first].start;
         const QString text = decode(body.sliced(runStart, last.start + last.size - runStart));
@@ -276,9 +252,9 @@ std::optional<UserDataFile::Addition> UserDataFile::additionFor(const Format &fo
             return std::nullopt;
         addition.entry = text.toString();
         addition.wholeFile = true;
-        addition.bytes = EncodingDetector::bom.toByteArray();
+        addition.bytes = EncodingDetector::Bom.toByteArray();
         addition.bytes += *encoded;
-        addition.bytes += crLf;
+        addition.bytes += CrLf;
         addition.lineSize = encoded->size();
         return addition;
     }
@@ -356,7 +332,7 @@ void UserDataFile::add(const Addition &addition)
     // file has changed on disk since, and the bytes here go on differing from it, so that
     // a deletion is refused.
     const qsizetype oldSize = m_bytes.size();
-    const qsizetype lineStart = addition.wholeFile ? EncodingDetector::bom.size() : addition.closing;
+    const qsizetype lineStart = addition.wholeFile ? EncodingDetector::Bom.size() : addition.closing;
     if (addition.closing > 0 && !m_lines.isEmpty() && m_lines.last().end() == oldSize
         && m_lines.last().endSize == 0)
         m_lines.last().endSize = addition.closing;
@@ -375,7 +351,7 @@ std::optional<UserDataFile> UserDataFile::without(qsizetype index) const
     if (m_entries.size() == 1) {
         QByteArray bytes;
         if (m_format.bom)
-            bytes += EncodingDetector::bom;
+            bytes += EncodingDetector::Bom;
         bytes += m_format.lineEnd;
         return parse(bytes);
     }
@@ -383,7 +359,7 @@ std::optional<UserDataFile> UserDataFile::without(qsizetype index) const
     const LineSplitter::Line &gone = m_lines[index];
     const qsizetype goneSize = gone.size + gone.endSize;
     QByteArray bytes;
-    bytes.reserve(m_bytes.size() - goneSize + EncodingDetector::bom.size());
+    bytes.reserve(m_bytes.size() - goneSize + EncodingDetector::Bom.size());
     bytes.append(QByteArrayView(m_bytes).first(gone.start));
     bytes.append(QByteArrayView(m_bytes).sliced(gone.start + goneSize));
 
@@ -397,7 +373,7 @@ std::optional<UserDataFile> UserDataFile::without(qsizetype index) const
     if (EncodingDetector::detect(bytes) != before) {
         if (m_format.encoding == Encoding::Cp932)
             return std::nullopt;
-        bytes.prepend(EncodingDetector::bom);
+        bytes.prepend(EncodingDetector::Bom);
     }
 
     UserDataFile after;
@@ -416,7 +392,7 @@ std::optional<UserDataFile> UserDataFile::without(qsizetype index) const
 
 QList<LineSplitter::Line> UserDataFile::entryLinesOf(QByteArrayView bytes, const Format &format)
 {
-    const qsizetype bodyStart = format.bom ? EncodingDetector::bom.size() : 0;
+    const qsizetype bodyStart = format.bom ? EncodingDetector::Bom.size() : 0;
     QList<LineSplitter::Line> lines =
         LineSplitter::lines(bytes.sliced(bodyStart), LineSplitter::Empty::Skip);
     for (LineSplitter::Line &line : lines)
@@ -424,7 +400,7 @@ QList<LineSplitter::Line> UserDataFile::entryLinesOf(QByteArrayView bytes, const
     return lines;
 }
 
-Result UserDataFile::append(const QString &path, const QString &text, Addition *added)
+ResultOf<UserDataFile::Addition> UserDataFile::append(const QString &path, const QString &text)
 {
     // Checked before anything touches the file: a refused entry writes nothing.
     if (!isOneLine(text))
@@ -435,45 +411,46 @@ Result UserDataFile::append(const QString &path, const QString &text, Addition *
     // The encoding and line end are the file's as it is now, whatever was loaded.
     QByteArray bytes;
     if (ProgramPaths::fileExists(path)) {
-        TextFile::ReadResult read = TextFile::read(path, MaxBytes);
-        if (!read.result)
-            return read.result;
-        bytes = std::move(read.bytes);
+        ResultOf<QByteArray> read = TextFile::read(path, MaxBytes);
+        if (!read)
+            return read.result();
+        bytes = std::move(read).value();
     }
     if (countLines(bytes, MaxBytes).entries >= MaxEntries)
         return tooManyEntries(path);
     const Format format = formatOf(bytes);
-    const std::optional<Addition> addition = additionFor(format, bytes, text);
+    std::optional<Addition> addition = additionFor(format, bytes, text);
     if (!addition)
         return refusalFor(format, text);
     // Empty lines of a file that counts as new are replaced, as a deletion replaces.
     const Result appended = addition->wholeFile && !bytes.isEmpty()
         ? TextFile::replace(path, addition->bytes, bytes)
         : TextFile::append(path, addition->bytes, MaxBytes);
-    if (appended && added)
-        *added = *addition;
-    return appended;
+    if (!appended)
+        return appended;
+    return std::move(*addition);
 }
 
-Result UserDataFile::remove(const QString &path, const UserDataFile &loaded, qsizetype index,
-                            UserDataFile *after)
+ResultOf<UserDataFile> UserDataFile::remove(const QString &path, const UserDataFile &loaded,
+                                            qsizetype index)
 {
+    if (index < 0 || index >= loaded.entries().size())
+        return Result::failure(Result::Code::NoSuchEntry, {}, path);
     // The file may have been edited since the list was filled; taking out the bytes of
     // what was loaded would then cut into those edits.
     if (!ProgramPaths::fileExists(path))
         return Result::failure(Result::Code::ChangedOnDisk, {}, path);
-    const TextFile::ReadResult read = TextFile::read(path, MaxBytes);
-    if (!read.result)
-        return read.result;
-    if (read.bytes != loaded.bytes() || index < 0 || index >= loaded.entries().size())
+    const ResultOf<QByteArray> read = TextFile::read(path, MaxBytes);
+    if (!read)
+        return read.result();
+    if (*read != loaded.bytes())
         return Result::failure(Result::Code::ChangedOnDisk, {}, path);
 
     std::optional<UserDataFile> left = loaded.without(index);
     if (!left)
-        return Result::failure(Result::Code::Unencodable, {}, path);
+        return Result::failure(Result::Code::EncodingWouldChange, {}, path);
     // Checked once more right before the replace, for a program that takes no lock.
-    const Result replaced = TextFile::replace(path, left->bytes(), read.bytes);
-    if (replaced && after)
-        *after = std::move(*left);
-    return replaced;
+    if (const Result replaced = TextFile::replace(path, left->bytes(), *read); !replaced)
+        return replaced;
+    return std::move(*left);
 }

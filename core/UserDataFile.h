@@ -3,6 +3,7 @@
 #include "EncodingDetector.h"
 #include "LineSplitter.h"
 #include "Result.h"
+#include "ResultOf.h"
 
 #include <QByteArray>
 #include <QList>
@@ -25,8 +26,6 @@ class UserDataFile
 {
 public:
     using Encoding = EncodingDetector::Encoding;
-
-    struct LoadResult;
 
     // What a registration appends, and the entry as the file then holds it (a look-alike
     // twin where CP932 has only that).
@@ -60,7 +59,7 @@ public:
 
     // A missing file holds no entries and is no failure; one above MaxBytes is TooLarge,
     // one past MaxEntries or MaxLineLength is TooManyEntries or LineTooLong.
-    static LoadResult load(const QString &path);
+    static ResultOf<UserDataFile> load(const QString &path);
     static UserDataFile parse(QByteArray bytes);
 
     const QByteArray &bytes() const { return m_bytes; }
@@ -89,16 +88,17 @@ public:
     std::optional<UserDataFile> without(qsizetype index) const;
 
     // Appends the text as one line, creating the file, or writes the file anew when it
-    // counts as new. Unencodable, and nothing written, when addition() refuses it for the
-    // file as it is now; unstorable() then names the character when one is to blame.
-    // TooManyEntries when the file is full, LineTooLong for a text longer than an entry
-    // may be.
-    static Result append(const QString &path, const QString &text, Addition *added = nullptr);
+    // counts as new, and gives what was appended. Unencodable, and nothing written, when
+    // addition() refuses it for the file as it is now; unstorable() then names the
+    // character when one is to blame. TooManyEntries when the file is full, LineTooLong
+    // for a text longer than an entry may be.
+    static ResultOf<Addition> append(const QString &path, const QString &text);
     // Removes the entry from the file, which has to hold exactly the bytes loaded
     // (ChangedOnDisk, and nothing written, when it does not, checked again right before
-    // the replace); *after is the file then.
-    static Result remove(const QString &path, const UserDataFile &loaded, qsizetype index,
-                         UserDataFile *after = nullptr);
+    // the replace), and gives the file then. NoSuchEntry for an index the loaded file has
+    // no entry at; EncodingWouldChange when the lines left would read as another encoding.
+    static ResultOf<UserDataFile> remove(const QString &path, const UserDataFile &loaded,
+                                         qsizetype index);
 
 private:
     struct Format {
@@ -120,9 +120,4 @@ private:
     Format m_format;
     QStringList m_entries;
     QList<LineSplitter::Line> m_lines; // one for each entry
-};
-
-struct UserDataFile::LoadResult {
-    Result result;
-    UserDataFile file;
 };

@@ -1,5 +1,6 @@
 #include "UserDataList.h"
 
+#include "Posix.h"
 #include "ProgramPaths.h"
 #include "TextFile.h"
 #include "UserDataName.h"
@@ -31,7 +32,7 @@ bool UserDataList::isInProgramFolder(const QString &chosenPath) const
 {
     const QString name = QFileInfo(chosenPath).fileName();
     return ProgramPaths::isBareFileName(name)
-        && ProgramPaths::isSameFile(chosenPath, ProgramPaths::joinProgramFolder(m_programFolder, name));
+        && Posix::sameFile(chosenPath, ProgramPaths::joinProgramFolder(m_programFolder, name));
 }
 
 Result UserDataList::setName(const QString &name)
@@ -50,16 +51,16 @@ Result UserDataList::load()
 {
     m_shown = true;
     m_file = UserDataFile();
-    UserDataFile::LoadResult loaded = UserDataFile::load(m_path);
-    if (!loaded.result) {
+    ResultOf<UserDataFile> loaded = UserDataFile::load(m_path);
+    if (!loaded) {
         // Past a limit, the file is there to be mended in the editor.
-        const Result::Code code = loaded.result.code();
+        const Result::Code code = loaded.code();
         if (code == Result::Code::TooManyEntries || code == Result::Code::LineTooLong
             || code == Result::Code::TooLarge)
             m_canEditData = true;
-        return loaded.result;
+        return loaded.result();
     }
-    m_file = std::move(loaded.file);
+    m_file = std::move(loaded).value();
     // A load that finds nothing leaves the delete command as it was.
     if (!m_file.entries().isEmpty())
         m_canDelete = true;
@@ -79,19 +80,18 @@ Result UserDataList::add(const QString &text)
     if (Result locked = lockFile(lock, FileLock::Missing::Create); !locked)
         return locked;
     // The file first: an entry is listed only once it is stored.
-    UserDataFile::Addition addition;
-    const Result appended = UserDataFile::append(m_path, text, &addition);
+    const ResultOf<UserDataFile::Addition> appended = UserDataFile::append(m_path, text);
     if (!appended) {
         // Still locked, so no other copy has written to the file the lock made; made
         // through a link of the user's, it is the file that goes, not the link.
         if (lock.createdFile())
             TextFile::remove(m_path);
-        return appended;
+        return appended.result();
     }
     // Made on the file as it is on disk now: if that is no longer what was loaded, the
     // bytes held here differ from the file's, and a deletion is refused as it should be.
     if (m_shown)
-        m_file.add(addition);
+        m_file.add(*appended);
     // Offered even while a built-in genre is shown; the delete then does nothing until
     // the user's genre is shown again.
     m_canDelete = true;
@@ -102,7 +102,7 @@ Result UserDataList::add(const QString &text)
 Result UserDataList::remove(int index)
 {
     if (!m_shown || index < 0 || index >= m_file.entries().size())
-        return Result::failure(Result::Code::ChangedOnDisk);
+        return Result::failure(Result::Code::NoSuchEntry);
     FileLock lock;
     if (Result locked = lockFile(lock, FileLock::Missing::Fail); !locked) {
         // Gone since the load: as changed as a file can be.
@@ -110,11 +110,10 @@ Result UserDataList::remove(int index)
             return Result::failure(Result::Code::ChangedOnDisk, {}, m_path);
         return locked;
     }
-    UserDataFile after;
-    const Result removed = UserDataFile::remove(m_path, m_file, index, &after);
+    ResultOf<UserDataFile> removed = UserDataFile::remove(m_path, m_file, index);
     if (!removed)
-        return removed;
-    m_file = std::move(after);
+        return removed.result();
+    m_file = std::move(removed).value();
     if (m_file.entries().isEmpty())
         m_canDelete = false;
     return Result::ok();

@@ -54,7 +54,8 @@ public:
     Result add(const QString &text);
     // Removes the entry at this position from the file, its line's bytes and no others,
     // and from the entries. ChangedOnDisk, and nothing written, when the file no longer
-    // holds the bytes that were loaded.
+    // holds the bytes that were loaded; NoSuchEntry when the user's list is not shown or
+    // has no entry there.
     Result remove(int index);
 
     // Whether the delete command is offered, and the direct edit.

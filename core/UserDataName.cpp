@@ -1,6 +1,7 @@
 #include "UserDataName.h"
 
 #include "Cp932Codec.h"
+#include "Posix.h"
 #include "ProgramPaths.h"
 #include "TextFile.h"
 
@@ -13,12 +14,6 @@ namespace {
 bool isControl(QChar c)
 {
     return c.unicode() < 0x20 || c.unicode() == 0x7F;
-}
-
-Result programFile(const QString &path)
-{
-    return Result::failure(Result::Code::ProgramFile,
-                           u"かおぴたのファイルはユーザーデータにできません。"_s, path);
 }
 
 } // namespace
@@ -47,14 +42,14 @@ Result UserDataName::check(const QString &name, const QString &programFolder)
         return Result::failure(Result::Code::NameRefused);
     // A replace's temporary files are removed as leftovers, so none may hold user data.
     if (programFileNames().contains(name) || TextFile::isTemporaryName(name))
-        return programFile({});
+        return Result::programFile({});
     const QString path = ProgramPaths::joinProgramFolder(programFolder, name);
     // A link, or a second name, to one of them is that file all the same.
     for (const QString &own : programFileNames()) {
-        if (ProgramPaths::isSameFile(path, ProgramPaths::joinProgramFolder(programFolder, own)))
-            return programFile(path);
+        if (Posix::sameFile(path, ProgramPaths::joinProgramFolder(programFolder, own)))
+            return Result::programFile(path);
     }
-    if (ProgramPaths::isSameFile(path, u"/proc/self/exe"_s))
-        return programFile(path);
+    if (Posix::sameFile(path, u"/proc/self/exe"_s))
+        return Result::programFile(path);
     return Result::ok();
 }

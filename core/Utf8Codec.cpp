@@ -36,20 +36,20 @@ qsizetype sequenceLength(const uchar *p, qsizetype left)
 
 // Qt drops a U+FEFF at the very start of what it converts, taking it for a byte order
 // mark; here it is a character (a file's own mark never reaches the codec).
-constexpr QByteArrayView zeroWidthNoBreakSpace("\xEF\xBB\xBF", 3);
+constexpr QByteArrayView ZeroWidthNoBreakSpace("\xEF\xBB\xBF", 3);
 
 void appendValidUtf8(QString &text, QByteArrayView bytes)
 {
-    while (bytes.startsWith(zeroWidthNoBreakSpace)) {
+    while (bytes.startsWith(ZeroWidthNoBreakSpace)) {
         text += QChar(char16_t(0xFEFF));
-        bytes = bytes.sliced(zeroWidthNoBreakSpace.size());
+        bytes = bytes.sliced(ZeroWidthNoBreakSpace.size());
     }
     text += QString::fromUtf8(bytes);
 }
 
 QString fromValidUtf8(QByteArrayView bytes)
 {
-    if (!bytes.startsWith(zeroWidthNoBreakSpace))
+    if (!bytes.startsWith(ZeroWidthNoBreakSpace))
         return QString::fromUtf8(bytes);
     QString text;
     appendValidUtf8(text, bytes);

@@ -11,18 +11,18 @@
 // same escape character as in Cp932Codec (U+DC80..U+DCFF, one per byte), and decoding
 // goes on at the next byte. Valid UTF-8 never holds a surrogate, so an escape always
 // stands for a byte.
-class Utf8Codec
-{
-public:
-    struct Scan {
-        bool valid = true;         // every byte is part of a valid sequence
-        bool hasMultiByte = false;  // at least one sequence of 2 to 4 bytes
-        bool hasLongSequence = false; // at least one sequence of 3 or 4 bytes
-    };
+namespace Utf8Codec {
 
-    static Scan scan(QByteArrayView bytes);
-    static QString decode(QByteArrayView bytes);
-    // nullopt when the text holds a lone surrogate (an escape among them): nothing else
-    // is beyond UTF-8.
-    static std::optional<QByteArray> encode(QStringView text);
+struct Scan {
+    bool valid = true;         // every byte is part of a valid sequence
+    bool hasMultiByte = false;  // at least one sequence of 2 to 4 bytes
+    bool hasLongSequence = false; // at least one sequence of 3 or 4 bytes
 };
+
+Scan scan(QByteArrayView bytes);
+QString decode(QByteArrayView bytes);
+// nullopt when the text holds a lone surrogate (an escape among them): nothing else
+// is beyond UTF-8.
+std::optional<QByteArray> encode(QStringView text);
+
+} // namespace Utf8Codec

@@ -52,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                    == (QStringList{QStringLiteral("a"), cp932->entry}));
     }
     // A UTF-8 file takes every one-line text without a lone surrogate, as it is.
-    const UserDataFile utf8File = UserDataFile::parse(EncodingDetector::bom.toByteArray());
+    const UserDataFile utf8File = UserDataFile::parse(EncodingDetector::Bom.toByteArray());
     const std::optional<UserDataFile::Addition> utf8 = utf8File.addition(text);
     FUZZ_CHECK(utf8.has_value() == (oneLine && Utf8Codec::encode(text).has_value()));
     if (utf8) {

@@ -2,7 +2,7 @@
 #include "FuzzSupport.h"
 
 #include "Cp932Codec.h"
-#include "ToHalfWidth.h"
+#include "HalfWidth.h"
 
 #include <array>
 
@@ -56,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     static const auto hasHalfWidthForm = katakanaWithHalfWidthForm();
     const QString text = fuzzText(data, size);
-    const QString half = ToHalfWidth(text);
+    const QString half = HalfWidth::convert(text);
 
     for (const QChar c : half) {
         const char16_t u = c.unicode();
@@ -66,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     FUZZ_CHECK(half.size() >= text.size() && half.size() <= 2 * text.size());
     // Nothing it writes is converted again, and characters beyond the basic plane (which
     // none of the full-width forms are) keep both halves.
-    FUZZ_CHECK(ToHalfWidth(half) == half);
+    FUZZ_CHECK(HalfWidth::convert(half) == half);
     FUZZ_CHECK(countSurrogates(half) == countSurrogates(text));
     return 0;
 }

@@ -15,7 +15,7 @@ namespace {
 QStringList lineByLine(QByteArrayView bytes, EncodingDetector::Detected detected)
 {
     static Cp932Codec codec;
-    const QByteArrayView body = bytes.sliced(detected.bom ? EncodingDetector::bom.size() : 0);
+    const QByteArrayView body = bytes.sliced(detected.bom ? EncodingDetector::Bom.size() : 0);
     QStringList entries;
     for (const QByteArrayView line : LineSplitter::split(body)) {
         if (line.isEmpty())
@@ -49,7 +49,7 @@ void checkDelete(const UserDataFile &file, qsizetype k)
     expected.removeAt(k);
     if (file.entries().size() == 1) {
         FUZZ_CHECK(after.has_value());
-        QByteArray emptied = file.hasBom() ? EncodingDetector::bom.toByteArray() : QByteArray();
+        QByteArray emptied = file.hasBom() ? EncodingDetector::Bom.toByteArray() : QByteArray();
         emptied += file.lineEnd();
         FUZZ_CHECK(after->bytes() == emptied);
         FUZZ_CHECK(after->entries().isEmpty());
@@ -66,7 +66,7 @@ void checkDelete(const UserDataFile &file, qsizetype k)
     if (after->bytes() != cut) {
         FUZZ_CHECK(file.encoding() == EncodingDetector::Encoding::Utf8 && !file.hasBom());
         FUZZ_CHECK(detected != before);
-        FUZZ_CHECK(after->bytes() == EncodingDetector::bom.toByteArray() + cut);
+        FUZZ_CHECK(after->bytes() == EncodingDetector::Bom.toByteArray() + cut);
     }
     FUZZ_CHECK(after->entries() == expected);
     FUZZ_CHECK(after->encoding() == file.encoding());

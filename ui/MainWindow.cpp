@@ -11,10 +11,11 @@
 #include "GenreButton.h"
 #include "GenreButtonStyle.h"
 #include "InstalledFont.h"
+#include "FailureText.h"
 #include "MessageBox.h"
 #include "NewFileDialog.h"
 #include "RegisterDialog.h"
-#include "ToHalfWidth.h"
+#include "HalfWidth.h"
 #include "Twips.h"
 #include "WindowFont.h"
 #include "WindowPlacement.h"
@@ -344,7 +345,7 @@ void MainWindow::saveSettings()
     const QString text = u"設定ファイルを保存できませんでした。"_s;
     if (m_unattended) {
         std::fprintf(stderr, "kaopita: %s %s: %s\n", qUtf8Printable(text),
-                     qUtf8Printable(m_settingsFile.path()), qUtf8Printable(written.reason()));
+                     qUtf8Printable(m_settingsFile.path()), qUtf8Printable(FailureText::reason(written)));
     } else {
         MessageBox::inform(this, MessageBox::withReason(text, written), MessageBox::ProgramName,
                            QMessageBox::Warning);
@@ -409,7 +410,7 @@ void MainWindow::listEntryChosen()
     QString text = m_list->currentText();
     if (!text.isEmpty()) {
         if (m_halfWidthBox->isChecked())
-            text = ToHalfWidth(text);
+            text = HalfWidth::convert(text);
         // One setText replaces every format the clipboard held.
         QGuiApplication::clipboard()->setText(text, QClipboard::Clipboard);
         // Named before the focus moves, so that a screen reader tells what was copied.
@@ -536,7 +537,8 @@ void MainWindow::deleteTriggered()
         return;
 
     const Result removed = m_userData.remove(index);
-    if (removed.code() == Result::Code::ChangedOnDisk) {
+    // A list that no longer matches the file is read again either way.
+    if (removed.code() == Result::Code::ChangedOnDisk || removed.code() == Result::Code::NoSuchEntry) {
         MessageBox::inform(this,
                            u"ユーザーデータが他のプログラムで変更されています。削除せずに読み込み直します。"_s,
                            u"削除"_s, QMessageBox::Warning);

@@ -1,5 +1,7 @@
 #include "MessageBox.h"
 
+#include "FailureText.h"
+
 #include "FixedWindowState.h"
 
 #include <QPushButton>
@@ -30,7 +32,7 @@ bool MessageBox::ask(QWidget *parent, const QString &text, const QString &title)
 
 QString MessageBox::withReason(const QString &text, const Result &result)
 {
-    QString line = result.reason();
+    QString line = FailureText::reason(result);
     if (!result.path().isEmpty())
         line = line.isEmpty() ? result.path() : result.path() + u": " + line;
     return line.isEmpty() ? text : text + u'\n' + line;

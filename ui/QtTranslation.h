@@ -3,10 +3,10 @@
 // Qt's own texts (the buttons of message boxes, the file dialog's labels and commands) in
 // Japanese. The whole interface is Japanese, so the translation is loaded whatever the
 // locale says.
-class QtTranslation
-{
-public:
-    // False when this system has no Japanese translation of Qt; Qt's texts stay English
-    // then, except where the program sets them itself.
-    static bool install();
-};
+namespace QtTranslation {
+
+// False when this system has no Japanese translation of Qt; Qt's texts stay English
+// then, except where the program sets them itself.
+bool install();
+
+} // namespace QtTranslation

@@ -68,9 +68,9 @@ int benchLoad(int repeats)
     for (int r = 0; r < repeats; ++r) {
         QElapsedTimer clock;
         clock.start();
-        const UserDataFile::LoadResult loaded = UserDataFile::load(path);
+        const ResultOf<UserDataFile> loaded = UserDataFile::load(path);
         times << nsToMs(clock.nsecsElapsed());
-        if (!loaded.result.isOk() || loaded.file.entries().size() != Count)
+        if (!loaded.isOk() || loaded->entries().size() != Count)
             fail("the user data file did not load whole");
     }
     report("load_32767", times);
@@ -113,9 +113,9 @@ int benchLimits(int repeats)
         for (int r = 0; r < repeats; ++r) {
             QElapsedTimer clock;
             clock.start();
-            const UserDataFile::LoadResult loaded = UserDataFile::load(path);
+            const ResultOf<UserDataFile> loaded = UserDataFile::load(path);
             times << nsToMs(clock.nsecsElapsed());
-            if (!loaded.result.isOk() || loaded.file.entries().size() != count)
+            if (!loaded.isOk() || loaded->entries().size() != count)
                 fail("a file within the limits did not load whole");
         }
         report(name, times);

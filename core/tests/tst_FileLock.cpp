@@ -2,6 +2,7 @@
 
 #include "FileBytes.h"
 #include "NonRegularFiles.h"
+#include "ResultChecks.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -131,7 +132,7 @@ private slots:
         const QString path = dir.filePath(u"user.dat"_s);
         writeBytes(path, "a\r\n");
         FileLock lock;
-        QVERIFY(lock.acquire(path, FileLock::Missing::Fail));
+        QVERIFY_RESULT(lock.acquire(path, FileLock::Missing::Fail));
         QVERIFY(lock.isHeld());
         QVERIFY(!lock.createdFile());
         QVERIFY(isLockedByAnyone(path));
@@ -168,7 +169,7 @@ private slots:
         FileLock lock;
         const Result result = lock.acquire(path, FileLock::Missing::Fail, 50ms);
         QCOMPARE(result.code(), Result::Code::Busy);
-        QVERIFY(!result.reason().isEmpty());
+        QCOMPARE(result.path(), path);
         QVERIFY(!lock.isHeld());
     }
 
@@ -200,7 +201,7 @@ private slots:
                                  QFile::encodeName(path).constData()), 0);
         }
         other.release();
-        QVERIFY(waiting.get());
+        QVERIFY_RESULT(waiting.get());
         QVERIFY(lock.isHeld());
         QVERIFY(isLockedByAnyone(path));
     }
@@ -221,7 +222,7 @@ private slots:
             QVERIFY(::chmod(QFile::encodeName(path).constData(), 0644) == 0);
         QCOMPARE(other.report(), QByteArray("110")); // no write, a flock, no write lock
         FileLock lock;
-        QVERIFY(lock.acquire(path, FileLock::Missing::Fail, 50ms));
+        QVERIFY_RESULT(lock.acquire(path, FileLock::Missing::Fail, 50ms));
         QVERIFY(lock.isHeld());
     }
 

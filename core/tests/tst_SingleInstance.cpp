@@ -2,6 +2,7 @@
 
 #include "FileBytes.h"
 #include "LockProbe.h"
+#include "ResultChecks.h"
 
 #include <QDir>
 #include <QFile>
@@ -198,7 +199,11 @@ private slots:
         }
         SingleInstance instance(path);
         QCOMPARE(instance.claim(), SingleInstance::Claim::Unavailable);
-        QVERIFY(!instance.reason().isEmpty());
+        // The system's reason, or the program's own case the window words.
+        const Result::Code code = instance.failure().code();
+        QCOMPARE(code, kind == u"foreign" ? Result::Code::OwnedByAnother : Result::Code::OpenFailed);
+        QVERIFY(code != Result::Code::OpenFailed || !instance.failure().reason().isEmpty());
+        QCOMPARE(instance.failure().path(), path);
         QVERIFY(!instance.isHeld());
         QCOMPARE(readBytes(elsewhere), kind == u"link" ? QByteArray("keep") : NoFile);
         QDir().rmdir(path);

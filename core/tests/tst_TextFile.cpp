@@ -3,6 +3,7 @@
 #include "FileBytes.h"
 #include "FileSizeLimit.h"
 #include "NonRegularFiles.h"
+#include "ResultChecks.h"
 #include "SyscallTrap.h"
 #include "UnprivilegedUser.h"
 
@@ -136,17 +137,17 @@ void tst_TextFile::read_givesBytesUnchanged()
     const QString path = dir.filePath(u"a.txt"_s);
     const QByteArray bytes("\x8A\xE7\r\n\0\xFF\n", 7);
     writeBytes(path, bytes);
-    const TextFile::ReadResult read = TextFile::read(path);
-    QVERIFY(read.result);
-    QCOMPARE(read.bytes, bytes);
+    const ResultOf<QByteArray> read = TextFile::read(path);
+    QVERIFY_RESULT(read);
+    QCOMPARE(*read, bytes);
 }
 
 void tst_TextFile::read_missingFile_failsWithReason()
 {
     QTemporaryDir dir;
-    const TextFile::ReadResult read = TextFile::read(dir.filePath(u"missing.txt"_s));
-    QCOMPARE(read.result.code(), Result::Code::OpenFailed);
-    QVERIFY(!read.result.reason().isEmpty());
+    const ResultOf<QByteArray> read = TextFile::read(dir.filePath(u"missing.txt"_s));
+    QCOMPARE(read.code(), Result::Code::OpenFailed);
+    QVERIFY(!read.reason().isEmpty());
 }
 
 void tst_TextFile::replace_writesWholeFile_data()
@@ -163,7 +164,7 @@ void tst_TextFile::replace_writesWholeFile()
     const QString path = dir.filePath(u"kaopita.ini"_s);
     if (existing)
         writeBytes(path, oldBytes + oldBytes);
-    QVERIFY(TextFile::replace(path, "new\r\n"));
+    QVERIFY_RESULT(TextFile::replace(path, "new\r\n"));
     QCOMPARE(readBytes(path), QByteArray("new\r\n"));
     // No temporary file is left beside it.
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"kaopita.ini"_s});
@@ -214,7 +215,7 @@ void tst_TextFile::append_addsBytesAtEnd()
     const QString path = dir.filePath(u"user.dat"_s);
     if (existing)
         writeBytes(path, oldBytes);
-    QVERIFY(TextFile::append(path, "(^_^)\r\n"));
+    QVERIFY_RESULT(TextFile::append(path, "(^_^)\r\n"));
     QCOMPARE(readBytes(path), (existing ? oldBytes : QByteArray()) + "(^_^)\r\n");
 }
 
@@ -277,13 +278,14 @@ void tst_TextFile::everyOperation_onNonRegularFile_refusedAndLeftAlone()
     const QString path = dir.filePath(u"user.dat"_s);
     makeNonRegularFile(path, kind);
     // A FIFO with no writer would hold an open that waits until the test times out.
-    const Result results[] = {TextFile::read(path).result,
-                              TextFile::readStart(path, 10).result,
+    const Result results[] = {TextFile::read(path).result(),
+                              TextFile::readStart(path, 10).result(),
                               TextFile::replace(path, "new\r\n"),
                               TextFile::append(path, "new\r\n")};
     for (const Result &result : results) {
         QCOMPARE(result.code(), Result::Code::NotRegularFile);
-        QCOMPARE(result.reason(), u"通常のファイルではありません。"_s);
+        // No reason of the system's: the window words the code.
+        QCOMPARE(result.reason(), QString());
         QCOMPARE(result.path(), path);
     }
     QVERIFY(isNonRegularFileIntact(path, kind));
@@ -316,17 +318,17 @@ void tst_TextFile::sizeLimits()
         QVERIFY(file.resize(size));
     }
 
-    const TextFile::ReadResult read = TextFile::read(path, limit);
-    QCOMPARE(read.result.code(), readable ? Result::Code::Ok : Result::Code::TooLarge);
-    QCOMPARE(read.bytes.size(), readable ? size : 0);
+    const ResultOf<QByteArray> read = TextFile::read(path, limit);
+    QCOMPARE(read.code(), readable ? Result::Code::Ok : Result::Code::TooLarge);
+    QCOMPARE(read ? read->size() : 0, readable ? size : 0);
     if (!readable)
-        QCOMPARE(read.result.reason(), u"ファイルが大きすぎます。"_s);
+        QCOMPARE(read.path(), path);
 
     // The start is there whatever the size, and says whether it is all.
-    const TextFile::ReadResult start = TextFile::readStart(path, limit);
-    QVERIFY(start.result);
-    QCOMPARE(start.bytes.size(), std::min(size, limit));
-    QCOMPARE(start.whole, readable);
+    const ResultOf<TextFile::Start> start = TextFile::readStart(path, limit);
+    QVERIFY_RESULT(start);
+    QCOMPARE(start->bytes.size(), std::min(size, limit));
+    QCOMPARE(start->whole, readable);
 
     // An append may fill the file up to the limit, not past it.
     const Result appended = TextFile::append(path, "x", limit);
@@ -348,7 +350,7 @@ void tst_TextFile::replace_keepsOwnerGroupAndMode()
     struct stat before {};
     QVERIFY(::stat(native.constData(), &before) == 0);
 
-    QVERIFY(TextFile::replace(path, "new\r\n"));
+    QVERIFY_RESULT(TextFile::replace(path, "new\r\n"));
     struct stat after {};
     QVERIFY(::stat(native.constData(), &after) == 0);
     QCOMPARE(readBytes(path), QByteArray("new\r\n"));
@@ -368,7 +370,7 @@ void tst_TextFile::replace_throughLink_replacesTheFileAndKeepsTheLink()
     const QString link = dir.filePath(u"user.dat"_s);
     writeBytes(file, oldBytes);
     QVERIFY(QFile::link(file, link));
-    QVERIFY(TextFile::replace(link, "new\r\n"));
+    QVERIFY_RESULT(TextFile::replace(link, "new\r\n"));
     QVERIFY(QFileInfo(link).isSymLink());
     QCOMPARE(readBytes(file), QByteArray("new\r\n"));
     QCOMPARE(QDir(dir.filePath(u"shared"_s)).entryList(QDir::Files | QDir::Hidden),
@@ -386,7 +388,7 @@ void tst_TextFile::replace_fileChangedBeforeRename_refused()
     QCOMPARE(readBytes(path), edited);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"user.dat"_s});
     // Unchanged, it goes ahead.
-    QVERIFY(TextFile::replace(path, "new\r\n", QByteArrayView(edited)));
+    QVERIFY_RESULT(TextFile::replace(path, "new\r\n", QByteArrayView(edited)));
     QCOMPARE(readBytes(path), QByteArray("new\r\n"));
 }
 
@@ -397,7 +399,7 @@ void tst_TextFile::replace_killedMidWrite_leavesOnlyWhatCleanupRemoves()
     writeBytes(path, oldBytes);
     // The program ignores SIGXFSZ from its first write on; a child that takes the default
     // back is ended by the kernel part way through the temporary file, as a kill would.
-    QVERIFY(TextFile::replace(dir.filePath(u"warm-up"_s), "x"));
+    QVERIFY_RESULT(TextFile::replace(dir.filePath(u"warm-up"_s), "x"));
     const pid_t child = fork();
     QVERIFY(child >= 0);
     if (child == 0) {
@@ -520,7 +522,7 @@ void tst_TextFile::replace_keepsWhoMayReadTheFile()
     if (access == Access::AccessAcl)
         QCOMPARE(attribute(path, name), value);
 
-    QVERIFY(TextFile::replace(path, "new\r\n"));
+    QVERIFY_RESULT(TextFile::replace(path, "new\r\n"));
     QCOMPARE(readBytes(path), QByteArray("new\r\n"));
     QCOMPARE(attribute(path, name), value);
     struct stat after {};
@@ -572,7 +574,7 @@ void tst_TextFile::replace_settingsLink_replacedNotFollowed()
     writeBytes(dir.filePath(u"kaopita"_s), "\x7f" "ELF");
     QVERIFY(QFile::link(u"kaopita"_s, dir.filePath(u"second-link"_s)));
     QVERIFY(QFile::link(target, path));
-    QVERIFY(TextFile::replace(path, "new\r\n", std::nullopt, TextFile::Links::Replace));
+    QVERIFY_RESULT(TextFile::replace(path, "new\r\n", std::nullopt, TextFile::Links::Replace));
     QVERIFY(!QFileInfo(path).isSymLink());
     QCOMPARE(readBytes(path), QByteArray("new\r\n"));
     QCOMPARE(readBytes(dir.filePath(u"kaopita"_s)), QByteArray("\x7f" "ELF"));
@@ -616,7 +618,6 @@ void tst_TextFile::writes_linkOfAnotherUser_refused()
                                                           : TextFile::append(path, "new\r\n");
     QCOMPARE(result.code(), Result::Code::LinkNotOwned);
     QCOMPARE(result.path(), path);
-    QVERIFY(!result.reason().isEmpty());
     QCOMPARE(readBytes(target), planted == Planted::DanglingLink ? NoFile : oldBytes);
     QCOMPARE(QDir(victim.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(),
              planted == Planted::DanglingLink ? 0 : 1);

@@ -6,8 +6,10 @@
 
 #include "FileBytes.h"
 #include "LargeInputs.h"
+#include "ResultChecks.h"
 #include "UnprivilegedUser.h"
 #include "UnstorableEntries.h"
+#include "UserDataFormats.h"
 
 #include <QDir>
 #include <QFile>
@@ -131,9 +133,9 @@ void tst_UserDataFile::load()
     const QString path = dir.filePath(u"user.dat"_s);
     writeFixture(path, bytes);
 
-    const UserDataFile::LoadResult loaded = UserDataFile::load(path);
-    QVERIFY2(loaded.result.isOk(), qPrintable(loaded.result.reason()));
-    QCOMPARE(loaded.file.entries(), entries);
+    const ResultOf<UserDataFile> loaded = UserDataFile::load(path);
+    QVERIFY_RESULT(loaded);
+    QCOMPARE(loaded->entries(), entries);
 }
 
 void tst_UserDataFile::load_longMixedFile_sameAsLineByLine()
@@ -160,9 +162,9 @@ void tst_UserDataFile::load_longMixedFile_sameAsLineByLine()
     QTemporaryDir dir;
     const QString path = dir.filePath(u"user.dat"_s);
     writeFixture(path, bytes);
-    const UserDataFile::LoadResult loaded = UserDataFile::load(path);
-    QVERIFY(loaded.result.isOk());
-    QCOMPARE(loaded.file.entries(), expected);
+    const ResultOf<UserDataFile> loaded = UserDataFile::load(path);
+    QVERIFY_RESULT(loaded);
+    QCOMPARE(loaded->entries(), expected);
 }
 
 namespace {
@@ -177,11 +179,21 @@ QByteArray repeated(const QByteArray &line, qsizetype count)
     return bytes;
 }
 
-const QString tooManyEntries = u"登録できる顔文字は32,767個までです。"_s;
+// A refusal past a limit as the rows name it: the code, the limit and the line it is at.
+QString refusalOf(const Result &result)
+{
+    QString text = QString::fromLatin1(resultCodeName(result.code())) + u' '
+        + QString::number(result.limit());
+    if (result.lineNumber() > 0)
+        text += u" at line "_s + QString::number(result.lineNumber());
+    return text;
+}
+
+const QString tooManyEntries = u"TooManyEntries 32767"_s;
 
 QString lineTooLong(int line)
 {
-    return u"1行は1,024文字までです（%1行目）。"_s.arg(line);
+    return u"LineTooLong 1024 at line %1"_s.arg(line);
 }
 
 } // namespace
@@ -225,17 +237,18 @@ void tst_UserDataFile::load_limits()
     const QString path = dir.filePath(u"user.dat"_s);
     writeFixture(path, bytes);
 
-    const UserDataFile::LoadResult loaded = UserDataFile::load(path);
+    const ResultOf<UserDataFile> loaded = UserDataFile::load(path);
     if (refusal.isEmpty()) {
-        QVERIFY(loaded.result.isOk());
-        QCOMPARE(loaded.file.entries().size(), entries);
-        QCOMPARE(loaded.file.entries().last(), UserDataFile::parse(bytes).entries().last());
+        QVERIFY_RESULT(loaded);
+        QCOMPARE(loaded->entries().size(), entries);
+        QCOMPARE(loaded->entries().last(), UserDataFile::parse(bytes).entries().last());
     } else {
-        QCOMPARE(loaded.result.code(), refusal == tooManyEntries ? Result::Code::TooManyEntries
-                                                                : Result::Code::LineTooLong);
-        QCOMPARE(loaded.result.reason(), refusal);
-        QCOMPARE(loaded.result.path(), path);
-        QVERIFY(loaded.file.entries().isEmpty());
+        QCOMPARE(loaded.code(), refusal == tooManyEntries ? Result::Code::TooManyEntries
+                                                         : Result::Code::LineTooLong);
+        QCOMPARE(refusalOf(loaded.result()), refusal);
+        QCOMPARE(loaded.path(), path);
+        // No file comes with a refusal, so no entries either.
+        QVERIFY(!loaded.isOk());
     }
 }
 
@@ -248,10 +261,9 @@ void tst_UserDataFile::load_unreadableFile_fails()
     writeFixture(path, "(^_^)\r\n"_ba);
     QVERIFY(QFile::setPermissions(path, QFileDevice::WriteOwner));
 
-    const UserDataFile::LoadResult loaded = UserDataFile::load(path);
-    QVERIFY(!loaded.result.isOk());
-    QVERIFY(!loaded.result.reason().isEmpty());
-    QVERIFY(loaded.file.entries().isEmpty());
+    const ResultOf<UserDataFile> loaded = UserDataFile::load(path);
+    QVERIFY(!loaded.isOk());
+    QVERIFY(!loaded.reason().isEmpty());
 }
 
 void tst_UserDataFile::format_data()
@@ -313,6 +325,10 @@ void tst_UserDataFile::format_data()
     QTest::newRow("NEC and IBM codes as Windows reads them")
         << "\xFA\x4A\xED\x40\x87\x90\xEE\xEF\xFA\x58\r\n"_ba << Encoding::Cp932 << false << "\r\n"_ba
         << QStringList{u"Ⅰ纊≒ⅰ㈱"_s};
+    // The formats the user's list and the window read too.
+    for (const UserDataFormat &shared : userDataFormats())
+        QTest::newRow(shared.row) << shared.bytes << shared.encoding << shared.bom << shared.lineEnd
+                                  << shared.entries;
 }
 
 void tst_UserDataFile::format()
@@ -482,7 +498,7 @@ void tst_UserDataFile::append()
     writeFixture(path, before);
 
     const Result result = UserDataFile::append(path, entry);
-    QVERIFY2(result.isOk(), qPrintable(result.reason()));
+    QVERIFY_RESULT(result);
     QCOMPARE(readBytes(path), after);
 }
 
@@ -540,7 +556,7 @@ void tst_UserDataFile::append_pastALimit_refusedAndWritesNothing_data()
     QTest::newRow("one short of full, taken")
         << LargeInputs::numberedEntries(32766) << u"a"_s << QString();
     QTest::newRow("1025 characters")
-        << "a\r\n"_ba << u"あ"_s.repeated(1025) << u"1行は1,024文字までです。"_s;
+        << "a\r\n"_ba << u"あ"_s.repeated(1025) << u"LineTooLong 1024"_s;
     QTest::newRow("1024 characters, taken") << "a\r\n"_ba << u"あ"_s.repeated(1024) << QString();
 }
 
@@ -553,13 +569,13 @@ void tst_UserDataFile::append_pastALimit_refusedAndWritesNothing()
     const QString path = dir.filePath(u"user.dat"_s);
     writeFixture(path, before);
 
-    const Result appended = UserDataFile::append(path, entry);
+    const ResultOf<UserDataFile::Addition> appended = UserDataFile::append(path, entry);
     if (refusal.isEmpty()) {
-        QVERIFY(appended);
-        QCOMPARE(UserDataFile::load(path).file.entries().last(), entry);
+        QVERIFY_RESULT(appended);
+        QCOMPARE(UserDataFile::load(path)->entries().last(), entry);
         return;
     }
-    QCOMPARE(appended.reason(), refusal);
+    QCOMPARE(refusalOf(appended.result()), refusal);
     QCOMPARE(appended.path(), path);
     QCOMPARE(readBytes(path), before);
 }
@@ -619,6 +635,12 @@ void tst_UserDataFile::without_takesOutTheLineOrRefuses()
     QFETCH(QByteArray, expected);
     if (expected.isEmpty()) {
         QCOMPARE(after.has_value(), false);
+        // A deletion from such a file says why it is refused, and writes nothing.
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"user.dat"_s);
+        writeFixture(path, before);
+        QCOMPARE(UserDataFile::remove(path, file, removed).code(), Result::Code::EncodingWouldChange);
+        QCOMPARE(readBytes(path), before);
         return;
     }
     QVERIFY(after);
@@ -704,13 +726,13 @@ void tst_UserDataFile::remove_lastEntryGone_nextRegisterWritesANewFile()
     const QString path = dir.filePath(u"user.dat"_s);
     writeFixture(path, "a\r\n"_ba);
 
-    QVERIFY(UserDataFile::remove(path, UserDataFile::load(path).file, 0).isOk());
+    QVERIFY(UserDataFile::remove(path, UserDataFile::load(path).value(), 0).isOk());
     QCOMPARE(readBytes(path), "\r\n"_ba);
-    QVERIFY(UserDataFile::load(path).file.entries().isEmpty());
+    QVERIFY(UserDataFile::load(path).value().entries().isEmpty());
     QVERIFY(UserDataFile::append(path, bear).isOk());
 
     QCOMPARE(readBytes(path), bom + utf8(bear) + "\r\n");
-    QCOMPARE(UserDataFile::load(path).file.entries(), QStringList{bear});
+    QCOMPARE(UserDataFile::load(path).value().entries(), QStringList{bear});
 }
 
 void tst_UserDataFile::remove_changedOnDisk_writesNothing_data()

@@ -9,6 +9,7 @@
 #include "ResultChecks.h"
 #include "TextFile.h"
 #include "UnstorableEntries.h"
+#include "UserDataFormats.h"
 #include "UserDataFile.h"
 
 #include <QFileInfo>
@@ -83,10 +84,10 @@ private slots:
             writeBytes(f.path(), bytes);
         for (const QChar step : steps) {
             switch (step.unicode()) {
-            case u'L': QVERIFY(f.list.load()); break;
+            case u'L': QVERIFY_RESULT(f.list.load()); break;
             case u'G': f.list.showBuiltInGenre(); break;
-            case u'A': QVERIFY(f.list.add(u"x"_s)); break;
-            case u'R': QVERIFY(f.list.remove(0)); break;
+            case u'A': QVERIFY_RESULT(f.list.add(u"x"_s)); break;
+            case u'R': QVERIFY_RESULT(f.list.remove(0)); break;
             }
         }
         QTEST(f.list.canDelete(), "canDelete");
@@ -106,16 +107,19 @@ private slots:
 
         const auto utf8 = [](const QString &text) { return text.toUtf8(); };
         const QByteArray bom("\xEF\xBB\xBF");
+        // The file formats the other layers read too.
+        const auto bytesOf = [](const char *format) { return userDataFormat(format).bytes; };
+        const auto entriesOf = [](const char *format) { return userDataFormat(format).entries; };
         QTest::newRow("CP932 CR LF, wave dash stored as its twin")
-            << "(^_^)\r\n\x8a\xe7\r\n"_ba << QStringList{u"(^_^)"_s, u"顔"_s}
+            << bytesOf("CP932, CR LF") << entriesOf("CP932, CR LF")
             << u"(＾－＾)\u301C"_s << u"(＾－＾)～"_s << "(\x81\x4f\x81\x7c\x81\x4f)\x81\x60\r\n"_ba
             << 0 << "\x8a\xe7\r\n(\x81\x4f\x81\x7c\x81\x4f)\x81\x60\r\n"_ba;
-        QTest::newRow("CP932 LF") << "a\n\x8a\xe7\n"_ba << QStringList{u"a"_s, u"顔"_s}
+        QTest::newRow("CP932 LF") << bytesOf("CP932, LF") << entriesOf("CP932, LF")
                                   << u"b"_s << u"b"_s << "b\n"_ba << 1 << "a\nb\n"_ba;
-        QTest::newRow("lone CR") << "a\r\x8a\xe7\r"_ba << QStringList{u"a"_s, u"顔"_s}
+        QTest::newRow("lone CR") << bytesOf("CP932, CR alone") << entriesOf("CP932, CR alone")
                                  << u"b"_s << u"b"_s << "b\r"_ba << 0 << "\x8a\xe7\rb\r"_ba;
         QTest::newRow("UTF-8 CR LF, as GNOME's editor saves")
-            << utf8(u"(´・ω・`)\r\n(・∀・)\r\n"_s) << QStringList{u"(´・ω・`)"_s, u"(・∀・)"_s}
+            << bytesOf("UTF-8, CR LF") << entriesOf("UTF-8, CR LF")
             << u"\u301C"_s << u"\u301C"_s << utf8(u"\u301C\r\n"_s)
             << 0 << utf8(u"(・∀・)\r\n\u301C\r\n"_s);
         QTest::newRow("UTF-8 LF, as FeatherPad saves")
@@ -123,32 +127,33 @@ private slots:
             << u"(^_^)😀"_s << u"(^_^)😀"_s << utf8(u"(^_^)😀\n"_s)
             << 1 << utf8(u"(´・ω・`)\n(^_^)😀\n"_s);
         QTest::newRow("UTF-8 with a byte order mark")
-            << bom + utf8(u"(・∀・)\r\nb\r\n"_s) << QStringList{u"(・∀・)"_s, u"b"_s}
+            << bytesOf("UTF-8 with a byte order mark") << entriesOf("UTF-8 with a byte order mark")
             << u"c"_s << u"c"_s << "c\r\n"_ba << 0 << bom + "b\r\nc\r\n";
         QTest::newRow("NEC and IBM codes")
-            << "\xFA\x4A\r\n\xED\x40\r\n\x87\x90\r\n"_ba << QStringList{u"Ⅰ"_s, u"纊"_s, u"≒"_s}
+            << bytesOf("CP932, NEC and IBM codes one a line")
+            << entriesOf("CP932, NEC and IBM codes one a line")
             << u"≒"_s << u"≒"_s << "\x81\xE0\r\n"_ba << 1 << "\xFA\x4A\r\n\x87\x90\r\n\x81\xE0\r\n"_ba;
         QTest::newRow("bytes of no character, no last line end")
             << "x\x81\r\n\xff\xa0\r\nok"_ba
             << QStringList{u"x"_s + escape(0x81), escape(0xFF) + escape(0xA0), u"ok"_s}
             << u"y"_s << u"y"_s << "\r\ny\r\n"_ba << 2 << "x\x81\r\n\xff\xa0\r\ny\r\n"_ba;
-        QTest::newRow("empty lines") << "\r\na\r\n\r\n\r\nb\r\n\r\n"_ba << QStringList{u"a"_s, u"b"_s}
+        QTest::newRow("empty lines") << bytesOf("empty lines skipped") << entriesOf("empty lines skipped")
                                      << u"c"_s << u"c"_s << "c\r\n"_ba
                                      << 0 << "\r\n\r\n\r\nb\r\n\r\nc\r\n"_ba;
-        QTest::newRow("no last line end") << "a\r\nb"_ba << QStringList{u"a"_s, u"b"_s}
+        QTest::newRow("no last line end") << bytesOf("no last line end") << entriesOf("no last line end")
                                           << u"c"_s << u"c"_s << "\r\nc\r\n"_ba
                                           << 1 << "a\r\nc\r\n"_ba;
         QTest::newRow("ASCII only: CP932") << "(^_^)\n(;_;)\n"_ba << QStringList{u"(^_^)"_s, u"(;_;)"_s}
                                            << u"顔"_s << u"顔"_s << "\x8a\xe7\n"_ba
                                            << 0 << "(;_;)\n\x8a\xe7\n"_ba;
-        // Ambiguous: 2-byte sequences alone do not make a file UTF-8.
         QTest::newRow("UTF-8 of 2-byte characters only reads as CP932")
-            << utf8(u"(´Д`)\r\n"_s) << QStringList{Cp932Codec().decode(utf8(u"(´Д`)"_s))}
+            << bytesOf("UTF-8 of 2-byte characters only reads as CP932")
+            << entriesOf("UTF-8 of 2-byte characters only reads as CP932")
             << u"顔"_s << u"顔"_s << "\x8a\xe7\r\n"_ba << 0 << "\x8a\xe7\r\n"_ba;
-        // Unless CP932 cannot read them: CD 9C CA 96 20 ends in a lead byte before a space.
         const QString lenny = u"( ͡° ͜ʖ ͡°)"_s;
         QTest::newRow("UTF-8 of 2-byte characters that CP932 cannot read")
-            << utf8(lenny + u"\n(´Д`)\n"_s) << QStringList{lenny, u"(´Д`)"_s}
+            << bytesOf("UTF-8 of 2-byte characters that CP932 cannot read")
+            << entriesOf("UTF-8 of 2-byte characters that CP932 cannot read")
             << u"(´ω`)"_s << u"(´ω`)"_s << utf8(u"(´ω`)\n"_s) << 1 << utf8(lenny + u"\n(´ω`)\n"_s);
     }
     void fixtureFile_loadRegisterDelete()
@@ -162,18 +167,18 @@ private slots:
         Folder f;
         writeBytes(f.path(), before);
         // The list shows what the file holds at every step.
-        auto fileEntries = [&] { return UserDataFile::load(f.path()).file.entries(); };
+        auto fileEntries = [&] { return UserDataFile::load(f.path()).valueOr({}).entries(); };
 
-        QVERIFY(f.list.load());
+        QVERIFY_RESULT(f.list.load());
         QCOMPARE(f.list.entries(), listed);
 
-        QVERIFY(f.list.add(typed));
+        QVERIFY_RESULT(f.list.add(typed));
         QCOMPARE(readBytes(f.path()), before + appended);
         listed.append(stored);
         QCOMPARE(f.list.entries(), listed);
         QCOMPARE(fileEntries(), listed);
 
-        QVERIFY(f.list.remove(deleted));
+        QVERIFY_RESULT(f.list.remove(deleted));
         QTEST(readBytes(f.path()), "afterDelete");
         listed.removeAt(deleted);
         QCOMPARE(f.list.entries(), listed);
@@ -193,8 +198,8 @@ private slots:
         QFETCH(QByteArray, before);
         Folder f;
         writeBytes(f.path(), before);
-        QVERIFY(f.list.load());
-        QVERIFY(f.list.remove(0));
+        QVERIFY_RESULT(f.list.load());
+        QVERIFY_RESULT(f.list.remove(0));
         QTEST(readBytes(f.path()), "after");
         QVERIFY(f.list.entries().isEmpty());
         QVERIFY(!f.list.canDelete());
@@ -216,9 +221,9 @@ private slots:
         QFETCH(QByteArray, afterAdd);
         Folder f;
         writeBytes(f.path(), "a\r\nb\r\n");
-        QVERIFY(f.list.load());
+        QVERIFY_RESULT(f.list.load());
         writeBytes(f.path(), onDisk);
-        QVERIFY(f.list.add(u"c"_s));
+        QVERIFY_RESULT(f.list.add(u"c"_s));
         QCOMPARE(readBytes(f.path()), afterAdd);
         QCOMPARE(f.list.entries(), (QStringList{u"a"_s, u"b"_s, u"c"_s}));
         for (int index : {0, 2})
@@ -231,7 +236,7 @@ private slots:
         Folder f;
         f.list.offerEditDataIfFileExists();
         QVERIFY(!f.list.canEditData());
-        QVERIFY(f.list.add(u"x"_s));
+        QVERIFY_RESULT(f.list.add(u"x"_s));
         QVERIFY(f.list.canEditData());
 
         Folder g;
@@ -240,11 +245,25 @@ private slots:
         QVERIFY(g.list.canEditData());
     }
 
+    // Told apart from a changed file: reading the file again would not help.
+    void remove_noSuchEntry_refusesAndWritesNothing()
+    {
+        Folder f;
+        writeBytes(f.path(), "a\r\nb\r\n");
+        QCOMPARE(f.list.remove(0).code(), Result::Code::NoSuchEntry); // the list not shown yet
+        QVERIFY_RESULT(f.list.load());
+        for (int index : {-1, 2})
+            QCOMPARE(f.list.remove(index).code(), Result::Code::NoSuchEntry);
+        f.list.showBuiltInGenre();
+        QCOMPARE(f.list.remove(0).code(), Result::Code::NoSuchEntry);
+        QCOMPARE(readBytes(f.path()), "a\r\nb\r\n"_ba);
+    }
+
     void remove_afterChangeOnDisk_refusesAndWritesNothing()
     {
         Folder f;
         writeBytes(f.path(), "a\r\nb\r\n");
-        QVERIFY(f.list.load());
+        QVERIFY_RESULT(f.list.load());
         writeBytes(f.path(), "a\r\nb\r\nc\r\n");
         const Result removed = f.list.remove(0);
         QCOMPARE(removed.code(), Result::Code::ChangedOnDisk);
@@ -257,8 +276,8 @@ private slots:
     {
         Folder f;
         writeBytes(f.path(), "a\r\nb\r\na\r\n");
-        QVERIFY(f.list.load());
-        QVERIFY(f.list.remove(2));
+        QVERIFY_RESULT(f.list.load());
+        QVERIFY_RESULT(f.list.remove(2));
         QCOMPARE(f.list.entries(), (QStringList{u"a"_s, u"b"_s}));
         QCOMPARE(readBytes(f.path()), "a\r\nb\r\n"_ba);
     }
@@ -268,12 +287,12 @@ private slots:
         Folder f;
         writeBytes(f.path(), "a\r\n");
         writeBytes(f.path(u"other.dat"_s), "b\r\nc\r\n");
-        QVERIFY(f.list.load());
-        QVERIFY(f.list.setName(u"other.dat"_s));
+        QVERIFY_RESULT(f.list.load());
+        QVERIFY_RESULT(f.list.setName(u"other.dat"_s));
         QCOMPARE(f.list.path(), f.path(u"other.dat"_s));
         QCOMPARE(f.list.entries(), (QStringList{u"b"_s, u"c"_s}));
         // A name whose file is not there yet shows no entries.
-        QVERIFY(f.list.setName(u"new"_s));
+        QVERIFY_RESULT(f.list.setName(u"new"_s));
         QCOMPARE(f.list.entries(), QStringList{});
         QVERIFY(f.list.isShown());
     }
@@ -282,7 +301,7 @@ private slots:
     {
         Folder f;
         writeBytes(f.path(u"other.dat"_s), "b\r\n");
-        QVERIFY(f.list.setName(u"other.dat"_s));
+        QVERIFY_RESULT(f.list.setName(u"other.dat"_s));
         QVERIFY(!f.list.isShown());
         QCOMPARE(f.list.entries(), QStringList{});
         QVERIFY(!f.list.canDelete());
@@ -335,7 +354,7 @@ private slots:
         const QByteArray settings = "[Top],[Left]\r\n0,0\r\n";
         writeBytes(f.path(u"kaopita.ini"_s), settings);
         writeBytes(f.path(), "a\r\n");
-        QVERIFY(f.list.load());
+        QVERIFY_RESULT(f.list.load());
         QVERIFY(QFile::remove(f.path()));
         QVERIFY(QFile::link(f.path(u"kaopita.ini"_s), f.path()));
         QCOMPARE(f.list.add(u"b"_s).code(), Result::Code::ProgramFile);
@@ -360,7 +379,7 @@ private slots:
         QTemporaryDir victim;
         const QString target = victim.filePath(u"rootfile"_s);
         writeBytes(f.path(), "a\r\n");
-        QVERIFY(f.list.load());
+        QVERIFY_RESULT(f.list.load());
         if (targetExists)
             writeBytes(target, "secret\r\n");
         QVERIFY(QFile::remove(f.path()));
@@ -388,7 +407,7 @@ private slots:
         }
         QVERIFY(QFileInfo(f.path()).isSymLink());
         QCOMPARE(readBytes(f.path(u"shared/user.dat"_s)), NoFile);
-        QVERIFY(f.list.add(u"(^_^)"_s));
+        QVERIFY_RESULT(f.list.add(u"(^_^)"_s));
         QVERIFY(QFileInfo(f.path()).isSymLink());
         // A new file, so UTF-8 with its byte order mark.
         QCOMPARE(readBytes(f.path(u"shared/user.dat"_s)), "\xEF\xBB\xBF(^_^)\r\n"_ba);
@@ -411,16 +430,16 @@ private slots:
         QFETCH(bool, remove);
         Folder f;
         writeBytes(f.path(), "a\r\nb\r\n");
-        QVERIFY(f.list.load());
+        QVERIFY_RESULT(f.list.load());
         makeNonRegularFile(f.path(), kind);
         const Result result = remove ? f.list.remove(0) : f.list.add(u"c"_s);
         QCOMPARE(result.code(), Result::Code::NotRegularFile);
-        QCOMPARE(result.reason(), u"通常のファイルではありません。"_s);
+        QCOMPARE(result.path(), f.path());
         QVERIFY(isNonRegularFileIntact(f.path(), kind));
         QCOMPARE(f.list.entries(), (QStringList{u"a"_s, u"b"_s}));
         // Where the file is looked up, it is no file at all.
         QVERIFY(!f.list.fileExists());
-        QVERIFY(f.list.load());
+        QVERIFY_RESULT(f.list.load());
         QVERIFY(f.list.entries().isEmpty());
     }
 
@@ -438,9 +457,9 @@ private slots:
         // The line end the open last line gets, "ab" and its own line end: one byte too many.
         const Result added = f.list.add(u"ab"_s);
         QCOMPARE(added.code(), Result::Code::TooLarge);
-        QCOMPARE(added.reason(), u"ファイルが大きすぎます。"_s);
+        QCOMPARE(added.path(), f.path());
         QCOMPARE(QFileInfo(f.path()).size(), UserDataFile::MaxBytes - 5);
-        QVERIFY(f.list.add(u"a"_s));
+        QVERIFY_RESULT(f.list.add(u"a"_s));
         QCOMPARE(QFileInfo(f.path()).size(), UserDataFile::MaxBytes);
 
         {
@@ -450,7 +469,7 @@ private slots:
         }
         const Result loaded = f.list.load();
         QCOMPARE(loaded.code(), Result::Code::TooLarge);
-        QCOMPARE(loaded.reason(), u"ファイルが大きすぎます。"_s);
+        QCOMPARE(loaded.path(), f.path());
         QVERIFY(f.list.entries().isEmpty());
     }
 
@@ -465,8 +484,8 @@ private slots:
         QVERIFY(::chmod(native.constData(), 0604) == 0);
         struct stat before {};
         QVERIFY(::stat(native.constData(), &before) == 0);
-        QVERIFY(f.list.load());
-        QVERIFY(f.list.remove(0));
+        QVERIFY_RESULT(f.list.load());
+        QVERIFY_RESULT(f.list.remove(0));
         struct stat after {};
         QVERIFY(::stat(native.constData(), &after) == 0);
         QCOMPARE(readBytes(f.path()), "b\r\n"_ba);
@@ -493,7 +512,7 @@ private slots:
         ::close(other);
         QCOMPARE(added.code(), Result::Code::Busy);
         QCOMPARE(removed.code(), Result::Code::Busy);
-        QVERIFY(!added.reason().isEmpty());
+        QCOMPARE(added.path(), f.path());
         QCOMPARE(readBytes(f.path()), "a\r\n"_ba);
         QCOMPARE(list.entries(), QStringList{u"a"_s});
     }
@@ -508,11 +527,11 @@ private slots:
         const QString backup = f.path(u"user.dat.backup"_s);
         writeBytes(leftover, "half");
         writeBytes(backup, "mine");
-        QVERIFY(f.list.add(u"b"_s));
+        QVERIFY_RESULT(f.list.add(u"b"_s));
         QCOMPARE(readBytes(leftover), NoFile);
         writeBytes(leftover, "half");
-        QVERIFY(f.list.load());
-        QVERIFY(f.list.remove(0));
+        QVERIFY_RESULT(f.list.load());
+        QVERIFY_RESULT(f.list.remove(0));
         QCOMPARE(readBytes(leftover), NoFile);
         QCOMPARE(readBytes(backup), "mine"_ba);
         QCOMPARE(readBytes(f.path()), "b\r\n"_ba);
@@ -539,7 +558,7 @@ private slots:
     {
         Folder f;
         writeBytes(f.path(u"kaopita.ini"_s), "x");
-        QVERIFY(f.list.setName(u"new.dat"_s));
+        QVERIFY_RESULT(f.list.setName(u"new.dat"_s));
         // Not one line, so refused before anything is made.
         QCOMPARE(f.list.add(u"a\nb"_s).code(), Result::Code::Unencodable);
         QCOMPARE(readBytes(f.path(u"new.dat"_s)), NoFile);

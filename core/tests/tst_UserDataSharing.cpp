@@ -54,7 +54,7 @@ private slots:
         QCOMPARE(deletes, 2 * (rounds / 3));
 
         // Every register reported done is there, and every delete is gone.
-        const QStringList entries = UserDataFile::load(file).file.entries();
+        const QStringList entries = UserDataFile::load(file).valueOr({}).entries();
         QCOMPARE(entries.size(), stored.size());
         QCOMPARE(QSet<QString>(entries.begin(), entries.end()), stored);
         QVERIFY(QFileInfo(dir.filePath(u"b/user.dat"_s)).isSymLink());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Result.h"
+#include "ResultOf.h"
 
 #include <QByteArray>
 #include <QTest>
@@ -14,6 +15,8 @@ inline const char *resultCodeName(Result::Code code)
     case Result::Code::WriteFailed: return "WriteFailed";
     case Result::Code::Unencodable: return "Unencodable";
     case Result::Code::ChangedOnDisk: return "ChangedOnDisk";
+    case Result::Code::NoSuchEntry: return "NoSuchEntry";
+    case Result::Code::EncodingWouldChange: return "EncodingWouldChange";
     case Result::Code::LaunchFailed: return "LaunchFailed";
     case Result::Code::NameRefused: return "NameRefused";
     case Result::Code::ProgramFile: return "ProgramFile";
@@ -21,6 +24,7 @@ inline const char *resultCodeName(Result::Code code)
     case Result::Code::TooLarge: return "TooLarge";
     case Result::Code::Busy: return "Busy";
     case Result::Code::LinkNotOwned: return "LinkNotOwned";
+    case Result::Code::OwnedByAnother: return "OwnedByAnother";
     case Result::Code::TooManyEntries: return "TooManyEntries";
     case Result::Code::LineTooLong: return "LineTooLong";
     }
@@ -45,9 +49,16 @@ inline QByteArray describeResult(const Result &result)
     return text;
 }
 
-// QVERIFY for a Result: on a failure the message is the result's code, reason and file.
+template <typename T>
+QByteArray describeResult(const ResultOf<T> &result)
+{
+    return describeResult(result.result());
+}
+
+// QVERIFY for a Result or a ResultOf: on a failure the message is the result's code,
+// reason and file.
 #define QVERIFY_RESULT(expression)                                                             \
     do {                                                                                       \
-        const Result &verifiedResult_ = (expression);                                          \
+        const auto &verifiedResult_ = (expression);                                            \
         QVERIFY2(verifiedResult_.isOk(), describeResult(verifiedResult_).constData());         \
     } while (false)

@@ -98,7 +98,7 @@ public:
     void showUserDataDecliningToRegister() const
     {
         ModalDriver driver(300);
-        if (UserDataFile::load(form->userData().path()).file.entries().isEmpty())
+        if (UserDataFile::load(form->userData().path()).valueOr({}).entries().isEmpty())
             driver.expectMessage(QMessageBox::No);
         button(9)->click();
         QVERIFY(driver.done());

@@ -5,6 +5,7 @@
 #include "FileSizeLimit.h"
 #include "NonRegularFiles.h"
 #include "UnstorableEntries.h"
+#include "UserDataFormats.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -220,12 +221,13 @@ private slots:
             << QByteArray("a\nb\n") << QStringList{u"a"_s, u"b"_s};
         QTest::newRow("code page 932 wave dash") << QByteArray("(^_^)\x81\x60\r\n")
                                                  << QStringList{u"(^_^)～"_s};
-        QTest::newRow("UTF-8 as a Linux editor saves it")
-            << u"(´・ω・`)\n(・∀・)\n"_s.toUtf8() << QStringList{u"(´・ω・`)"_s, u"(・∀・)"_s};
         QTest::newRow("UTF-8 of 2-byte characters only")
             << u"( ͡° ͜ʖ ͡°)\n"_s.toUtf8() << QStringList{u"( ͡° ͜ʖ ͡°)"_s};
         QTest::newRow("NEC and IBM codes as Windows reads them")
             << QByteArray("\xFA\x4A\xED\x40\x87\x90\r\n") << QStringList{u"Ⅰ纊≒"_s};
+        // The formats the file and the user's list read too ("UTF-8 as a Linux editor saves
+        // it" among them).
+        addUserDataFormatRows();
     }
     void load_listsEntriesAsWritten()
     {

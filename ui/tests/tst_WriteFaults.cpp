@@ -175,7 +175,7 @@ private:
     // The list shows what the file holds, and the menus go with that.
     void checkListAndMenusAgreeWithFile()
     {
-        QCOMPARE(listed(), UserDataFile::load(userData()).file.entries());
+        QCOMPARE(listed(), UserDataFile::load(userData()).valueOr({}).entries());
         QCOMPARE(action(u"mnuDel"_s)->isEnabled(), !listed().isEmpty());
         if (ProgramPaths::fileExists(userData()))
             QVERIFY(action(u"mnuEditData"_s)->isEnabled());

@@ -1,11 +1,11 @@
 #include "Catalogue.h"
-#include "ToHalfWidth.h"
+#include "HalfWidth.h"
 
 #include <QTest>
 
 using namespace Qt::StringLiterals;
 
-class tst_ToHalfWidth : public QObject
+class tst_HalfWidth : public QObject
 {
     Q_OBJECT
 
@@ -17,7 +17,7 @@ private slots:
     void wholeCatalogue_leavesNoConvertibleCharacter();
 };
 
-void tst_ToHalfWidth::catalogueEntry_convertsForTheClipboard_data()
+void tst_HalfWidth::catalogueEntry_convertsForTheClipboard_data()
 {
     QTest::addColumn<int>("button");
     QTest::addColumn<QString>("entry");
@@ -58,17 +58,17 @@ void tst_ToHalfWidth::catalogueEntry_convertsForTheClipboard_data()
     QTest::newRow("arrows stay") << 5 << u"(→｡←)"_s << u"(→｡←)"_s;
 }
 
-void tst_ToHalfWidth::catalogueEntry_convertsForTheClipboard()
+void tst_HalfWidth::catalogueEntry_convertsForTheClipboard()
 {
     QFETCH(int, button);
     QFETCH(QString, entry);
     QFETCH(QString, expected);
 
     QVERIFY2(Catalogue::genreList(button).contains(entry), "not an entry of that genre");
-    QCOMPARE(ToHalfWidth(entry), expected);
+    QCOMPARE(HalfWidth::convert(entry), expected);
 }
 
-void tst_ToHalfWidth::character_followsTheHalfWidthRules_data()
+void tst_HalfWidth::character_followsTheHalfWidthRules_data()
 {
     QTest::addColumn<QString>("input");
     QTest::addColumn<QString>("expected");
@@ -113,15 +113,15 @@ void tst_ToHalfWidth::character_followsTheHalfWidthRules_data()
     QTest::newRow("empty") << QString() << QString();
 }
 
-void tst_ToHalfWidth::character_followsTheHalfWidthRules()
+void tst_HalfWidth::character_followsTheHalfWidthRules()
 {
     QFETCH(QString, input);
     QFETCH(QString, expected);
 
-    QCOMPARE(ToHalfWidth(input), expected);
+    QCOMPARE(HalfWidth::convert(input), expected);
 }
 
-void tst_ToHalfWidth::wholeCatalogue_leavesNoConvertibleCharacter()
+void tst_HalfWidth::wholeCatalogue_leavesNoConvertibleCharacter()
 {
     // The full-width katakana that have a half-width letter: ァ..ヴ without ヮ ヰ ヱ.
     const auto hasHalfWidthLetter = [](char16_t c) {
@@ -131,7 +131,7 @@ void tst_ToHalfWidth::wholeCatalogue_leavesNoConvertibleCharacter()
 
     for (int button : Catalogue::genreButtons()) {
         for (const QString &entry : Catalogue::genreList(button)) {
-            const QString converted = ToHalfWidth(entry);
+            const QString converted = HalfWidth::convert(entry);
             for (const QChar c : converted) {
                 const char16_t u = c.unicode();
                 QVERIFY2(!(u >= 0xFF01 && u <= 0xFF5E), qPrintable(entry));
@@ -139,10 +139,10 @@ void tst_ToHalfWidth::wholeCatalogue_leavesNoConvertibleCharacter()
                 QVERIFY2(!marks.contains(c), qPrintable(entry));
             }
             // A second pass finds nothing more to do.
-            QVERIFY2(ToHalfWidth(converted) == converted, qPrintable(entry));
+            QVERIFY2(HalfWidth::convert(converted) == converted, qPrintable(entry));
         }
     }
 }
 
-QTEST_APPLESS_MAIN(tst_ToHalfWidth)
-#include "tst_ToHalfWidth.moc"
+QTEST_APPLESS_MAIN(tst_HalfWidth)
+#include "tst_HalfWidth.moc"

@@ -4,4 +4,8 @@
 
 // Replaces full-width characters by their half-width forms, as a Japanese locale's
 // half-width mapping does; voiced katakana become two characters.
-QString ToHalfWidth(QStringView text);
+namespace HalfWidth {
+
+QString convert(QStringView text);
+
+} // namespace HalfWidth

@@ -1,4 +1,4 @@
-#include "ToHalfWidth.h"
+#include "HalfWidth.h"
 
 #include <array>
 #include <iterator>
@@ -18,7 +18,7 @@ struct KanaMapping
 // and パ..ポ the letter followed by ﾟ. ヷ and ヺ are not split, and ヮ ヰ ヱ ヵ ヶ have no
 // half-width letter, so they stay. The spacing marks ゛ ゜ become ﾞ ﾟ; the combining
 // U+3099 and U+309A stay, since a spacing mark would come loose from its letter.
-constexpr KanaMapping kKanaMappings[] = {
+constexpr KanaMapping KanaMappings[] = {
     {0x3000, 0x0020, 0},      // ideographic space -> space
     {0x3001, 0xFF64, 0},      // 、 -> ､
     {0x3002, 0xFF61, 0},      // 。 -> ｡
@@ -111,8 +111,8 @@ constexpr KanaMapping kKanaMappings[] = {
     {0x30FC, 0xFF70, 0},      // ー -> ｰ
 };
 
-constexpr char16_t kCjkFirst = 0x3000;
-constexpr char16_t kCjkLast = 0x30FF;
+constexpr char16_t CjkFirst = 0x3000;
+constexpr char16_t CjkLast = 0x30FF;
 
 struct Replacement
 {
@@ -121,23 +121,23 @@ struct Replacement
 };
 
 // Indexed by code unit, so the conversion never searches.
-constexpr auto kCjkTable = [] {
-    std::array<Replacement, kCjkLast - kCjkFirst + 1> table{};
-    for (const KanaMapping &mapping : kKanaMappings)
-        table[mapping.from - kCjkFirst] = {mapping.first, mapping.second};
+constexpr auto CjkTable = [] {
+    std::array<Replacement, CjkLast - CjkFirst + 1> table{};
+    for (const KanaMapping &mapping : KanaMappings)
+        table[mapping.from - CjkFirst] = {mapping.first, mapping.second};
     return table;
 }();
 
 // Full-width ASCII: the code point minus this offset.
-constexpr char16_t kWideAsciiFirst = 0xFF01;
-constexpr char16_t kWideAsciiLast = 0xFF5E;
-constexpr char16_t kWideAsciiOffset = 0xFEE0;
+constexpr char16_t WideAsciiFirst = 0xFF01;
+constexpr char16_t WideAsciiLast = 0xFF5E;
+constexpr char16_t WideAsciiOffset = 0xFEE0;
 
 // The full-width signs ￠..￦; their narrow forms are scattered over Latin-1 and the
 // currency block, hence a table. The arrows, shapes, box line and Hangul letters that
 // also have half-width forms keep their full width.
-constexpr char16_t kSignFirst = 0xFFE0;
-constexpr char16_t kSigns[] = {
+constexpr char16_t SignFirst = 0xFFE0;
+constexpr char16_t Signs[] = {
     0x00A2, // ￠ -> ¢
     0x00A3, // ￡ -> £
     0x00AC, // ￢ -> ¬
@@ -146,11 +146,11 @@ constexpr char16_t kSigns[] = {
     0x00A5, // ￥ -> ¥
     0x20A9, // ￦ -> ₩
 };
-constexpr char16_t kSignLast = kSignFirst + std::size(kSigns) - 1;
+constexpr char16_t SignLast = SignFirst + std::size(Signs) - 1;
 
 } // namespace
 
-QString ToHalfWidth(QStringView text)
+QString HalfWidth::convert(QStringView text)
 {
     if (text.isEmpty())
         return {};
@@ -161,15 +161,15 @@ QString ToHalfWidth(QStringView text)
     char16_t *out = begin;
     for (const QChar character : text) {
         const char16_t c = character.unicode();
-        if (c >= kWideAsciiFirst && c <= kWideAsciiLast) {
-            *out++ = char16_t(c - kWideAsciiOffset);
-        } else if (c >= kCjkFirst && c <= kCjkLast && kCjkTable[c - kCjkFirst].first != 0) {
-            const Replacement &replacement = kCjkTable[c - kCjkFirst];
+        if (c >= WideAsciiFirst && c <= WideAsciiLast) {
+            *out++ = char16_t(c - WideAsciiOffset);
+        } else if (c >= CjkFirst && c <= CjkLast && CjkTable[c - CjkFirst].first != 0) {
+            const Replacement &replacement = CjkTable[c - CjkFirst];
             *out++ = replacement.first;
             if (replacement.second != 0)
                 *out++ = replacement.second;
-        } else if (c >= kSignFirst && c <= kSignLast) {
-            *out++ = kSigns[c - kSignFirst];
+        } else if (c >= SignFirst && c <= SignLast) {
+            *out++ = Signs[c - SignFirst];
         } else {
             // Everything else, the halves of a surrogate pair included, is copied as is.
             *out++ = c;

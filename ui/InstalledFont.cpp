@@ -7,16 +7,22 @@
 
 namespace {
 
-// The name under which this system lists the family, or empty when it has none of that
+// The name by which this system's family is asked for, or empty when it has none of that
 // name. fontconfig lists a family in one language only (IPAGothic as "IPAゴシック" in
-// ja_JP.UTF-8), while hasFamily() knows every name it goes by; a font asked for by its
-// listed name is found at once, by any other name only through fontconfig's fallback.
-QString listedName(const QString &family, const QSet<QString> &installed)
+// ja_JP.UTF-8), while hasFamily() knows every name it goes by. Qt's matcher finds another
+// name of an installed font as directly as the listed one, and isSmoothlyScalable() looks
+// names up the way it does, without loading a font: such a name is kept, so each locale
+// asks for the same names and no font is opened only to learn the listed one. A name that
+// only a fontconfig rule turns into a family Qt finds through fontconfig's fallback alone,
+// so it becomes the family Qt picks for it.
+QString nameToAskFor(const QString &family, const QSet<QString> &installed)
 {
     if (installed.contains(family.toCaseFolded()))
         return family;
     if (!QFontDatabase::hasFamily(family))
         return {};
+    if (QFontDatabase::isSmoothlyScalable(family))
+        return family;
     const QString resolved = QFontInfo(QFont(family)).family();
     return installed.contains(resolved.toCaseFolded()) ? resolved : family;
 }
@@ -37,7 +43,7 @@ QFont InstalledFont::narrowed(QFont font)
             installed.insert(family.toCaseFolded());
         QString first;
         for (const QString &family : wanted) {
-            first = listedName(family, installed);
+            first = nameToAskFor(family, installed);
             if (!first.isEmpty())
                 break;
         }

@@ -2,8 +2,8 @@
 
 #include <QFont>
 
-// Narrows a font's list of families to the first one this system has, by whatever name
-// fontconfig gives it in this locale.
+// Narrows a font's list of families to the first one this system has, by a name Qt's
+// matcher finds at once whatever the locale.
 //
 // Given several families, Qt looks each up in turn whenever the font is loaded (for
 // every size and every control that uses it), and when the first is missing it asks

@@ -10,11 +10,11 @@ class QWidget;
 // the click that started it, which the window manager's focus-stealing prevention weighs,
 // and the launch feedback it started is ended; on Wayland the activation token goes with
 // the request, which Qt takes from XDG_ACTIVATION_TOKEN.
-class WindowActivation
-{
-public:
-    static void bringForward(QWidget *window, const StartRequest &request);
+namespace WindowActivation {
 
-    // The time stamp of a startup id ("..._TIME<number>"); 0 when it has none.
-    static quint32 startupTime(const QByteArray &startupId);
-};
+void bringForward(QWidget *window, const StartRequest &request);
+
+// The time stamp of a startup id ("..._TIME<number>"); 0 when it has none.
+quint32 startupTime(const QByteArray &startupId);
+
+} // namespace WindowActivation

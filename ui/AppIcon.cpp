@@ -8,12 +8,18 @@
 
 using namespace Qt::StringLiterals;
 
+// Outside any namespace: the macro declares the initialiser in the scope it stands in.
+static void initResources()
+{
+    // The resources sit in a static library; nothing else references their
+    // initialiser, so the linker would drop it without this call.
+    Q_INIT_RESOURCE(resources);
+}
+
 QIcon AppIcon::icon()
 {
     static const QIcon cached = [] {
-        // The resources sit in a static library; nothing else references their
-        // initialiser, so the linker would drop it without this call.
-        Q_INIT_RESOURCE(resources);
+        initResources();
         QIcon built;
         // No larger size: X11 is sent every size a window icon has, and a 256-pixel
         // one is 256 KiB of property data to decode and send before the window maps.

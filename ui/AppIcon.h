@@ -3,10 +3,10 @@
 #include <QIcon>
 
 // The application icon, for every window of the program.
-class AppIcon
-{
-public:
-    // Built on first use from the compiled-in PNGs and shared afterwards.
-    // Needs a QGuiApplication.
-    static QIcon icon();
-};
+namespace AppIcon {
+
+// Built on first use from the compiled-in PNGs and shared afterwards.
+// Needs a QGuiApplication.
+QIcon icon();
+
+} // namespace AppIcon

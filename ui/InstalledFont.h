@@ -11,8 +11,8 @@
 // time. Deciding once, against the list of installed families, keeps that off the
 // start-up path. When none of the families is installed the font is left as it is, and
 // Qt's own matching takes over.
-class InstalledFont
-{
-public:
-    static QFont narrowed(QFont font);
-};
+namespace InstalledFont {
+
+QFont narrowed(QFont font);
+
+} // namespace InstalledFont

@@ -6,14 +6,17 @@
 // have on the desktop this program comes from. Its kana and kanji need no fallback font,
 // so a caption costs one font, matched once, instead of the desktop's Latin font plus a
 // fontconfig search for a second font that has the glyphs it lacks.
-class WindowFont
-{
-public:
-    static constexpr int PointSize = 9;
+namespace WindowFont {
 
-    // The proportional Gothic at the given size, narrowed to the face this system has.
-    static QFont proportionalGothic(qreal pointSize);
-    static QFont font() { return proportionalGothic(PointSize); }
-    // Makes it the application font, so that Qt's own dialogs and message boxes use it too.
-    static void applyToApplication();
-};
+inline constexpr int PointSize = 9;
+
+// The proportional Gothic at the given size, narrowed to the face this system has.
+QFont proportionalGothic(qreal pointSize);
+inline QFont font()
+{
+    return proportionalGothic(PointSize);
+}
+// Makes it the application font, so that Qt's own dialogs and message boxes use it too.
+void applyToApplication();
+
+} // namespace WindowFont

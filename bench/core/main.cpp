@@ -50,30 +50,36 @@ int benchDecode(int repeats)
     return 0;
 }
 
-// A load that grows faster than the file shows here long before a user's file is large.
-int benchLoad(int repeats)
+// Writes the bytes to the path, then times `repeats` loads of it, each of which must list
+// `count` entries.
+void timeLoads(const char *name, const QString &path, const QByteArray &bytes, qsizetype count,
+               int repeats)
 {
-    constexpr int Count = UserDataFile::MaxEntries;
-    QTemporaryDir folder;
-    if (!folder.isValid())
-        fail("no temporary folder");
-    const QString path = folder.filePath(u"user.dat"_s);
-    const QByteArray bytes = LargeInputs::numberedEntries(Count);
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush())
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size()
+        || !file.flush())
         fail("could not write the user data file");
     file.close();
-
     QList<double> times;
     for (int r = 0; r < repeats; ++r) {
         QElapsedTimer clock;
         clock.start();
         const ResultOf<UserDataFile> loaded = UserDataFile::load(path);
         times << nsToMs(clock.nsecsElapsed());
-        if (!loaded.isOk() || loaded->entries().size() != Count)
+        if (!loaded.isOk() || loaded->entries().size() != count)
             fail("the user data file did not load whole");
     }
-    report("load_32767", times);
+    report(name, times);
+}
+
+// A load that grows faster than the file shows here long before a user's file is large.
+int benchLoad(int repeats)
+{
+    QTemporaryDir folder;
+    if (!folder.isValid())
+        fail("no temporary folder");
+    timeLoads("load_32767", folder.filePath(u"user.dat"_s),
+              LargeInputs::numberedEntries(UserDataFile::MaxEntries), UserDataFile::MaxEntries, repeats);
     return 0;
 }
 
@@ -94,32 +100,10 @@ int benchLimits(int repeats)
     };
     QByteArray emptyLines = "(^_^)\r\n";
     emptyLines += QByteArray("\r\n").repeated((UserDataFile::MaxBytes - emptyLines.size()) / 2);
-    const struct {
-        const char *name;
-        QByteArray bytes;
-        qsizetype count;
-    } files[] = {
-        {"load_limits_cp932", atTheLimit({}, "\x8a\xe7", 1), UserDataFile::MaxEntries},
-        {"load_limits_utf8", atTheLimit("\xEF\xBB\xBF", "\xE9\xA1\x94", 1), UserDataFile::MaxEntries},
-        {"load_limits_empty_lines", emptyLines, 1},
-    };
-    for (const auto &[name, bytes, count] : files) {
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size()
-            || !file.flush())
-            fail("could not write the user data file");
-        file.close();
-        QList<double> times;
-        for (int r = 0; r < repeats; ++r) {
-            QElapsedTimer clock;
-            clock.start();
-            const ResultOf<UserDataFile> loaded = UserDataFile::load(path);
-            times << nsToMs(clock.nsecsElapsed());
-            if (!loaded.isOk() || loaded->entries().size() != count)
-                fail("a file within the limits did not load whole");
-        }
-        report(name, times);
-    }
+    timeLoads("load_limits_cp932", path, atTheLimit({}, "\x8a\xe7", 1), UserDataFile::MaxEntries, repeats);
+    timeLoads("load_limits_utf8", path, atTheLimit("\xEF\xBB\xBF", "\xE9\xA1\x94", 1),
+              UserDataFile::MaxEntries, repeats);
+    timeLoads("load_limits_empty_lines", path, emptyLines, 1, repeats);
     return 0;
 }
 

@@ -608,12 +608,19 @@ e2e_start_openbox() {
     e2e_log "openbox is ready"
 }
 
-e2e_stop_openbox() {
-    if [[ -n "$E2E_OPENBOX_PID" ]]; then
-        kill "$E2E_OPENBOX_PID" 2>/dev/null || true
-        wait "$E2E_OPENBOX_PID" 2>/dev/null || true
-        E2E_OPENBOX_PID=""
+# e2e_stop_process VAR: ends the process whose id the variable VAR holds, if any, and
+# empties VAR.
+e2e_stop_process() {
+    local -n pid_of="$1"
+    if [[ -n "$pid_of" ]]; then
+        kill "$pid_of" 2>/dev/null || true
+        wait "$pid_of" 2>/dev/null || true
+        pid_of=""
     fi
+}
+
+e2e_stop_openbox() {
+    e2e_stop_process E2E_OPENBOX_PID
 }
 
 # e2e_window_state ID: the window's WM_STATE as its window manager set it, Normal or Iconic.
@@ -676,11 +683,7 @@ e2e_start_weston() {
 }
 
 e2e_stop_weston() {
-    if [[ -n "$E2E_WESTON_PID" ]]; then
-        kill "$E2E_WESTON_PID" 2>/dev/null || true
-        wait "$E2E_WESTON_PID" 2>/dev/null || true
-        E2E_WESTON_PID=""
-    fi
+    e2e_stop_process E2E_WESTON_PID
 }
 
 # e2e_spawn_wayland_app LOG: starts the program from its folder as a Wayland desktop
@@ -815,10 +818,7 @@ e2e_children_of() {
 }
 
 e2e_stop_accessibility_bus() {
-    if [[ -n "$E2E_REGISTRY_PID" ]]; then
-        kill "$E2E_REGISTRY_PID" 2>/dev/null || true
-        wait "$E2E_REGISTRY_PID" 2>/dev/null || true
-    fi
+    e2e_stop_process E2E_REGISTRY_PID
     if [[ -n "$E2E_A11Y_LAUNCHER_PID" ]]; then
         # Ended on its own, the launcher kills the accessibility bus but leaves it
         # unreaped; once the bus ends first, the launcher reaps it and ends.
@@ -830,14 +830,9 @@ e2e_stop_accessibility_bus() {
         while kill -0 "$E2E_A11Y_LAUNCHER_PID" 2>/dev/null && ((SECONDS < deadline)); do
             sleep 0.05
         done
-        kill "$E2E_A11Y_LAUNCHER_PID" 2>/dev/null || true
-        wait "$E2E_A11Y_LAUNCHER_PID" 2>/dev/null || true
     fi
-    if [[ -n "$E2E_SESSION_BUS_PID" ]]; then
-        kill "$E2E_SESSION_BUS_PID" 2>/dev/null || true
-        wait "$E2E_SESSION_BUS_PID" 2>/dev/null || true
-    fi
-    E2E_REGISTRY_PID="" E2E_A11Y_LAUNCHER_PID="" E2E_SESSION_BUS_PID=""
+    e2e_stop_process E2E_A11Y_LAUNCHER_PID
+    e2e_stop_process E2E_SESSION_BUS_PID
 }
 
 # e2e_spawn_accessible_app LOG: starts the program as e2e_spawn_app does, its

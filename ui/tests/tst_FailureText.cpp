@@ -4,6 +4,10 @@
 
 using namespace Qt::StringLiterals;
 
+// Declared before the first use as a column type: otherwise builds without Qt's debug
+// checks instantiate QMetaTypeId<Result> before this specialisation.
+Q_DECLARE_METATYPE(Result)
+
 class tst_FailureText : public QObject
 {
     Q_OBJECT
@@ -47,8 +51,6 @@ private slots:
         QCOMPARE(FailureText::reason(result), text);
     }
 };
-
-Q_DECLARE_METATYPE(Result)
 
 QTEST_GUILESS_MAIN(tst_FailureText)
 #include "tst_FailureText.moc"

@@ -35,6 +35,11 @@ ResultOf<Start> readStart(const QString &path, qint64 maxBytes);
 enum class Links {
     FollowOwn, // the file the link names is written, and the link kept
     Replace,   // the link itself is replaced by the new file, never followed
+    // FollowOwn where the user's own links end at a regular file, or at nothing, in a
+    // folder other than the name's own and not inside it; Replace where a link of another
+    // user, the name's own folder, a folder or a device stands at their end, or they loop.
+    // A folder on the way that is not there fails the replace, and the link stays.
+    FollowOwnElsewhere,
 };
 
 // Replaces the file atomically through a temporary file beside it (see

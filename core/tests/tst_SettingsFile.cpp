@@ -122,8 +122,8 @@ private slots:
         const QByteArray oldBytes("[Top],[Left]\r\n1,2\r\n");
         writeBytes(f.path(), oldBytes);
 
-        const Result result = f.file.save(0.0f, 0.0f, DisplaySize::Regular, u"\U0001F600"_s);
-        QCOMPARE(result.code(), Result::Code::Unencodable);
+        const Result result = f.file.save(0.0f, 0.0f, DisplaySize::Regular, u"a\nb.dat"_s);
+        QCOMPARE(result.code(), Result::Code::NameRefused);
         QCOMPARE(readBytes(f.path()), oldBytes);
     }
 };

@@ -143,13 +143,16 @@ private slots:
         QTest::newRow("no last line end") << bytesOf("no last line end") << entriesOf("no last line end")
                                           << u"c"_s << u"c"_s << "\r\nc\r\n"_ba
                                           << 1 << "a\r\nc\r\n"_ba;
-        QTest::newRow("ASCII only: CP932") << "(^_^)\n(;_;)\n"_ba << QStringList{u"(^_^)"_s, u"(;_;)"_s}
-                                           << u"顔"_s << u"顔"_s << "\x8a\xe7\n"_ba
-                                           << 0 << "(;_;)\n\x8a\xe7\n"_ba;
-        QTest::newRow("UTF-8 of 2-byte characters only reads as CP932")
-            << bytesOf("UTF-8 of 2-byte characters only reads as CP932")
-            << entriesOf("UTF-8 of 2-byte characters only reads as CP932")
-            << u"顔"_s << u"顔"_s << "\x8a\xe7\r\n"_ba << 0 << "\x8a\xe7\r\n"_ba;
+        // The first kaomoji registered into an editor's file of ASCII lines is UTF-8, which
+        // the editor the direct edit opens reads as the list shows it.
+        QTest::newRow("ASCII only: UTF-8") << "(^_^)\n(;_;)\n"_ba << QStringList{u"(^_^)"_s, u"(;_;)"_s}
+                                           << u"(´ー`)"_s << u"(´ー`)"_s << utf8(u"(´ー`)\n"_s)
+                                           << 0 << utf8(u"(;_;)\n(´ー`)\n"_s);
+        QTest::newRow("UTF-8 of 2-byte characters only")
+            << bytesOf("UTF-8 of 2-byte characters only, as a Linux editor saves it")
+            << entriesOf("UTF-8 of 2-byte characters only, as a Linux editor saves it")
+            << u"(´ー`)"_s << u"(´ー`)"_s << utf8(u"(´ー`)\n"_s)
+            << 1 << utf8(u"(´ω`)\n(°_°)\n(¬_¬)\n(´ー`)\n"_s);
         const QString lenny = u"( ͡° ͜ʖ ͡°)"_s;
         QTest::newRow("UTF-8 of 2-byte characters that CP932 cannot read")
             << bytesOf("UTF-8 of 2-byte characters that CP932 cannot read")
@@ -546,11 +549,11 @@ private slots:
     {
         QFETCH(QString, text);
         Folder f;
-        writeBytes(f.path(), "a\r\n");
+        writeBytes(f.path(), "a\r\n\x8A\xE7\r\n");
         QVERIFY_RESULT(f.list.load());
         QCOMPARE(f.list.add(text).code(), Result::Code::Unencodable);
-        QCOMPARE(readBytes(f.path()), "a\r\n"_ba);
-        QCOMPARE(f.list.entries(), QStringList{u"a"_s});
+        QCOMPARE(readBytes(f.path()), "a\r\n\x8A\xE7\r\n"_ba);
+        QCOMPARE(f.list.entries(), (QStringList{u"a"_s, u"顔"_s}));
     }
 
     // A register that fails leaves no file where there was none, though the lock made one.

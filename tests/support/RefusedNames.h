@@ -3,6 +3,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 // Names no user data file may have, refused alike when the list is switched to one, when
 // the new file dialog is given one and when the settings file names one: a table's rows
 // are made from these, each with what its layer answers. acceptedNames() are the names
@@ -19,6 +21,8 @@ struct RefusedName {
     const char *row;
     QString name;
     NameRefusal refusal;
+    // The character the refusal names, where one is to blame.
+    std::optional<char32_t> named = std::nullopt;
 };
 
 inline const QList<RefusedName> &refusedNames()
@@ -26,17 +30,17 @@ inline const QList<RefusedName> &refusedNames()
     using namespace Qt::StringLiterals;
     static const QList<RefusedName> names = {
         {"empty", QString(), NameRefusal::Empty},
-        {"folder separator", u"sub/user.dat"_s, NameRefusal::LeavesTheFolder},
+        {"folder separator", u"sub/user.dat"_s, NameRefusal::LeavesTheFolder, U'/'},
         {"dot", u"."_s, NameRefusal::LeavesTheFolder},
         {"dot dot", u".."_s, NameRefusal::LeavesTheFolder},
-        {"path to the parent folder", u"../x.dat"_s, NameRefusal::LeavesTheFolder},
-        {"lone surrogate", u"a"_s + QChar(char16_t(0xD83D)) + u".dat"_s, NameRefusal::Characters},
-        {"NUL", u"a\0b.dat"_s, NameRefusal::Characters},
-        {"line break", u"x\ny.dat"_s, NameRefusal::Characters},
-        {"carriage return", u"x\ry.dat"_s, NameRefusal::Characters},
-        {"tab", u"x\ty.dat"_s, NameRefusal::Characters},
-        {"delete character", u"x\x7Fy.dat"_s, NameRefusal::Characters},
-        {"C1 next line", u"x\u0085y.dat"_s, NameRefusal::Characters},
+        {"path to the parent folder", u"../x.dat"_s, NameRefusal::LeavesTheFolder, U'/'},
+        {"lone surrogate", u"a"_s + QChar(char16_t(0xD83D)) + u".dat"_s, NameRefusal::Characters, 0xD83D},
+        {"NUL", u"a\0b.dat"_s, NameRefusal::Characters, 0},
+        {"line break", u"x\ny.dat"_s, NameRefusal::Characters, 0x0A},
+        {"carriage return", u"x\ry.dat"_s, NameRefusal::Characters, 0x0D},
+        {"tab", u"x\ty.dat"_s, NameRefusal::Characters, 0x09},
+        {"delete character", u"x\x7Fy.dat"_s, NameRefusal::Characters, 0x7F},
+        {"C1 next line", u"x\u0085y.dat"_s, NameRefusal::Characters, 0x85},
         {"256 bytes of UTF-8", u"あ"_s.repeated(85) + u"x"_s, NameRefusal::TooLong},
         {"the executable", u"kaopita"_s, NameRefusal::ProgramFile},
         {"the clipboard keeper", u"kaopita-clipboard"_s, NameRefusal::ProgramFile},

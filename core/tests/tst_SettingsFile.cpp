@@ -57,6 +57,15 @@ private slots:
         QTest::newRow("nameNotInTheProgramFolder_notApplied")
             << sixLines << QStringList()
             << SettingsOutcome{-30.0f, 45.0f, DisplaySize::Large, {}, true};
+        // UTF-8 as written now, CP932 as written before: the name is looked up either way.
+        QTest::newRow("utf8Name")
+            << "[Top],[Left]\r\n0,0\r\n[Display]\r\nSmall\r\n[UserDataFile]\r\n"_ba + u"🐱ねこ.dat"_s.toUtf8() + "\r\n"
+            << QStringList{u"🐱ねこ.dat"_s}
+            << SettingsOutcome{0.0f, 0.0f, DisplaySize::Small, u"🐱ねこ.dat"_s, true};
+        QTest::newRow("cp932NameFromBefore")
+            << "[Top],[Left]\r\n0,0\r\n[Display]\r\nSmall\r\n[UserDataFile]\r\n\x8A\xE7.dat\r\n"_ba
+            << QStringList{u"顔.dat"_s}
+            << SettingsOutcome{0.0f, 0.0f, DisplaySize::Small, u"顔.dat"_s, true};
         QTest::newRow("topTheWindowCannotTake_nothing")
             << "[Top],[Left]\r\n-30000000,45\r\n[Display]\r\nLarge\r\n"_ba << QStringList()
             << SettingsOutcome{};

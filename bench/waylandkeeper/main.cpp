@@ -13,52 +13,23 @@
 //
 // usage: bench_wayland_keeper [--handed-over] [--timeout-ms N] TEXT -- PROGRAM [ARGS...]
 
+#include "KeeperLife.h"
+
 #include <wayland-client.h>
 #include <wlr-data-control-unstable-v1-client-protocol.h>
 
-#include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <time.h>
-#include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <string>
 
-extern char **environ;
+using KeeperLife::fail;
+using KeeperLife::nowMs;
 
 namespace {
 
 constexpr char Utf8Type[] = "text/plain;charset=utf-8";
-
-double nowMs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
-
-[[noreturn]] void fail(const char *what)
-{
-    std::fprintf(stderr, "bench_wayland_keeper: %s\n", what);
-    std::exit(1);
-}
-
-long residentKb(pid_t pid)
-{
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::strtol(line.c_str() + 6, nullptr, 10);
-    }
-    return -1;
-}
 
 struct Client {
     std::string text;
@@ -187,22 +158,10 @@ bool dispatchUntil(Client &client, Done done, double deadline)
 
 int main(int argc, char **argv)
 {
-    bool handedOver = false;
-    double timeoutMs = 10000;
-    int i = 1;
-    for (; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
-        if (std::strcmp(argv[i], "--handed-over") == 0)
-            handedOver = true;
-        else if (std::strcmp(argv[i], "--timeout-ms") == 0 && i + 1 < argc)
-            timeoutMs = std::atof(argv[++i]);
-        else
-            break;
-    }
-    if (i + 2 >= argc || std::strcmp(argv[i + 1], "--") != 0)
-        fail("usage: bench_wayland_keeper [--handed-over] [--timeout-ms N] TEXT -- PROGRAM [ARGS...]");
+    KeeperLife::benchName = "bench_wayland_keeper";
+    const KeeperLife::Arguments arguments = KeeperLife::parse(argc, argv);
     Client client;
-    client.text = argv[i];
-    char **program = argv + i + 2;
+    client.text = arguments.text;
 
     client.display = wl_display_connect(nullptr);
     if (!client.display)
@@ -218,27 +177,11 @@ int main(int argc, char **argv)
 
     // The keeper's selection is the next one the compositor tells.
     const unsigned ownSelection = client.selections;
-    const std::string message = (handedOver ? std::string("0\n") : std::string()) + client.text;
-    int input[2];
-    if (pipe2(input, O_CLOEXEC) != 0)
-        fail("pipe");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, input[0], STDIN_FILENO);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    signal(SIGPIPE, SIG_IGN);
-
+    const std::string message = (arguments.handedOver ? std::string("0\n") : std::string()) + client.text;
     const double start = nowMs();
-    pid_t pid = 0;
-    if (posix_spawn(&pid, program[0], &actions, nullptr, program, environ) != 0)
-        fail("could not start the program");
-    close(input[0]);
-    if (write(input[1], message.data(), message.size()) != ssize_t(message.size()))
-        fail("could not write the text");
-    close(input[1]);
+    const pid_t pid = KeeperLife::spawnWith(arguments.program, message);
 
-    const double deadline = start + timeoutMs;
+    const double deadline = start + arguments.timeoutMs;
     if (!dispatchUntil(client, [&] { return client.cancelled; }, deadline))
         fail("the program did not take the selection");
     const double taken = nowMs();
@@ -265,21 +208,11 @@ int main(int argc, char **argv)
     const double pastedAt = nowMs();
     if (pasted != client.text)
         fail("the paste gave another text");
-    const long rss = residentKb(pid);
+    const long rss = KeeperLife::residentKb(pid);
 
     own(client);
     const double lost = nowMs();
-    int status = 0;
-    for (;;) {
-        const pid_t ended = waitpid(pid, &status, WNOHANG);
-        if (ended == pid)
-            break;
-        if (nowMs() > lost + timeoutMs) {
-            kill(pid, SIGKILL);
-            fail("the program did not end when it lost the selection");
-        }
-        usleep(100);
-    }
+    KeeperLife::awaitEnd(pid, lost, arguments.timeoutMs);
     const double end = nowMs();
     std::printf("%.3f %.3f %ld %.3f\n", taken - start, pastedAt - taken, rss, end - lost);
     wl_display_disconnect(client.display);

@@ -21,7 +21,7 @@ expect_paste() {
     local deadline=$((SECONDS + 20))
     printf '%s' "$1" >"$E2E_WORK/expected"
     until e2e_wl_paste "$E2E_WORK/pasted" && cmp -s "$E2E_WORK/expected" "$E2E_WORK/pasted"; do
-        ((SECONDS < deadline)) || e2e_fail "$2: wl-paste gives '$(cat "$E2E_WORK/pasted")', expected '$1'"
+        ((SECONDS < deadline)) || e2e_fail "$2: wl-paste gives '$(head -c 40 "$E2E_WORK/pasted")' ($(wc -c <"$E2E_WORK/pasted") bytes), expected '${1:0:40}' (${#1} characters)"
         sleep 0.1
     done
     e2e_log "ok: $2"
@@ -116,5 +116,21 @@ case_of "a text the entry begins with" "${ENTRY%)}" 0
 case_of "nothing on the clipboard" "" 0
 case_of "a picture, no text" "<image>" 0
 e2e_wait_no_program_process "once the last copy replaced the kept one"
+
+# Texts larger than a pipe holds are compared, and served, in pieces: the same large
+# text is taken over and pasted whole; one that differs in its last byte is left alone.
+LARGE="$(head -c 300000 /dev/zero | tr '\0' 'x')"
+for held in "$LARGE(^o^)" "$LARGE(^o^]"; do
+    printf '%s' "$held" | e2e_wayland_client wl-copy --type 'text/plain;charset=utf-8' 2>/dev/null
+    expect_paste "$held" "another client copied a text of ${#held} bytes"
+    answer="$(keeper_answer "$LARGE(^o^)")"
+    if [[ "$held" == "$LARGE(^o^)" ]]; then
+        [[ "$answer" == 1 ]] || e2e_fail "the same large text: the keeper answered '$answer': $(cat "$E2E_WORK/keeper.log")"
+        expect_paste "$held" "a large text is taken over and pasted whole"
+    else
+        [[ "$answer" == 0 ]] || e2e_fail "a large text differing at its end: the keeper answered '$answer'"
+        e2e_wait_no_program_process "a large text differing at its end is left alone"
+    fi
+done
 
 e2e_log "passed"

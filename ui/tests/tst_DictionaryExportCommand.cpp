@@ -1,3 +1,4 @@
+#include "DictionaryExportCommand.h"
 #include "MainWindowFixture.h"
 
 #include "FileBytes.h"
@@ -132,6 +133,25 @@ private slots:
         QCOMPARE(homeFiles(), QStringList());
         QCOMPARE(QDir(w.folder).entryList(QDir::Files | QDir::Hidden), programFiles);
         QCOMPARE(w.userDataBytes(), "(^_^)v\r\n"_ba);
+    }
+
+    void closingText_data()
+    {
+        QTest::addColumn<int>("written");
+        QTest::addColumn<int>("leftOut");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("nothing left out") << 312 << 0 << u"312個の顔文字を書き出しました。"_s;
+        QTest::newRow("some left out")
+            << 312 << 2 << u"312個の顔文字を書き出しました。2個は書き出せませんでした。"_s;
+        QTest::newRow("thousands grouped")
+            << 32000 << 1234 << u"32,000個の顔文字を書き出しました。1,234個は書き出せませんでした。"_s;
+    }
+    void closingText()
+    {
+        QFETCH(const int, written);
+        QFETCH(const int, leftOut);
+        QFETCH(const QString, text);
+        QCOMPARE(DictionaryExportCommand::closingText({written, leftOut, Result::ok()}), text);
     }
 
     void exportDictionary_data()

@@ -207,7 +207,7 @@ private slots:
     void target_data()
     {
         QTest::addColumn<QString>("target"); // "P/" the program folder, "H/" elsewhere
-        QTest::addColumn<QString>("link");   // a link at the target to this, if any
+        QTest::addColumn<QString>("link");   // a link at the target to this, if any; "A>B": to A, which links to B
         QTest::addColumn<Result::Code>("code");
 
         QTest::newRow("new file elsewhere") << u"H/かおぴた辞書.txt"_s << QString() << Result::Code::Ok;
@@ -218,6 +218,8 @@ private slots:
         QTest::newRow("the settings file") << u"P/kaopita.ini"_s << QString() << Result::Code::ProgramFile;
         QTest::newRow("a link elsewhere to the user data file")
             << u"H/link.txt"_s << u"P/user.dat"_s << Result::Code::ProgramFile;
+        QTest::newRow("a link elsewhere to a link to the user data file")
+            << u"H/link.txt"_s << u"H/second.txt>P/user.dat"_s << Result::Code::ProgramFile;
         QTest::newRow("a link elsewhere to a name not yet in the program folder")
             << u"H/link.txt"_s << u"P/new.txt"_s << Result::Code::ProgramFile;
         QTest::newRow("through a link elsewhere to the program folder")
@@ -242,6 +244,12 @@ private slots:
         QString path = resolve(target);
         if (link == u"P/"_s) {
             QVERIFY(QFile::link(m_program, m_elsewhere + u"/folder"_s));
+        } else if (link.contains(u'>')) {
+            // A chain: the target links to the first, which links to the second.
+            const QStringList chain = link.split(u'>');
+            QVERIFY(QFile::link(resolve(chain[1]), resolve(chain[0])));
+            QVERIFY(QFile::link(resolve(chain[0]), path));
+            path = resolve(chain[1]);
         } else if (!link.isEmpty()) {
             QVERIFY(QFile::link(resolve(link), path));
             path = resolve(link);

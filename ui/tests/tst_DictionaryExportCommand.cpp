@@ -124,7 +124,7 @@ private slots:
         driver.closeUnexpected();
         driver.expectDialog(u"ExportDictionaryDialog"_s, saveDialog(seen, {}));
         w.action(u"mnuExportDictionary"_s)->trigger();
-        QVERIFY2(driver.done(), qPrintable(driver.unexpected().join(u'\n')));
+        QVERIFY_DRIVEN(driver);
 
         QVERIFY(seen.opened);
         QVERIFY(seen.saves);
@@ -222,7 +222,7 @@ private slots:
             driver.expectMessage(QMessageBox::Yes);
         driver.expectMessage(QMessageBox::Ok);
         w.action(u"mnuExportDictionary"_s)->trigger();
-        QVERIFY2(driver.done(), qPrintable(driver.unexpected().join(u'\n')));
+        QVERIFY_DRIVEN(driver);
 
         QCOMPARE(driver.messages.size(), there ? 2 : 1);
         QCOMPARE(driver.messages.constLast(), resolve(message));

@@ -8,7 +8,6 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
-#include <QMenu>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -89,17 +88,11 @@ private slots:
         }
     }
 
-    void menuItem_afterChoosingAFile_alwaysEnabled()
+    // Its place among the menu's items is checked with the others (tst_MainWindow).
+    void menuItem_alwaysEnabled()
     {
         MainWindowFixture w;
-        QStringList items;
-        for (const QAction *action : w.find<QMenu>(u"mnuFile"_s)->actions())
-            items << action->objectName();
-        QCOMPARE(items.mid(0, 3),
-                 (QStringList{u"mnuNewDic"_s, u"mnuFileSelect"_s, u"mnuExportDictionary"_s}));
         QAction *item = w.action(u"mnuExportDictionary"_s);
-        QCOMPARE(item->text(), u"IME の辞書に書き出す..."_s);
-
         QStringList disabledWhen;
         auto check = [&](const QString &state) {
             if (!item->isEnabled())

@@ -548,13 +548,13 @@ private slots:
         driver.closeUnexpected();
         expectRegisterDialog(driver, u"(´ー`)"_s, u"Command1"_s);
         w.registerEntry();
-        VERIFY_ANSWERED(driver);
+        QVERIFY_DRIVEN(driver);
         QCOMPARE(w.bytes(), before + u"(´ー`)\n"_s.toUtf8());
 
         w.select(1);
         driver.expectMessage(QMessageBox::Yes);
         w.deleteEntry();
-        VERIFY_ANSWERED(driver);
+        QVERIFY_DRIVEN(driver);
         QCOMPARE(w.bytes(), u"(´ω`)\n(°_°)\n(¬_¬)\n(´ー`)\n"_s.toUtf8());
         QCOMPARE(w.entries(), (QStringList{u"(´ω`)"_s, u"(°_°)"_s, u"(¬_¬)"_s, u"(´ー`)"_s}));
     }

@@ -342,7 +342,7 @@ private slots:
         });
         driver.expectMessage(QMessageBox::Ok);
         w.form->chooseFileTriggered();
-        QVERIFY2(driver.done(), qPrintable(driver.unexpected().join(u'\n')));
+        QVERIFY_DRIVEN(driver);
 
         QCOMPARE(driver.messages, QStringList{u"このファイルの名前は UTF-8 ではないため、かおぴたでは使えません。\n"
                                               u"ファイルマネージャーなどで名前を付け直してから選んでください。"_s});
@@ -376,7 +376,7 @@ private slots:
             driver.expect(nameFile(name));
             w.form->newFileTriggered();
         }
-        QVERIFY2(driver.done(), qPrintable(driver.unexpected().join(u'\n')));
+        QVERIFY_DRIVEN(driver);
         QVERIFY(driver.messages.isEmpty());
         QCOMPARE(w.form->userData().name(), name);
         QCOMPARE(w.form->userData().path(), w.path(name));

@@ -140,13 +140,22 @@ ProgramPaths ProgramPaths::forInstall(const InstallLayout &layout, const QString
     return paths;
 }
 
+QString ProgramPaths::lookUp(const QString &folder, const QString &readOnlyFolder,
+                             const QString &name)
+{
+    const QString path = joinProgramFolder(folder, name);
+    // Anything at the name, a dangling link too, is the program folder's to answer for.
+    if (readOnlyFolder.isEmpty() || QFileInfo::exists(path) || QFileInfo(path).isSymLink())
+        return path;
+    const QString left = joinProgramFolder(readOnlyFolder, name);
+    return fileExists(left) ? left : path;
+}
+
 QString ProgramPaths::settingsReadPath() const
 {
-    if (m_unwritableProgramFolder.isEmpty() || QFileInfo::exists(m_settingsPath)
-        || QFileInfo(m_settingsPath).isSymLink())
+    if (m_unwritableProgramFolder.isEmpty())
         return m_settingsPath;
-    const QString left = joinProgramFolder(m_unwritableProgramFolder, SettingsName);
-    return fileExists(left) ? left : m_settingsPath;
+    return lookUp(QFileInfo(m_settingsPath).path(), m_unwritableProgramFolder, SettingsName);
 }
 
 Result ProgramPaths::makeFolders() const

@@ -42,6 +42,15 @@ public:
 
     // Where the settings are written.
     const QString &settingsPath() const { return m_settingsPath; }
+    // Where the user data file of this name is read: the program folder's, or, while it
+    // has none, the one an unwritable one-folder install still holds.
+    QString userDataPath(const QString &name) const
+    {
+        return lookUp(m_programFolder, m_unwritableProgramFolder, name);
+    }
+    // The file of this name in folder, or in readOnlyFolder (unless empty) while folder
+    // has nothing of the name.
+    static QString lookUp(const QString &folder, const QString &readOnlyFolder, const QString &name);
     // Where they are read: the settings path, or, while it holds no file, the settings a
     // one-folder install that can no longer be written still holds.
     QString settingsReadPath() const;

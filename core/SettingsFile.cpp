@@ -27,7 +27,7 @@ SettingsOutcome SettingsFile::load(const std::function<bool(float twips)> &posit
     // folder the program was started from.
     const SettingsOutcome outcome = SettingsReader::read(
         file->bytes,
-        [this](const QString &name) { return ProgramPaths::fileExists(m_paths.join(name)); },
+        [this](const QString &name) { return ProgramPaths::fileExists(m_paths.userDataPath(name)); },
         file->whole);
     if (outcome.topTwips && !positionFits(*outcome.topTwips))
         return {};

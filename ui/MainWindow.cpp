@@ -116,6 +116,7 @@ MainWindow::MainWindow(ProgramPaths paths, EditorLauncher *launcher)
 {
     setObjectName(u"Form1"_s);
     setWindowTitle(u"かおぴた"_s);
+    m_userData.readAlsoFrom(m_paths.unwritableProgramFolder());
     setWindowIcon(AppIcon::icon());
     // A fixed single border: minimise and close, no maximise, no resizing.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint

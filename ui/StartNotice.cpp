@@ -10,9 +10,10 @@ using namespace Qt::StringLiterals;
 
 QString StartNotice::unwritableProgramFolder(const ProgramPaths &paths)
 {
-    return u"プログラムのフォルダーに書き込めません: "_s % paths.unwritableProgramFolder()
-        % u"\nそこにある設定とユーザーデータは読むだけにして、これからは次のフォルダーに保存します:\n設定: "_s
-        % QFileInfo(paths.settingsPath()).path() % u"\nユーザーデータ: "_s % paths.programFolder()
+    return u"プログラムのフォルダーに書き込めません:\n"_s % paths.unwritableProgramFolder()
+        % u"\nそこにある設定とユーザーデータは読むだけにします。"
+          u"設定と新しいユーザーデータは次のフォルダーに保存します:\n"_s
+        % QFileInfo(paths.settingsPath()).path() % u'\n' % paths.programFolder()
         % u"\nファイルはコピーも移動もしていません。"_s;
 }
 

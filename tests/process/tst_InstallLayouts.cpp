@@ -243,8 +243,8 @@ void tst_InstallLayouts::unwritableProgramFolder()
     }
     // The stored name was read from the folder, and its file found there.
     const QByteArray settings = readBytes(config + u"/kaopita.ini"_s);
-    QVERIFY2(settings.endsWith(userFiles ? "[UserDataFile]\r\nmine.dat\r\n" : "[UserDataFile]\r\nNone\r\n"),
-             settings.constData());
+    QCOMPARE(settings.mid(settings.indexOf("[UserDataFile]")),
+             userFiles ? QByteArray("[UserDataFile]\r\nmine.dat\r\n") : QByteArray("[UserDataFile]\r\nNone\r\n"));
     QCOMPARE(tree(folder), before);
     QCOMPARE(QDir(data).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList{u"kaopita.lock"_s});

@@ -32,7 +32,12 @@ e2e_start_app
 config="$E2E_WORK/home/.config/kaopita"
 data="$E2E_WORK/home/.local/share/kaopita"
 [[ -f "$data/kaopita.lock" ]] || e2e_fail "no lock in $data"
-[[ -S "$E2E_WORK/runtime/kaopita/kaopita.socket" ]] || e2e_fail "no socket in the runtime folder's kaopita folder"
+# The running copy listens just after its window shows.
+deadline=$((SECONDS + 20))
+until [[ -S "$E2E_WORK/runtime/kaopita/kaopita.socket" ]]; do
+    ((SECONDS < deadline)) || e2e_fail "no socket in the runtime folder's kaopita folder"
+    sleep 0.05
+done
 for folder in "$config" "$data" "$E2E_WORK/runtime/kaopita"; do
     [[ "$(stat -c %a "$folder")" == 700 ]] || e2e_fail "$folder has mode $(stat -c %a "$folder")"
 done

@@ -176,7 +176,8 @@ void tst_InstallLayouts::systemLayout()
     expectPrivateFolder(config + u"/kaopita"_s);
     expectPrivateFolder(data + u"/kaopita"_s);
     expectPrivateFolder(runtime() + u"/kaopita"_s);
-    QVERIFY(QFileInfo(runtime() + u"/kaopita/kaopita.socket"_s).exists());
+    // The running copy listens once its window is up, a little after it took the lock.
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(runtime() + u"/kaopita/kaopita.socket"_s).exists(), 20000);
     QCOMPARE(QFileInfo(lock).ownerId(), user);
 
     QProcess second;

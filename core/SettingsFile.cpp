@@ -48,8 +48,9 @@ Result SettingsFile::save(float topTwips, float leftTwips, DisplaySize size,
     if (!bytes)
         return UserDataName::checkName(userDataName); // why the writer refused it
     // A settings file kept elsewhere (a dotfiles folder) through the user's own link is
-    // written there, and the link stays. Any other link is replaced: one into the program
-    // folder (to the executable, to the user's emoticons) must not have the settings
-    // written over the file it names.
-    return TextFile::replace(path(), *bytes, std::nullopt, TextFile::Links::FollowOwnElsewhere);
+    // written there, and the link stays. Any other link is replaced: one into a folder of
+    // the program's files (to the executable, to the user's emoticons) must not have the
+    // settings written over the file it names.
+    return TextFile::replace(path(), *bytes, std::nullopt, TextFile::Links::FollowOwnElsewhere,
+                             m_paths.ownFolders());
 }

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -189,19 +190,28 @@ bool isWithin(const QByteArray &folder, const QByteArray &outer)
 // links lead to, when they end at a regular file or at nothing in a folder outside the
 // name's own; the name's own folder otherwise, where the link is replaced. Which folder it
 // is is told by the open descriptor, so a link swapped in later cannot lead into it.
-Result openFolderElsewhere(const QString &path, TextFile::Links &links, Location &at,
-                           Descriptor &folder)
+Result openFolderElsewhere(const QString &path, const QStringList &keptOut,
+                           TextFile::Links &links, Location &at, Descriptor &folder)
 {
     Location start;
     int error = 0;
     if (Result found = startOf(path, start, error); !found)
         return found;
+    QByteArrayList outside{start.folder};
+    for (const QString &kept : keptOut) {
+        if (char *real = ::realpath(QFile::encodeName(kept).constData(), nullptr)) {
+            outside.append(QByteArray(real));
+            std::free(real);
+        }
+    }
     const Result followed = openFolder(path, TextFile::Links::FollowOwn, at, folder, error);
     if (followed) {
         struct stat info {};
         const bool nothing = ::fstatat(folder.get(), at.name.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0
             && errno == ENOENT;
-        if (!isWithin(at.folder, start.folder) && (nothing || S_ISREG(info.st_mode))) {
+        const bool elsewhere = std::none_of(outside.begin(), outside.end(),
+                                            [&](const QByteArray &kept) { return isWithin(at.folder, kept); });
+        if (elsewhere && (nothing || S_ISREG(info.st_mode))) {
             links = TextFile::Links::FollowOwn;
             return followed;
         }
@@ -411,13 +421,14 @@ bool TextFile::isTemporaryName(QStringView name)
 }
 
 Result TextFile::replace(const QString &path, QByteArrayView bytes,
-                         std::optional<QByteArrayView> expected, Links links)
+                         std::optional<QByteArrayView> expected, Links links,
+                         const QStringList &keptOut)
 {
     ignoreFileSizeSignal();
     Location at;
     Descriptor folder;
     if (Result opened = links == Links::FollowOwnElsewhere
-            ? openFolderElsewhere(path, links, at, folder)
+            ? openFolderElsewhere(path, keptOut, links, at, folder)
             : openFolder(path, links, at, folder);
         !opened)
         return opened;

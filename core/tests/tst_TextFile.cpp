@@ -772,6 +772,10 @@ void tst_TextFile::replace_settingsFileLinks_data()
         << u"share/icon.png"_s << SettingsLink::Replaced << QString() << false;
     QTest::newRow("elsewhere, to a link back into the program folder")
         << u"../elsewhere/back"_s << SettingsLink::Replaced << QString() << false;
+    // A folder of the program's files other than the name's own (the data folder where
+    // the settings are in the config folder) is kept out as well.
+    QTest::newRow("to a file of a folder kept out") << u"../data/user.dat"_s << SettingsLink::Replaced
+                                                     << QString() << false;
     // Elsewhere, the user's own: written there, the link kept.
     QTest::newRow("to a file elsewhere") << u"../elsewhere/kaopita.ini"_s << SettingsLink::WrittenThrough
                                          << u"elsewhere/kaopita.ini"_s << false;
@@ -802,7 +806,8 @@ void tst_TextFile::replace_settingsFileLinks()
         QSKIP("only root can make a link that another user owns");
     QTemporaryDir dir;
     QDir root(dir.path());
-    QVERIFY(root.mkpath(u"program/share"_s) && root.mkpath(u"elsewhere/folder"_s));
+    QVERIFY(root.mkpath(u"program/share"_s) && root.mkpath(u"elsewhere/folder"_s) && root.mkpath(u"data"_s));
+    writeBytes(dir.filePath(u"data/user.dat"_s), "(^_^)\r\n");
     writeBytes(dir.filePath(u"program/kaopita"_s), "\x7f" "ELF");
     writeBytes(dir.filePath(u"program/share/icon.png"_s), "PNG");
     writeBytes(dir.filePath(u"elsewhere/kaopita.ini"_s), "dotfiles\r\n");
@@ -818,7 +823,8 @@ void tst_TextFile::replace_settingsFileLinks()
         QVERIFY(::lchown(QFile::encodeName(path).constData(), otherUser, otherUser) == 0);
     QMap<QString, QByteArray> expected = snapshot(dir.path());
 
-    const Result result = TextFile::replace(path, "new\r\n", std::nullopt, TextFile::Links::FollowOwnElsewhere);
+    const Result result = TextFile::replace(path, "new\r\n", std::nullopt, TextFile::Links::FollowOwnElsewhere,
+                                            {dir.filePath(u"data"_s)});
     switch (outcome) {
     case SettingsLink::Replaced:
         QVERIFY_RESULT(result);

@@ -1,6 +1,7 @@
 #include "EmoticonList.h"
 
 #include "DropDownListStyle.h"
+#include "EmoticonRowDelegate.h"
 
 #include <QAbstractItemView>
 #include <QEvent>
@@ -142,6 +143,7 @@ EmoticonList::EmoticonList(QWidget *parent)
 {
     // Before the popup exists, so it is built as a drop-down list from the start.
     setStyle(DropDownListStyle::instance());
+    setItemDelegate(new EmoticonRowDelegate(this));
     // Rows of one height: the view lays out a long list without measuring every entry.
     if (auto *rows = qobject_cast<QListView *>(view()))
         rows->setUniformItemSizes(true);

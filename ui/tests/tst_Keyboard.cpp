@@ -177,6 +177,65 @@ private slots:
         }
     }
 
+    // Enter presses the button that has the focus, Tab having led there from the text box;
+    // in the text box it registers (the default button) or, naming a file, does nothing.
+    void enter_inTheDialogs_data()
+    {
+        QTest::addColumn<QString>("dialog");
+        QTest::addColumn<int>("tabs");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("closes");
+        QTest::addColumn<bool>("taken");
+        const int enter = int(Qt::Key_Return);
+        const int keypad = int(Qt::Key_Enter);
+        QTest::newRow("register: text box, Enter registers") << u"Form2"_s << 0 << enter << true << true;
+        QTest::newRow("register: text box, keypad Enter registers") << u"Form2"_s << 0 << keypad << true << true;
+        QTest::newRow("register: 登録, Enter registers") << u"Form2"_s << 1 << enter << true << true;
+        QTest::newRow("register: キャンセル, Enter cancels") << u"Form2"_s << 2 << enter << true << false;
+        QTest::newRow("register: キャンセル, keypad Enter cancels") << u"Form2"_s << 2 << keypad << true << false;
+        QTest::newRow("new file: text box, Enter does nothing") << u"Form3"_s << 0 << enter << false << false;
+        QTest::newRow("new file: text box, keypad Enter does nothing") << u"Form3"_s << 0 << keypad << false << false;
+        QTest::newRow("new file: OK, Enter names the file") << u"Form3"_s << 1 << enter << true << true;
+        QTest::newRow("new file: OK, keypad Enter names the file") << u"Form3"_s << 1 << keypad << true << true;
+        QTest::newRow("new file: キャンセル, Enter cancels") << u"Form3"_s << 2 << enter << true << false;
+    }
+    void enter_inTheDialogs()
+    {
+        QFETCH(QString, dialog);
+        QFETCH(int, tabs);
+        QFETCH(int, key);
+        QFETCH(bool, closes);
+        QFETCH(bool, taken);
+        const bool naming = dialog == u"Form3"_s;
+        Window w;
+        ModalDriver driver;
+        QString focused;
+        bool closed = false;
+        driver.expectDialog(dialog, [&](QWidget *shown) {
+            QTest::keyClicks(shown->findChild<QLineEdit *>(u"Text1"_s), naming ? u"new.dat"_s : u"XY"_s);
+            for (int i = 0; i < tabs; ++i)
+                QTest::keyClick(shown->focusWidget(), Qt::Key_Tab);
+            focused = shown->focusWidget()->objectName();
+            QTest::keyClick(shown->focusWidget(), Qt::Key(key),
+                            key == int(Qt::Key_Enter) ? Qt::KeypadModifier : Qt::NoModifier);
+            closed = !shown->isVisible();
+            if (!closed)
+                shown->findChild<QPushButton *>(u"Command2"_s)->click();
+        });
+        driver.closeUnexpected();
+        if (naming)
+            w.action(u"mnuNewDic"_s)->trigger();
+        else
+            w.registerEntry();
+        QVERIFY2(driver.done(), qPrintable(driver.unexpected().join(u'\n')));
+        QCOMPARE(focused, QStringList({u"Text1"_s, u"Command1"_s, u"Command2"_s}).at(tabs));
+        QCOMPARE(closed, closes);
+        if (naming)
+            QCOMPARE(w.form->userData().name() == u"new.dat"_s, taken);
+        else
+            QCOMPARE(w.userDataBytes() != NoFile, taken);
+    }
+
     // The Enter that commits a conversion belongs to the input method; the text it
     // commits is what a later Enter registers.
     void inputMethodEnter_commitsWithoutRegistering()

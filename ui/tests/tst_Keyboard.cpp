@@ -3,6 +3,7 @@
 
 #include <QAbstractItemView>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -134,6 +135,61 @@ private slots:
         QTest::keyClick(w.list()->view(), Qt::Key_Return);
         QTRY_VERIFY(!w.list()->view()->isVisible());
         QCOMPARE(QGuiApplication::clipboard()->text(), Catalogue::genreList(3).at(1));
+        QVERIFY(w.focusInSink());
+    }
+
+    // After a copy the focus sink holds the focus: nothing typed, pasted or committed
+    // changes it, and no key or context menu copies, cuts or selects its text, so the
+    // emoticon stays on the clipboard.
+    void focusSink_afterACopy_changesNothing_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QKeySequence>("keys");
+        QTest::addColumn<QString>("committed");
+        QTest::addColumn<bool>("contextMenu");
+        QTest::newRow("abc typed, then Ctrl+A and Ctrl+C") << u"abc"_s << QKeySequence(u"Ctrl+A, Ctrl+C"_s) << QString() << false;
+        QTest::newRow("Shift+Home, then Ctrl+C") << QString() << QKeySequence(u"Shift+Home, Ctrl+C"_s) << QString() << false;
+        QTest::newRow("Home, Shift+End, then Ctrl+Insert") << QString() << QKeySequence(u"Home, Shift+End, Ctrl+Ins"_s) << QString() << false;
+        QTest::newRow("Ctrl+A, then Ctrl+X") << QString() << QKeySequence(u"Ctrl+A, Ctrl+X"_s) << QString() << false;
+        QTest::newRow("Ctrl+A, then Shift+Delete") << QString() << QKeySequence(u"Ctrl+A, Shift+Del"_s) << QString() << false;
+        QTest::newRow("Backspace and Delete") << QString() << QKeySequence(u"Backspace, Del"_s) << QString() << false;
+        QTest::newRow("Ctrl+V") << QString() << QKeySequence(u"Ctrl+V"_s) << QString() << false;
+        QTest::newRow("an input method's commit") << QString() << QKeySequence() << u"かお"_s << false;
+        QTest::newRow("the context menu") << QString() << QKeySequence() << QString() << true;
+    }
+    void focusSink_afterACopy_changesNothing()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QKeySequence, keys);
+        QFETCH(QString, committed);
+        QFETCH(bool, contextMenu);
+        Window w;
+        w.showGenre(1);
+        w.select(2);
+        w.form->listEntryChosen();
+        auto *sink = w.find<QLineEdit>(u"Text1"_s);
+        const QString text = sink->text();
+        const QString name = sink->accessibleName();
+        QVERIFY(w.focusInSink());
+        QTest::keyClicks(sink, typed);
+        if (!keys.isEmpty())
+            QTest::keySequence(sink, keys);
+        if (!committed.isEmpty()) {
+            QInputMethodEvent commit;
+            commit.setCommitString(committed);
+            QCoreApplication::sendEvent(sink, &commit);
+        }
+        if (contextMenu) {
+            QTest::keyClick(sink, Qt::Key_Menu);
+            QContextMenuEvent menu(QContextMenuEvent::Keyboard, QPoint(1, 1), sink->mapToGlobal(QPoint(1, 1)));
+            QCoreApplication::sendEvent(sink, &menu);
+            QTest::qWait(50);
+            QVERIFY2(!QApplication::activePopupWidget(), "a context menu came up");
+        }
+        QCOMPARE(QGuiApplication::clipboard()->text(), Catalogue::genreList(1).at(2));
+        QCOMPARE(sink->text(), text);
+        QCOMPARE(sink->accessibleName(), name);
+        QVERIFY(sink->selectedText().isEmpty());
         QVERIFY(w.focusInSink());
     }
 

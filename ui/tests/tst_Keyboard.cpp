@@ -193,6 +193,32 @@ private slots:
         QVERIFY(w.focusInSink());
     }
 
+    // Shift+Tab from the focus sink after a genre click: by way of the pressed button where
+    // it comes before the sink in the tab order, straight to the list where it comes after.
+    void shiftTab_fromTheSinkAfterAGenre_data()
+    {
+        QTest::addColumn<int>("genre");
+        QTest::addColumn<QStringList>("stops");
+        QTest::newRow("照れ, before the sink") << 3 << QStringList{u"Option3"_s, u"Combo1"_s};
+        QTest::newRow("海外, before the sink") << 8 << QStringList{u"Option8"_s, u"Combo1"_s};
+        QTest::newRow("ゴメン, after the sink") << 12 << QStringList{u"Combo1"_s};
+        QTest::newRow("タグ, after the sink") << 17 << QStringList{u"Combo1"_s};
+    }
+    void shiftTab_fromTheSinkAfterAGenre()
+    {
+        QFETCH(int, genre);
+        QFETCH(QStringList, stops);
+        Window w;
+        w.showGenre(genre);
+        QVERIFY(w.focusInSink());
+        QStringList reached;
+        while (reached.size() < stops.size()) {
+            pressKey(Qt::Key_Backtab, Qt::ShiftModifier);
+            reached << QApplication::focusWidget()->objectName();
+        }
+        QCOMPARE(reached, stops);
+    }
+
     void menuKeys_reachTheMenuBar_data()
     {
         QTest::addColumn<bool>("fromSink");

@@ -85,7 +85,7 @@ private slots:
             qobject_cast<QDialog *>(shown)->reject();
         });
         w.action(item)->trigger();
-        QVERIFY2(driver.done(), qPrintable(driver.unexpected().join(u'\n')));
+        QVERIFY_DRIVEN(driver);
         QCOMPARE(owner, w.form.get());
         QVERIFY2(placed.width() > 0 && w.form->frameGeometry() != w.form->geometry(), "no frame to centre");
         QCOMPARE(placed.center(), area.center());

@@ -309,7 +309,7 @@ private slots:
             w.action(u"mnuNewDic"_s)->trigger();
         else
             w.registerEntry();
-        QVERIFY2(driver.done(), qPrintable(driver.unexpected().join(u'\n')));
+        QVERIFY_DRIVEN(driver);
         QCOMPARE(focused, QStringList({u"Text1"_s, u"Command1"_s, u"Command2"_s}).at(tabs));
         QCOMPARE(closed, closes);
         if (naming)
@@ -351,7 +351,7 @@ private slots:
         });
         driver.closeUnexpected();
         w.registerEntry();
-        QVERIFY2(driver.done(), qPrintable(driver.unexpected().join(u'\n')));
+        QVERIFY_DRIVEN(driver);
         QVERIFY2(boxesWhileConverting.isEmpty(), qPrintable(boxesWhileConverting.join(u'\n')));
         QVERIFY(openAfterConversionEnter);
         QCOMPARE(beforeCommit, NoFile);

@@ -43,6 +43,7 @@ e2e_cleanup() {
     e2e_stop_accessibility_bus
     e2e_stop_openbox
     e2e_stop_weston
+    kaopita_stop_sway
     kaopita_stop_xvfb
     [[ -n "$E2E_WORK" ]] && rm -rf "$E2E_WORK"
 }
@@ -76,12 +77,13 @@ e2e_app_environment_without() {
     done
 }
 
-# e2e_spawn_app LOG: starts the program of the copied folder, from that folder (or
-# from E2E_APP_CWD), in the background ($! is its process id). E2E_APP_EXTRA: more
-# VARIABLE=VALUE for its environment.
+# e2e_spawn_app LOG: starts the program of the copied folder (or E2E_APP_EXECUTABLE),
+# from that folder (or from E2E_APP_CWD), in the background ($! is its process id).
+# E2E_APP_EXTRA: more VARIABLE=VALUE for its environment.
 E2E_APP_EXTRA=()
 e2e_spawn_app() {
-    if [[ -z "${E2E_APP_CWD:-}" && -z "${E2E_APP_RUNTIME+set}" ]] && ((${#E2E_APP_EXTRA[@]} == 0)); then
+    if [[ -z "${E2E_APP_CWD:-}" && -z "${E2E_APP_RUNTIME+set}" && -z "${E2E_APP_EXECUTABLE:-}" ]] \
+        && ((${#E2E_APP_EXTRA[@]} == 0)); then
         kaopita_spawn_app "$E2E_WORK" "$1"
         return
     fi
@@ -91,8 +93,43 @@ e2e_spawn_app() {
     E2E_APP_ENVIRONMENT+=("${E2E_APP_EXTRA[@]}")
     (
         cd "${E2E_APP_CWD:-$E2E_WORK/program}" || exit 1
-        exec env -i "${E2E_APP_ENVIRONMENT[@]}" "$E2E_WORK/program/kaopita"
+        exec env -i "${E2E_APP_ENVIRONMENT[@]}" "${E2E_APP_EXECUTABLE:-$E2E_WORK/program/kaopita}"
     ) >"$1" 2>&1 &
+}
+
+# e2e_use_test_editor: the desktop's text editor for plain text, as the user's settings
+# name it, becomes one that writes down what it was asked to open.
+e2e_use_test_editor() {
+    cat >"$E2E_WORK/editor" <<EOF
+#!/bin/sh
+printf '%s\n' "\$@" >"$E2E_WORK/editor.args.tmp" && mv "$E2E_WORK/editor.args.tmp" "$E2E_WORK/editor.args"
+EOF
+    chmod +x "$E2E_WORK/editor"
+    mkdir -p "$E2E_WORK/home/.local/share/applications" "$E2E_WORK/home/.config"
+    printf '[Desktop Entry]\nType=Application\nName=Test editor\nExec=%s %%f\nMimeType=text/plain;\n' \
+        "$E2E_WORK/editor" >"$E2E_WORK/home/.local/share/applications/kaopita-test-editor.desktop"
+    printf '[Default Applications]\ntext/plain=kaopita-test-editor.desktop\n' >"$E2E_WORK/home/.config/mimeapps.list"
+}
+
+# e2e_expect_help_opened PATH: ﾍﾙﾌﾟ > ﾍﾙﾌﾟ, the first item of the third menu, has the
+# test editor (e2e_use_test_editor) open PATH.
+e2e_expect_help_opened() {
+    rm -f "$E2E_WORK/editor.args"
+    e2e_open_menu 2
+    xdotool key Return
+    local deadline=$((SECONDS + 30))
+    until [[ -f "$E2E_WORK/editor.args" ]]; do
+        # A message box (the program's name as its title, like the main window) says the
+        # help text is missing or no editor started.
+        if [[ "$(e2e_window_named 'かおぴた' | wc -l)" -gt 1 ]]; then
+            e2e_fail "ﾍﾙﾌﾟ > ﾍﾙﾌﾟ showed a message instead of opening the help text"
+        fi
+        ((SECONDS < deadline)) || e2e_fail "ﾍﾙﾌﾟ > ﾍﾙﾌﾟ started no text editor within 30s"
+        sleep 0.1
+    done
+    [[ "$(cat "$E2E_WORK/editor.args")" == "$1" ]] ||
+        e2e_fail "the editor was asked to open '$(cat "$E2E_WORK/editor.args")', not $1"
+    e2e_log "ok: ﾍﾙﾌﾟ > ﾍﾙﾌﾟ opens $1 in the text editor"
 }
 
 # e2e_expect_refused PID WHAT: the copy PID, started while another runs, ends at once
@@ -174,11 +211,12 @@ e2e_exit_by_button() {
 }
 
 # Prints the ids of the running processes of the copied program folder's executables
-# (the program and the one that keeps its clipboard), whatever they were started as.
+# (the program and the one that keeps its clipboard), whatever they were started as;
+# those below E2E_PROGRAM_TREE where it names another tree.
 e2e_program_processes() {
     local exe pid
     for exe in /proc/[0-9]*/exe; do
-        [[ "$(readlink "$exe" 2>/dev/null)" == "$E2E_WORK/program/"* ]] || continue
+        [[ "$(readlink "$exe" 2>/dev/null)" == "${E2E_PROGRAM_TREE:-$E2E_WORK/program}/"* ]] || continue
         pid="${exe#/proc/}"
         printf '%s\n' "${pid%/exe}"
     done
@@ -686,21 +724,37 @@ e2e_stop_weston() {
     e2e_stop_process E2E_WESTON_PID
 }
 
-# e2e_spawn_wayland_app LOG: starts the program from its folder as a Wayland desktop
-# starts it: XDG_SESSION_TYPE says wayland, there is no X display and no platform is
-# forced, so Qt chooses its Wayland plugin itself. WAYLAND_DEBUG logs the protocol,
-# which shows when the window is drawn. Sets E2E_APP_PID.
+# The command before every Wayland client's own: the compositor's user (see e2e_start_sway).
+E2E_AS_USER=(env)
+
+# e2e_start_sway: a private headless sway (kaopita_start_sway) for the program and the
+# other Wayland clients of the test, which then run as sway's user, in a test folder
+# that user owns.
+e2e_start_sway() {
+    kaopita_start_sway "$E2E_WORK"
+    E2E_WAYLAND_SOCKET="$KAOPITA_SWAY_SOCKET"
+    E2E_AS_USER=("${KAOPITA_AS_USER[@]}")
+    e2e_log "sway is ready on $E2E_WAYLAND_SOCKET"
+}
+
+# e2e_spawn_wayland_app LOG [VARIABLE=VALUE...]: starts the program from its folder as
+# a Wayland desktop starts it: XDG_SESSION_TYPE says wayland, there is no X display and
+# no platform is forced, so Qt chooses its Wayland plugin itself; the variables given
+# come on top. WAYLAND_DEBUG logs the protocol, which shows when the window is drawn.
+# Sets E2E_APP_PID.
 e2e_spawn_wayland_app() {
+    local log="$1"
+    shift
     e2e_app_environment_without DISPLAY QT_QPA_PLATFORM ASAN_OPTIONS
-    E2E_APP_ENVIRONMENT+=(WAYLAND_DISPLAY="$E2E_WAYLAND_SOCKET" XDG_SESSION_TYPE=wayland WAYLAND_DEBUG=client)
+    E2E_APP_ENVIRONMENT+=(WAYLAND_DISPLAY="$E2E_WAYLAND_SOCKET" XDG_SESSION_TYPE=wayland WAYLAND_DEBUG=client "$@")
     # Qt's Wayland plugin and libwayland leave allocations behind at exit, and the
     # plugin is unloaded by then, so no suppression can name them: no leak check here.
     # The program's own code is the same as on X11, where leaks are checked.
     [[ -n "${ASAN_OPTIONS:-}" ]] && E2E_APP_ENVIRONMENT+=(ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0")
     (
         cd "$E2E_WORK/program" || exit 1
-        exec env -i "${E2E_APP_ENVIRONMENT[@]}" ./kaopita
-    ) >"$1" 2>&1 &
+        exec "${E2E_AS_USER[@]}" env -i "${E2E_APP_ENVIRONMENT[@]}" ./kaopita
+    ) >"$log" 2>&1 &
     E2E_APP_PID=$!
 }
 
@@ -719,12 +773,17 @@ e2e_wait_wayland_window() {
     e2e_log "ok: the program runs on Qt's Wayland plugin and has drawn its window"
 }
 
-# e2e_wl_paste OUTPUT: what a Wayland client pastes from the clipboard, into OUTPUT.
-e2e_wl_paste() {
-    # A Wayland client on the test's weston: no X display at all.
+# e2e_wayland_client COMMAND...: runs COMMAND as a Wayland client of the test's
+# compositor, with no X display at all.
+e2e_wayland_client() {
     e2e_app_environment_without DISPLAY QT_QPA_PLATFORM
     E2E_APP_ENVIRONMENT+=(WAYLAND_DISPLAY="$E2E_WAYLAND_SOCKET")
-    env -i "${E2E_APP_ENVIRONMENT[@]}" timeout 10 wl-paste --no-newline >"$1" 2>/dev/null
+    "${E2E_AS_USER[@]}" env -i "${E2E_APP_ENVIRONMENT[@]}" "$@"
+}
+
+# e2e_wl_paste OUTPUT: what a Wayland client pastes from the clipboard, into OUTPUT.
+e2e_wl_paste() {
+    e2e_wayland_client timeout 10 wl-paste --no-newline >"$1" 2>/dev/null
 }
 
 # --- Accessibility (AT-SPI) ---------------------------------------------------------

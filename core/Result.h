@@ -16,6 +16,7 @@ public:
         ReadFailed,
         WriteFailed,     // a short write, a failed flush or commit
         Unencodable,     // the text holds a character the file's encoding cannot store
+        NotOneLine,      // an empty text or one with a line end, which would not read back as one entry
         ChangedOnDisk,   // the file no longer holds what the list shows
         NoSuchEntry,     // no entry at that index of the list shown, or no list shown
         EncodingWouldChange, // what a deletion leaves would read as another encoding

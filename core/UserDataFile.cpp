@@ -396,7 +396,7 @@ ResultOf<UserDataFile::Addition> UserDataFile::append(const QString &path, const
 {
     // Checked before anything touches the file: a refused entry writes nothing.
     if (!isOneLine(text))
-        return Result::failure(Result::Code::Unencodable);
+        return Result::failure(Result::Code::NotOneLine);
     if (text.size() > MaxLineLength)
         return lineTooLong(path, 0);
 

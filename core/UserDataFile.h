@@ -91,10 +91,10 @@ public:
     std::optional<UserDataFile> without(qsizetype index) const;
 
     // Appends the text as one line, creating the file, or writes the file anew when it
-    // counts as new, and gives what was appended. Unencodable, and nothing written, when
-    // addition() refuses it for the file as it is now; unstorable() then names the
-    // character when one is to blame. TooManyEntries when the file is full, LineTooLong
-    // for a text longer than an entry may be.
+    // counts as new, and gives what was appended. NotOneLine, and nothing written, for an
+    // empty text or one with a line end; Unencodable when addition() refuses it for the
+    // file as it is now, unstorable() then naming the character to blame. TooManyEntries
+    // when the file is full, LineTooLong for a text longer than an entry may be.
     static ResultOf<Addition> append(const QString &path, const QString &text);
     // Removes the entry from the file, which has to hold exactly the bytes loaded
     // (ChangedOnDisk, and nothing written, when it does not, checked again right before

@@ -53,7 +53,8 @@ public:
     // Appends the text to the file as one line in the file's encoding and line end (a file
     // that counts as new is written as UTF-8 with a byte order mark), and to the entries
     // when they are shown, as the file then holds it (a look-alike twin where CP932 has
-    // only that). Refused (Unencodable) when the text is not one line the file can hold.
+    // only that). Refused when the text is not one line (NotOneLine) or holds a character
+    // the file cannot (Unencodable).
     // Register and delete lock the file (Busy when another copy keeps it locked too long),
     // so that copies sharing it lose none of each other's changes.
     Result add(const QString &text);

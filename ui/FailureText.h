@@ -11,5 +11,7 @@ namespace FailureText {
 
 // Empty when there is nothing to say beyond the code's own message.
 QString reason(const Result &result);
+// What a name UserDataName refuses is told, in every dialog a name is given or chosen in.
+QString refusedName(const Result &refusal);
 
 } // namespace FailureText

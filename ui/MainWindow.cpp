@@ -456,7 +456,7 @@ void MainWindow::chooseFileTriggered()
     if (name.isEmpty())
         return;
     if (const Result onDisk = UserDataName::checkNameOnDisk(chosen); !onDisk) {
-        MessageBox::inform(this, NewFileDialog::refusedNameText(onDisk), MessageBox::ProgramName);
+        MessageBox::inform(this, FailureText::refusedName(onDisk), MessageBox::ProgramName);
         return;
     }
     // Only a file of the program folder is taken: any other would have the program use
@@ -470,7 +470,7 @@ void MainWindow::chooseFileTriggered()
         return;
     }
     if (const Result checked = m_userData.checkName(name); !checked) {
-        MessageBox::inform(this, NewFileDialog::refusedNameText(checked), MessageBox::ProgramName);
+        MessageBox::inform(this, FailureText::refusedName(checked), MessageBox::ProgramName);
         return;
     }
     switchUserData(name);

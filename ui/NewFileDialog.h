@@ -17,8 +17,6 @@ public:
     explicit NewFileDialog(CheckName checkName, QWidget *parent = nullptr);
 
     QString name() const;
-    // What a refused name is told, here and wherever else a name is chosen.
-    static QString refusedNameText(const Result &refusal);
 
     void acceptClicked() override;
 

@@ -8,24 +8,6 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-// Naming the character and the file's encoding tells the user that another file (a new
-// one is UTF-8) can hold it.
-QString refusal(const Result &refused)
-{
-    QString text = u"この顔文字は保存できない文字を含んでいます。"_s;
-    if (const std::optional<Result::Unstorable> &unstorable = refused.unstorable()) {
-        const QString codePoint =
-            QString::number(uint(unstorable->character), 16).toUpper().rightJustified(4, u'0');
-        text += u"\n「"_s + QString::fromUcs4(&unstorable->character, 1) + u"」(U+"_s + codePoint
-            + u") は "_s + unstorable->encoding + u" のファイルには保存できません。"_s;
-    }
-    return text;
-}
-
-} // namespace
-
 RegisterDialog::RegisterDialog(Register registerText, QWidget *parent)
     : FixedDialog({.objectName = u"Form2"_s,
                    .caption = u"かおぴた - 新規登録"_s,
@@ -55,8 +37,9 @@ void RegisterDialog::acceptClicked()
         return;
     }
     const Result registered = m_register(text);
-    if (registered.code() == Result::Code::Unencodable) {
-        MessageBox::inform(this, refusal(registered), u"エラー"_s, QMessageBox::Warning);
+    if (registered.code() == Result::Code::Unencodable || registered.code() == Result::Code::NotOneLine) {
+        MessageBox::inform(this, MessageBox::withReason(u"この顔文字は保存できない文字を含んでいます。"_s, registered),
+                           u"エラー"_s, QMessageBox::Warning);
         return;
     }
     if (!registered) {

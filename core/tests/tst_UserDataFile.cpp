@@ -539,8 +539,10 @@ void tst_UserDataFile::append_refusedEntry_writesNothing()
     writeFixture(path, before);
 
     const Result result = UserDataFile::append(path, entry);
-    QCOMPARE(result.code(), Result::Code::Unencodable);
     QFETCH(uint, character);
+    // A text is refused for a character only when it is one line.
+    const bool oneLine = !entry.isEmpty() && !entry.contains(u'\n') && !entry.contains(u'\r');
+    QCOMPARE(result.code(), oneLine ? Result::Code::Unencodable : Result::Code::NotOneLine);
     QCOMPARE(result.unstorable().has_value(), character != 0);
     if (result.unstorable()) {
         QCOMPARE(uint(result.unstorable()->character), character);

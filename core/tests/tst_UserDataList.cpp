@@ -584,7 +584,8 @@ private slots:
         Folder f;
         writeBytes(f.path(), "a\r\n\x8A\xE7\r\n");
         QVERIFY_RESULT(f.list.load());
-        QCOMPARE(f.list.add(text).code(), Result::Code::Unencodable);
+        const bool oneLine = !text.contains(u'\n') && !text.contains(u'\r');
+        QCOMPARE(f.list.add(text).code(), oneLine ? Result::Code::Unencodable : Result::Code::NotOneLine);
         QCOMPARE(readBytes(f.path()), "a\r\n\x8A\xE7\r\n"_ba);
         QCOMPARE(f.list.entries(), (QStringList{u"a"_s, u"顔"_s}));
     }
@@ -596,7 +597,7 @@ private slots:
         writeBytes(f.path(u"kaopita.ini"_s), "x");
         QVERIFY_RESULT(f.list.setName(u"new.dat"_s));
         // Not one line, so refused before anything is made.
-        QCOMPARE(f.list.add(u"a\nb"_s).code(), Result::Code::Unencodable);
+        QCOMPARE(f.list.add(u"a\nb"_s).code(), Result::Code::NotOneLine);
         QCOMPARE(readBytes(f.path(u"new.dat"_s)), NoFile);
     }
 };

@@ -14,6 +14,7 @@ inline const char *resultCodeName(Result::Code code)
     case Result::Code::ReadFailed: return "ReadFailed";
     case Result::Code::WriteFailed: return "WriteFailed";
     case Result::Code::Unencodable: return "Unencodable";
+    case Result::Code::NotOneLine: return "NotOneLine";
     case Result::Code::ChangedOnDisk: return "ChangedOnDisk";
     case Result::Code::NoSuchEntry: return "NoSuchEntry";
     case Result::Code::EncodingWouldChange: return "EncodingWouldChange";

@@ -30,7 +30,16 @@ private slots:
         QTest::newRow("another user's file")
             << Result::failure(Result::Code::OwnedByAnother, {}, path) << u"ほかのユーザーのファイルです。"_s;
         QTest::newRow("a program file")
-            << Result::programFile(path) << u"かおぴたのファイルはユーザーデータにできません。"_s;
+            << Result::programFile(path) << u"このファイルはかおぴた自身が使うため、ユーザーデータにはできません。"_s;
+        QTest::newRow("an unstorable character, named with the encoding")
+            << Result::unstorable(0x1F600, u"CP932"_s)
+            << u"「\U0001F600」(U+1F600) は CP932 のファイルには保存できません。"_s;
+        QTest::newRow("a code point below U+1000 in four digits")
+            << Result::unstorable(0xE9, u"CP932"_s) << u"「é」(U+00E9) は CP932 のファイルには保存できません。"_s;
+        QTest::newRow("unencodable for no one character") << Result::failure(Result::Code::Unencodable)
+                                                          << QString();
+        QTest::newRow("not one line has the dialog's message alone")
+            << Result::failure(Result::Code::NotOneLine) << QString();
         QTest::newRow("too many entries, the limit grouped")
             << Result::tooManyEntries(32767, path) << u"登録できる顔文字は32,767個までです。"_s;
         QTest::newRow("a line too long, with its number")

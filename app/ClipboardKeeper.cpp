@@ -1,6 +1,8 @@
 #include "ClipboardKeeper.h"
+#include "DisplayServer.h"
 #include "KeeperProtocol.h"
 #include "Posix.h"
+#include "X11Connection.h"
 
 #include <QClipboard>
 #include <QDeadlineTimer>
@@ -32,24 +34,13 @@ namespace {
 // sanitizers a start can take seconds.
 constexpr int ReadyTimeoutMs = 20000;
 
-xcb_connection_t *x11Connection()
-{
-    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return x11 ? x11->connection() : nullptr;
-}
-
 // The window that owns the selection, XCB_NONE when none does or X can't be asked.
 xcb_window_t selectionOwner(const char *name)
 {
-    xcb_connection_t *connection = x11Connection();
+    xcb_connection_t *connection = X11Connection::get();
     if (!connection)
         return XCB_NONE;
-    xcb_intern_atom_reply_t *atom = xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, 1, uint16_t(std::strlen(name)), name), nullptr);
-    if (!atom)
-        return XCB_NONE;
-    const xcb_atom_t selection = atom->atom;
-    std::free(atom);
+    const xcb_atom_t selection = X11Connection::existingAtom(connection, name);
     // An atom nobody made yet: nobody owns that selection.
     if (selection == XCB_ATOM_NONE)
         return XCB_NONE;
@@ -71,11 +62,6 @@ std::string displayName()
         return XDisplayString(display);
     const char *variable = std::getenv("DISPLAY");
     return variable ? variable : "";
-}
-
-bool onWayland()
-{
-    return QGuiApplication::platformName().startsWith(u"wayland");
 }
 
 // The caller's environment (its X authority, the sanitizers' options), with the display
@@ -126,7 +112,7 @@ int spawnKeeper(const QString &executable, int input, int output, pid_t *pid)
     static_assert(sizeof name == sizeof KeeperProtocol::ExecutableName);
     char wayland[] = "--wayland";
     static_assert(sizeof wayland == sizeof KeeperProtocol::WaylandArgument);
-    char *argv[] = {name, onWayland() ? wayland : nullptr, nullptr};
+    char *argv[] = {name, DisplayServer::isWayland() ? wayland : nullptr, nullptr};
 
     const int error = posix_spawn(pid, path.constData(), &actions, &attributes, argv, envp.data());
     posix_spawnattr_destroy(&attributes);
@@ -168,7 +154,7 @@ bool ClipboardKeeper::isNeeded()
     if (!QGuiApplication::clipboard()->ownsClipboard())
         return false;
     // The keeper itself learns whether the compositor can keep the copy by it.
-    if (onWayland())
+    if (DisplayServer::isWayland())
         return true;
     return QGuiApplication::platformName() == u"xcb"
         && selectionOwner("CLIPBOARD_MANAGER") == XCB_NONE;

@@ -1,31 +1,13 @@
 #include "WindowActivation.h"
+#include "DisplayServer.h"
+#include "X11Connection.h"
 
 #include <QGuiApplication>
 #include <QWidget>
 
-#include <cstdlib>
-#include <cstring>
-
 #include <xcb/xcb.h>
 
-using namespace Qt::StringLiterals;
-
 namespace {
-
-xcb_connection_t *x11Connection()
-{
-    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 ? x11->connection() : nullptr;
-}
-
-xcb_atom_t atom(xcb_connection_t *connection, const char *name)
-{
-    xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, 0, uint16_t(std::strlen(name)), name), nullptr);
-    const xcb_atom_t found = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    std::free(reply);
-    return found;
-}
 
 xcb_window_t rootOf(xcb_connection_t *connection)
 {
@@ -37,14 +19,14 @@ xcb_window_t rootOf(xcb_connection_t *connection)
 // manager that looks at that instead.
 void activateAsOf(xcb_connection_t *connection, xcb_window_t window, quint32 time)
 {
-    const xcb_atom_t userTime = atom(connection, "_NET_WM_USER_TIME");
+    const xcb_atom_t userTime = X11Connection::atom(connection, "_NET_WM_USER_TIME");
     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, userTime, XCB_ATOM_CARDINAL, 32, 1,
                         &time);
     xcb_client_message_event_t event{};
     event.response_type = XCB_CLIENT_MESSAGE;
     event.format = 32;
     event.window = window;
-    event.type = atom(connection, "_NET_ACTIVE_WINDOW");
+    event.type = X11Connection::atom(connection, "_NET_ACTIVE_WINDOW");
     event.data.data32[0] = 1; // from an application
     event.data.data32[1] = time;
     xcb_send_event(connection, 0, rootOf(connection),
@@ -65,8 +47,8 @@ void endLaunchFeedback(xcb_connection_t *connection, xcb_window_t window, const 
     }
     QByteArray message = "remove: ID=\"" + quoted + "\"";
     message += '\0';
-    const xcb_atom_t begin = atom(connection, "_NET_STARTUP_INFO_BEGIN");
-    const xcb_atom_t more = atom(connection, "_NET_STARTUP_INFO");
+    const xcb_atom_t begin = X11Connection::atom(connection, "_NET_STARTUP_INFO_BEGIN");
+    const xcb_atom_t more = X11Connection::atom(connection, "_NET_STARTUP_INFO");
     for (qsizetype offset = 0; offset < message.size(); offset += 20) {
         xcb_client_message_event_t event{};
         event.response_type = XCB_CLIENT_MESSAGE;
@@ -98,12 +80,12 @@ void WindowActivation::bringForward(QWidget *window, const StartRequest &request
         window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
     window->show();
     window->raise();
-    const bool onWayland = QGuiApplication::platformName().startsWith(u"wayland"_s);
+    const bool onWayland = DisplayServer::isWayland();
     if (onWayland && !request.activationToken.isEmpty())
         qputenv("XDG_ACTIVATION_TOKEN", request.activationToken);
     window->activateWindow();
 
-    xcb_connection_t *connection = onWayland ? nullptr : x11Connection();
+    xcb_connection_t *connection = onWayland ? nullptr : X11Connection::get();
     if (!connection)
         return;
     const auto id = xcb_window_t(window->winId());

@@ -2,13 +2,38 @@
 # out in KAOPITA_PROGRAM_DIR as the install lays it out under its prefix, from the same
 # calls, so the folder a build leaves is a whole installation, whichever target was built.
 
+# kaopita_install_at_top(SOURCE NAME TYPE): SOURCE is installed as NAME at the top of the
+# prefix, TYPE as file(INSTALL) takes it (FILE, PROGRAM, EXECUTABLE; an EXECUTABLE keeps
+# its own name, and is stripped by `cmake --install --strip`). install() with
+# DESTINATION . would do the same but says "Installing: PREFIX/./NAME". SOURCE may be a
+# generator expression.
+function(kaopita_install_at_top source name type)
+    set(rename "RENAME \"${name}\" ")
+    if(type STREQUAL "EXECUTABLE")
+        set(rename "")
+    endif()
+    set(code "file(INSTALL DESTINATION \"\${CMAKE_INSTALL_PREFIX}\" TYPE ${type} ${rename}FILES \"${source}\")\n")
+    if(type STREQUAL "EXECUTABLE")
+        string(APPEND code "if(CMAKE_INSTALL_DO_STRIP)\n"
+            "    execute_process(COMMAND \"${CMAKE_STRIP}\" \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${name}\")\n"
+            "endif()\n")
+    endif()
+    install(CODE "${code}")
+endfunction()
+
 # kaopita_install_file(LAYOUT SOURCE DESTINATION NAME PROGRAM): when LAYOUT is the one
 # installed, SOURCE is installed to DESTINATION as NAME, kept executable when PROGRAM.
 function(kaopita_install_file layout source destination name program)
     if(NOT KAOPITA_LAYOUT STREQUAL layout)
         return()
     endif()
-    if(program)
+    if(destination STREQUAL ".")
+        if(program)
+            kaopita_install_at_top(${source} ${name} PROGRAM)
+        else()
+            kaopita_install_at_top(${source} ${name} FILE)
+        endif()
+    elseif(program)
         install(PROGRAMS ${source} DESTINATION ${destination} RENAME ${name})
     else()
         install(FILES ${source} DESTINATION ${destination} RENAME ${name})

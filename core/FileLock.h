@@ -31,6 +31,7 @@ public:
     Result acquire(const QString &path, Missing missing, std::chrono::milliseconds wait = DefaultWait);
     void release();
 
+    // Only the tests ask: whether a failed or released lock let its descriptor go.
     bool isHeld() const { return m_fd.isOpen(); }
     bool createdFile() const { return m_created; }
 

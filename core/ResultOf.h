@@ -27,8 +27,6 @@ public:
     T &value() & { return *m_value; }
     const T &value() const & { return *m_value; }
     T &&value() && { return std::move(*m_value); }
-    // The value, or `fallback` after a failure.
-    T valueOr(T fallback) const { return m_value ? *m_value : std::move(fallback); }
     T &operator*() & { return *m_value; }
     const T &operator*() const & { return *m_value; }
     T *operator->() { return &*m_value; }

@@ -28,6 +28,7 @@ public:
     Claim claim();
     // Lets a new copy start at once, while this one still finishes.
     void release();
+    // Only the tests ask: whether a failed or released claim let its descriptor go.
     bool isHeld() const { return m_fd.isOpen(); }
     // Why the claim was Unavailable.
     const Result &failure() const { return m_failure; }

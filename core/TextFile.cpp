@@ -34,11 +34,6 @@ void ignoreFileSizeSignal()
     std::call_once(once, [] { std::signal(SIGXFSZ, SIG_IGN); });
 }
 
-QString systemReason(int error)
-{
-    return Posix::reason(error);
-}
-
 using Posix::Descriptor;
 
 // Where a file is once its links are followed: the folder it is in, as a path without
@@ -71,7 +66,7 @@ Result startOf(const QString &path, Location &at, int &error)
     char *real = ::realpath(start.constData(), nullptr);
     if (!real) {
         error = errno;
-        return Result::failure(Result::Code::OpenFailed, systemReason(error), path);
+        return Result::failure(Result::Code::OpenFailed, Posix::reason(error), path);
     }
     at = {QByteArray(real), native.mid(slash + 1)};
     std::free(real);
@@ -110,7 +105,7 @@ Result locate(const QString &path, TextFile::Links links, Location &at, int &err
                 return Result::ok();
             }
             error = errno;
-            return Result::failure(Result::Code::OpenFailed, systemReason(error), path);
+            return Result::failure(Result::Code::OpenFailed, Posix::reason(error), path);
         }
         if (!S_ISLNK(info.st_mode)) {
             if (pending.isEmpty()) {
@@ -124,13 +119,13 @@ Result locate(const QString &path, TextFile::Links links, Location &at, int &err
             return Result::linkNotOwned(path);
         if (++hops > 40) {
             error = ELOOP;
-            return Result::failure(Result::Code::OpenFailed, systemReason(error), path);
+            return Result::failure(Result::Code::OpenFailed, Posix::reason(error), path);
         }
         QByteArray target(PATH_MAX, Qt::Uninitialized);
         const ssize_t size = ::readlink(candidate.constData(), target.data(), size_t(target.size()));
         if (size < 0 || size >= target.size()) {
             error = size < 0 ? errno : ENAMETOOLONG;
-            return Result::failure(Result::Code::OpenFailed, systemReason(error), path);
+            return Result::failure(Result::Code::OpenFailed, Posix::reason(error), path);
         }
         target.truncate(size);
         if (target.startsWith('/'))
@@ -152,7 +147,7 @@ Result openFolder(const QString &path, TextFile::Links links, Location &at, Desc
     folder.reset(::open(at.folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!folder.isOpen()) {
         error = errno;
-        return Result::failure(Result::Code::OpenFailed, systemReason(error), path);
+        return Result::failure(Result::Code::OpenFailed, Posix::reason(error), path);
     }
     Location again;
     if (Result located = locate(path, links, again, error); !located)
@@ -163,14 +158,14 @@ Result openFolder(const QString &path, TextFile::Links links, Location &at, Desc
     if (again.folder != at.folder || again.name != at.name || ::fstat(folder.get(), &opened) != 0
         || ::lstat(again.folder.constData(), &named) != 0 || opened.st_dev != named.st_dev
         || opened.st_ino != named.st_ino)
-        return Result::failure(Result::Code::OpenFailed, systemReason(error), path);
+        return Result::failure(Result::Code::OpenFailed, Posix::reason(error), path);
     // Where the folder opened really is: a link swapped in further up and out again
     // between the looks would show only here.
     QByteArray real(PATH_MAX, Qt::Uninitialized);
     const QByteArray self = "/proc/self/fd/" + QByteArray::number(folder.get());
     const ssize_t size = ::readlink(self.constData(), real.data(), size_t(real.size()));
     if (size >= 0 && real.first(size) != at.folder)
-        return Result::failure(Result::Code::OpenFailed, systemReason(error), path);
+        return Result::failure(Result::Code::OpenFailed, Posix::reason(error), path);
     error = 0;
     return Result::ok();
 }
@@ -247,13 +242,13 @@ Result openRegular(const QString &path, int flags, Descriptor &fd, struct stat &
     } while (opened < 0 && errno == EINTR);
     if (opened < 0) {
         error = errno;
-        return Result::failure(Result::Code::OpenFailed, systemReason(error), path);
+        return Result::failure(Result::Code::OpenFailed, Posix::reason(error), path);
     }
     fd.reset(opened);
     if (::fstat(fd.get(), &info) != 0) {
         error = errno;
         fd.reset();
-        return Result::failure(Result::Code::OpenFailed, systemReason(error), path);
+        return Result::failure(Result::Code::OpenFailed, Posix::reason(error), path);
     }
     if (!S_ISREG(info.st_mode)) {
         fd.reset();
@@ -305,7 +300,7 @@ ResultOf<TextFile::Start> readFile(const QString &path, qint64 maxBytes, bool cu
     const qint64 limit = maxBytes < 0 ? -1 : maxBytes + 1;
     TextFile::Start read;
     if (!readUpTo(fd.get(), limit, info.st_size, read.bytes, error))
-        return Result::failure(Result::Code::ReadFailed, systemReason(error), path);
+        return Result::failure(Result::Code::ReadFailed, Posix::reason(error), path);
     if (maxBytes >= 0 && read.bytes.size() > maxBytes) {
         // It grew while being read.
         if (!cutAtLimit)
@@ -439,18 +434,18 @@ Result TextFile::replace(const QString &path, QByteArrayView bytes,
     bool existed = true;
     if (::fstatat(dir, name, &old, AT_SYMLINK_NOFOLLOW) != 0) {
         if (errno != ENOENT)
-            return Result::failure(Result::Code::OpenFailed, systemReason(errno), path);
+            return Result::failure(Result::Code::OpenFailed, Posix::reason(errno), path);
         existed = false;
     } else if (S_ISLNK(old.st_mode)) {
         // Only what Links::Replace asks for: otherwise a link came after the look-up.
         if (links != Links::Replace)
-            return Result::failure(Result::Code::OpenFailed, systemReason(ELOOP), path);
+            return Result::failure(Result::Code::OpenFailed, Posix::reason(ELOOP), path);
         existed = false;
     } else if (!S_ISREG(old.st_mode)) {
         return Result::notRegularFile(path);
     } else if (::faccessat(dir, name, W_OK, 0) != 0) {
         // Made read-only by its owner: not to be replaced, though the folder would allow it.
-        return Result::failure(Result::Code::OpenFailed, systemReason(errno), path);
+        return Result::failure(Result::Code::OpenFailed, Posix::reason(errno), path);
     }
 
     const QByteArray prefix = temporaryPrefix(at.name);
@@ -466,15 +461,15 @@ Result TextFile::replace(const QString &path, QByteArrayView bytes,
         if (opened >= 0)
             fd.reset(opened);
         else if (errno != EEXIST && errno != EINTR)
-            return Result::failure(Result::Code::OpenFailed, systemReason(errno), path);
+            return Result::failure(Result::Code::OpenFailed, Posix::reason(errno), path);
     }
     if (!fd.isOpen())
-        return Result::failure(Result::Code::OpenFailed, systemReason(EEXIST), path);
+        return Result::failure(Result::Code::OpenFailed, Posix::reason(EEXIST), path);
 
     auto fail = [&](Result::Code code, int error) {
         fd.reset();
         ::unlinkat(dir, temporary.constData(), 0);
-        return Result::failure(code, systemReason(error), path);
+        return Result::failure(code, Posix::reason(error), path);
     };
 
     if (existed)
@@ -522,7 +517,7 @@ Result TextFile::append(const QString &path, QByteArrayView bytes, qint64 maxByt
     Descriptor fd(opened);
     struct stat info {};
     if (::fstat(fd.get(), &info) != 0)
-        return Result::failure(Result::Code::OpenFailed, systemReason(errno), path);
+        return Result::failure(Result::Code::OpenFailed, Posix::reason(errno), path);
     const qint64 oldSize = info.st_size;
     int error = 0;
 
@@ -541,17 +536,17 @@ Result TextFile::append(const QString &path, QByteArrayView bytes, qint64 maxByt
     }
     if ((error = Posix::writeAll(fd.get(), bytes)) != 0) {
         undo();
-        return Result::failure(Result::Code::WriteFailed, systemReason(error), path);
+        return Result::failure(Result::Code::WriteFailed, Posix::reason(error), path);
     }
     if (::fsync(fd.get()) != 0) {
         error = errno;
         undo();
-        return Result::failure(Result::Code::WriteFailed, systemReason(error), path);
+        return Result::failure(Result::Code::WriteFailed, Posix::reason(error), path);
     }
     // A network file system may report a failed write only at the close, when the bytes
     // can no longer be taken back; it is reported all the same.
     if (!fd.close())
-        return Result::failure(Result::Code::WriteFailed, systemReason(errno), path);
+        return Result::failure(Result::Code::WriteFailed, Posix::reason(errno), path);
     // A new file's name is on disk once its folder is.
     if (created)
         (void)::fsync(folder.get());

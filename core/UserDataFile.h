@@ -68,13 +68,16 @@ public:
     // File order; empty lines skipped.
     const QStringList &entries() const { return m_entries; }
     Encoding encoding() const { return m_format.encoding; }
+    // Only the tests and the fuzz target ask: the format a load found is theirs to check.
     bool hasBom() const { return m_format.bom; }
     // The line end a registration writes: LF when at least one line is ended and all
     // ended lines end in LF, CR alone likewise, CR LF otherwise.
     QByteArrayView lineEnd() const { return m_format.lineEnd; }
-    // Where the entry stands in bytes(): its line and its line end.
+    // Where the entry stands in bytes(): its line and its line end. Only the tests and
+    // the fuzz target ask, to check that a deletion keeps every other line where it was.
     const LineSplitter::Line &entryLine(qsizetype index) const { return m_lines[index]; }
     // No byte order mark and no entry line: a registration writes it anew (see above).
+    // Only the tests and the fuzz target ask; addition() follows it.
     bool countsAsNew() const { return m_format.isNew; }
 
     // What registering the text would append; nullopt when it is not one line that the

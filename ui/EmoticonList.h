@@ -9,7 +9,7 @@
 class QFontMetricsF;
 
 // The emoticon list: a drop-down list that only lets the user choose. It opens as fast
-// for a hundred thousand entries as for five: the list drops below the box (see
+// for 32,767 entries, a full file, as for five: the list drops below the box (see
 // DropDownListStyle), and the width the widest entry needs is measured once after the
 // entries or the font change, not on every opening. Each row's width is kept, so after a
 // registration or a deletion only the rows added are measured. Rows of marks, emoji or

@@ -1,20 +1,14 @@
 #include "FixedWindowState.h"
+#include "DisplayServer.h"
 
 #include <QEvent>
 #include <QGuiApplication>
 #include <QWidget>
 #include <QWindow>
 
-using namespace Qt::StringLiterals;
-
 namespace {
 
 constexpr Qt::WindowStates Refused = Qt::WindowMaximized | Qt::WindowFullScreen;
-
-bool onWayland()
-{
-    return QGuiApplication::platformName().startsWith(u"wayland"_s);
-}
 
 } // namespace
 
@@ -58,7 +52,7 @@ void FixedWindowState::stateRequested(Qt::WindowStates states)
 {
     if (!(states & Refused))
         return;
-    if (!onWayland()) {
+    if (!DisplayServer::isWayland()) {
         QMetaObject::invokeMethod(this, &FixedWindowState::turnBack, Qt::QueuedConnection);
         return;
     }

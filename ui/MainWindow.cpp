@@ -5,6 +5,7 @@
 #include "Catalogue.h"
 #include "Colours.h"
 #include "DictionaryExportCommand.h"
+#include "DisplayServer.h"
 #include "DialogRecall.h"
 #include "ElidedCaption.h"
 #include "FixedWindowState.h"
@@ -114,7 +115,7 @@ MainWindow::MainWindow(ProgramPaths paths, EditorLauncher *launcher)
     , m_settingsFile(m_paths)
     , m_userData(m_paths.programFolder())
     , m_launcher(launcher ? launcher : &m_defaultLauncher)
-    , m_placesItself(!QGuiApplication::platformName().startsWith(u"wayland"_s))
+    , m_placesItself(!DisplayServer::isWayland())
 {
     setObjectName(u"Form1"_s);
     setWindowTitle(u"かおぴた"_s);

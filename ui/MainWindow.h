@@ -32,31 +32,20 @@ public:
 
     // Start-up after the single-instance test: size, settings, captions.
     void load();
-    // Writes the settings file; runs once, on whichever way out comes first.
-    void saveSettings();
-    // The same where nobody may see a message box: failures go to standard error.
+    // Writes the settings file where nobody may see a message box: failures go to
+    // standard error. Runs once, on whichever way out comes first.
     void saveSettingsUnattended();
     // Closes the window the regular way for a signal or the end of the session:
     // failures then go to standard error, since nobody may see a message box.
     void closeUnattended();
 
-    // Genre buttons.
-    void builtInGenreClicked(int buttonNumber);
-    void userDataButtonClicked();
-    void exitButtonClicked();
-    // The list.
+    // The handlers the tests and the benchmark drive directly.
     void listEntryChosen();
-    // Menus.
     void newFileTriggered();
     void chooseFileTriggered();
-    void exportDictionaryTriggered();
     void displaySizeTriggered(DisplaySize size);
-    void exitTriggered();
     void registerTriggered();
     void deleteTriggered();
-    void editDataTriggered();
-    void helpTriggered();
-    void aboutTriggered();
 
     // What the register dialog does with its text: stores it, lists it when the user's
     // genre is shown, and offers the commands that now apply.
@@ -72,6 +61,20 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    // Writes the settings file; runs once, on whichever way out comes first.
+    void saveSettings();
+
+    // Genre buttons.
+    void builtInGenreClicked(int buttonNumber);
+    void userDataButtonClicked();
+    void exitButtonClicked();
+    // Menus.
+    void exportDictionaryTriggered();
+    void exitTriggered();
+    void editDataTriggered();
+    void helpTriggered();
+    void aboutTriggered();
+
     void buildList(QWidget *client);
     void buildGenreButtons(QWidget *client);
     void buildFocusSinkAndLines(QWidget *client);

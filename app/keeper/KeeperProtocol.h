@@ -22,7 +22,9 @@ inline constexpr char Ready = '1';
 // The clipboard has another owner by now: nothing of the program's is left to keep.
 inline constexpr char NothingToKeep = '0';
 
-// The program copies one entry of a file it loads whole, and loads none larger than this.
+// The program hands over what it copied, which is one entry: at most 1,024 UTF-16 units,
+// 3,072 bytes of UTF-8. The cap stands far above that and only bounds what a writer that
+// is not the program can make the keeper hold.
 inline constexpr std::size_t TextLimit = std::size_t(64) << 20;
 // The program writes everything right after the start; a writer that is slower than this
 // is not the program.

@@ -2,6 +2,7 @@
 
 #include "Cp932Codec.h"
 
+#include "EntriesOnDisk.h"
 #include "FileBytes.h"
 #include "FileSizeLimit.h"
 #include "NonRegularFiles.h"
@@ -170,7 +171,7 @@ private slots:
         Folder f;
         writeBytes(f.path(), before);
         // The list shows what the file holds at every step.
-        auto fileEntries = [&] { return UserDataFile::load(f.path()).valueOr({}).entries(); };
+        auto fileEntries = [&] { return entriesOnDisk(f.path()); };
 
         QVERIFY_RESULT(f.list.load());
         QCOMPARE(f.list.entries(), listed);

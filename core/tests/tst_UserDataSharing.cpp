@@ -1,3 +1,4 @@
+#include "EntriesOnDisk.h"
 #include "FileBytes.h"
 #include "UserDataFile.h"
 
@@ -54,7 +55,7 @@ private slots:
         QCOMPARE(deletes, 2 * (rounds / 3));
 
         // Every register reported done is there, and every delete is gone.
-        const QStringList entries = UserDataFile::load(file).valueOr({}).entries();
+        const QStringList entries = entriesOnDisk(file);
         QCOMPARE(entries.size(), stored.size());
         QCOMPARE(QSet<QString>(entries.begin(), entries.end()), stored);
         QVERIFY(QFileInfo(dir.filePath(u"b/user.dat"_s)).isSymLink());

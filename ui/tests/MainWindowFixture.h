@@ -5,6 +5,7 @@
 #include "ModalDriver.h"
 #include "UserDataFile.h"
 
+#include "EntriesOnDisk.h"
 #include "FileBytes.h"
 
 #include <QAction>
@@ -115,7 +116,7 @@ public:
     void showUserDataDecliningToRegister() const
     {
         ModalDriver driver(300);
-        if (UserDataFile::load(form->userData().path()).valueOr({}).entries().isEmpty())
+        if (entriesOnDisk(form->userData().path()).isEmpty())
             driver.expectMessage(QMessageBox::No);
         button(9)->click();
         QVERIFY_DRIVEN(driver);

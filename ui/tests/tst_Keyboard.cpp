@@ -355,7 +355,7 @@ private slots:
         QVERIFY2(boxesWhileConverting.isEmpty(), qPrintable(boxesWhileConverting.join(u'\n')));
         QVERIFY(openAfterConversionEnter);
         QCOMPARE(beforeCommit, NoFile);
-        QCOMPARE(UserDataFile::load(w.userDataPath()).valueOr({}).entries(), QStringList{u"(＾ｖ＾)"_s});
+        QCOMPARE(entriesOnDisk(w.userDataPath()), QStringList{u"(＾ｖ＾)"_s});
     }
 };
 

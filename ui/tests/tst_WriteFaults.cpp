@@ -2,6 +2,7 @@
 #include "RegisterDialog.h"
 #include "UserDataFile.h"
 
+#include "EntriesOnDisk.h"
 #include "FileBytes.h"
 #include "FileSizeLimit.h"
 #include "NonRegularFiles.h"
@@ -175,7 +176,7 @@ private:
     // The list shows what the file holds, and the menus go with that.
     void checkListAndMenusAgreeWithFile()
     {
-        QCOMPARE(listed(), UserDataFile::load(userData()).valueOr({}).entries());
+        QCOMPARE(listed(), entriesOnDisk(userData()));
         QCOMPARE(action(u"mnuDel"_s)->isEnabled(), !listed().isEmpty());
         if (ProgramPaths::fileExists(userData()))
             QVERIFY(action(u"mnuEditData"_s)->isEnabled());

@@ -104,6 +104,7 @@ int spawnKeeper(const QString &executable, int input, int output, pid_t *pid)
     const QByteArray path = QFile::encodeName(executable);
     std::vector<std::string> environment = keeperEnvironment();
     std::vector<char *> envp;
+    envp.reserve(environment.size() + 1);
     for (std::string &variable : environment)
         envp.push_back(variable.data());
     envp.push_back(nullptr);

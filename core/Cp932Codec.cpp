@@ -14,7 +14,8 @@ namespace {
 constexpr const char *Utf16Name =
     QSysInfo::ByteOrder == QSysInfo::LittleEndian ? "UTF-16LE" : "UTF-16BE";
 
-const iconv_t InvalidDescriptor = reinterpret_cast<iconv_t>(-1);
+// iconv_open's failure value, as its manual gives it.
+const iconv_t InvalidDescriptor = reinterpret_cast<iconv_t>(-1); // NOLINT(performance-no-int-to-ptr)
 
 // Runs the whole input through the descriptor. Returns the number of bytes written, or
 // -1 on any failure (an invalid or incomplete sequence, or no room). Glibc's count of

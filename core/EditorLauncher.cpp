@@ -20,7 +20,7 @@ QString lastLine(QTemporaryFile &errors)
 {
     errors.seek(0);
     const QStringList lines =
-        QString::fromLocal8Bit(errors.read(64 * 1024)).split(u'\n', Qt::SkipEmptyParts);
+        QString::fromLocal8Bit(errors.read(qint64(64) * 1024)).split(u'\n', Qt::SkipEmptyParts);
     return lines.isEmpty() ? QString() : lines.constLast().trimmed();
 }
 
@@ -31,7 +31,7 @@ EditorLauncher::EditorLauncher(QObject *parent)
 {
 }
 
-void EditorLauncher::openAsText(const QString &path, Done done)
+void EditorLauncher::openAsText(const QString &path, const Done &done)
 {
     // Absolute, so the path can never be taken for an option of the program it is given to.
     const QString file = QFileInfo(path).absoluteFilePath();

@@ -20,7 +20,7 @@ public:
     using Done = std::function<void(const Result &opened)>;
 
     explicit EditorLauncher(QObject *parent = nullptr);
-    virtual void openAsText(const QString &path, Done done);
+    virtual void openAsText(const QString &path, const Done &done);
 
 private:
     void launch(const QString &desktopFile, const QString &file, const Done &done);

@@ -34,7 +34,7 @@ QString absoluteVariable(const QProcessEnvironment &environment, const QString &
 
 QString homeFolder(const QProcessEnvironment &environment)
 {
-    if (const QString home = absoluteVariable(environment, u"HOME"_s); !home.isEmpty())
+    if (QString home = absoluteVariable(environment, u"HOME"_s); !home.isEmpty())
         return home;
     // A session without HOME (a service, env -i) still has the user's entry.
     std::vector<char> buffer(16384);
@@ -155,7 +155,7 @@ ProgramPaths ProgramPaths::forInstall(const InstallLayout &layout, const QString
 QString ProgramPaths::lookUp(const QString &folder, const QString &readOnlyFolder,
                              const QString &name)
 {
-    const QString path = joinProgramFolder(folder, name);
+    QString path = joinProgramFolder(folder, name);
     // Anything at the name, a dangling link too, is the program folder's to answer for.
     if (readOnlyFolder.isEmpty() || QFileInfo::exists(path) || QFileInfo(path).isSymLink())
         return path;
@@ -183,7 +183,7 @@ QString ProgramPaths::settingsReadPath() const
 Result ProgramPaths::makeFolders() const
 {
     for (const QString &folder : m_foldersToMake) {
-        if (const Result made = makeFolder(folder); !made)
+        if (Result made = makeFolder(folder); !made)
             return made;
     }
     return Result::ok();

@@ -26,7 +26,7 @@ SettingsOutcome SettingsFile::load(const std::function<bool(float twips)> &posit
         return {}; // start-up reports nothing it reads
     // The stored name is looked up in the program folder, where the file lives, whatever
     // folder the program was started from.
-    const SettingsOutcome outcome = SettingsReader::read(
+    SettingsOutcome outcome = SettingsReader::read(
         file->bytes,
         [this](const QString &name) { return ProgramPaths::fileExists(m_paths.userDataPath(name)); },
         file->whole);

@@ -10,7 +10,7 @@ namespace SettingsReader {
 
 // What start-up reads of the settings file: its six lines take a few hundred bytes,
 // and a file of gigabytes must not hold the window back.
-inline constexpr qint64 MaxBytes = 64 * 1024;
+inline constexpr qint64 MaxBytes = qint64(64) * 1024;
 
 // `whole` is false when the bytes are only the file's start (TextFile::readStart): a
 // line that the cut runs through then counts as missing, never as a shorter line.

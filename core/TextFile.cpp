@@ -199,7 +199,7 @@ Result openFolderElsewhere(const QString &path, const QStringList &keptOut,
             std::free(real);
         }
     }
-    const Result followed = openFolder(path, TextFile::Links::FollowOwn, at, folder, error);
+    Result followed = openFolder(path, TextFile::Links::FollowOwn, at, folder, error);
     if (followed) {
         struct stat info {};
         const bool nothing = ::fstatat(folder.get(), at.name.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0

@@ -16,6 +16,7 @@ KAOPITA_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 #   test     what only the test suite uses: the clipboard managers, compositors,
 #            validators and helpers of the end-to-end tests
 #   fuzz     the compiler and runtime of the fuzz targets
+#   tidy     the static checks of the source (clang-tidy and its parallel runner)
 # qt6-base-dev brings the OpenGL and Vulkan headers that Qt6Gui's CMake package
 # looks for, and the xcb platform plugin; libgl-dev is listed for clarity.
 KAOPITA_PACKAGES_BUILD=(
@@ -58,6 +59,10 @@ KAOPITA_PACKAGES_TEST=(
 KAOPITA_PACKAGES_FUZZ=(
     clang-14 libclang-rt-14-dev
 )
+# run-clang-tidy comes with clang-tidy.
+KAOPITA_PACKAGES_TIDY=(
+    clang-tidy
+)
 
 # How long a package step waits for another package manager (unattended upgrades just
 # after boot, a second install) to let go of apt's locks, in seconds.
@@ -83,14 +88,14 @@ kaopita_missing_packages() {
 }
 
 # kaopita_ensure_packages GROUP...: installs what the groups (build, run, display,
-# test, fuzz; without a group, all of them) lack; touches neither apt's lists nor the
+# test, fuzz, tidy; without a group, all of them) lack; touches neither apt's lists nor the
 # network when nothing is missing. A group is checked once per run: the scripts this one starts inherit
 # KAOPITA_PACKAGES_CHECKED and skip it, so a second look never meets a package that
 # another package manager is configuring just then.
 kaopita_ensure_packages() {
     local group list
     local -a packages=() checked=() missing=() groups=("$@")
-    ((${#groups[@]} > 0)) || groups=(build run display test fuzz)
+    ((${#groups[@]} > 0)) || groups=(build run display test fuzz tidy)
     for group in "${groups[@]}"; do
         list="KAOPITA_PACKAGES_${group^^}"
         declare -p "$list" >/dev/null 2>&1 || kaopita_die "no package group '$group'"

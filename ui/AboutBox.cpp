@@ -177,7 +177,7 @@ void AboutBox::drawCredits()
         int baseline = painter.fontMetrics().ascent();
         for (const QString &line : lines) {
             const qsizetype indent = leadingSpaces(line);
-            painter.drawText(QPointF(indent * space, baseline), line.mid(indent));
+            painter.drawText(QPointF(double(indent) * space, baseline), line.mid(indent));
             baseline += lineHeight;
         }
     }

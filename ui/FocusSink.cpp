@@ -19,7 +19,7 @@ bool FocusSink::event(QEvent *event)
     // A text box claims the standard keys ahead of the window's shortcuts; this one has
     // no use for them.
     if (event->type() == QEvent::ShortcutOverride)
-        return QWidget::event(event);
+        return QWidget::event(event); // NOLINT(bugprone-parent-virtual-call): past QLineEdit's on purpose
     return QLineEdit::event(event);
 }
 

@@ -526,7 +526,7 @@ void MainWindow::registerTriggered()
 
 Result MainWindow::registerEntry(const QString &text)
 {
-    const Result added = m_userData.add(text);
+    Result added = m_userData.add(text);
     if (added && m_userData.isShown())
         appendToList(m_userData.entries().constLast());
     applyCommandStates();

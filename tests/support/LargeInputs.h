@@ -11,8 +11,9 @@ namespace LargeInputs {
 inline QByteArray longLineWithBadLastByte()
 {
     QByteArray bytes;
-    bytes.reserve(10 * 1024 * 1024 + 1);
-    while (bytes.size() < 10 * 1024 * 1024)
+    constexpr qsizetype Size = qsizetype(10) * 1024 * 1024;
+    bytes.reserve(Size + 1);
+    while (bytes.size() < Size)
         bytes += " (\x81\xDCo\x81\xDC)\x8A\xE7";
     bytes += "\x82";
     return bytes;

@@ -8,7 +8,7 @@
 class FakeLauncher : public EditorLauncher
 {
 public:
-    void openAsText(const QString &path, Done done) override
+    void openAsText(const QString &path, const Done &done) override
     {
         opened << path;
         done(result);

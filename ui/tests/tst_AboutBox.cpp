@@ -261,7 +261,13 @@ void tst_AboutBox::pauseThenResume_goesOnFromSamePlace()
     AboutBox box;
     AboutParts parts(box);
     QVERIFY(parts.complete());
-    auto click = [&] { onCredits ? box.toggleScrolling() : box.toggleScrolling(); };
+    // Each through its own connection, as its clicks come.
+    auto click = [&] {
+        if (onCredits)
+            emit parts.credits->clicked();
+        else
+            emit parts.backdrop->clicked();
+    };
 
     for (int i = 0; i < 7; ++i)
         box.timerTicked();
@@ -416,8 +422,8 @@ void tst_AboutBox::credits_drawnOnceWithEveryLineVisible()
     QVERIFY(parts.credits->font().bold());
     QCOMPARE(parts.credits->font().pointSize(), 12);
     const QImage image = drawn.toImage().convertToFormat(QImage::Format_RGB32);
-    const int lineHeight = QFontMetrics(parts.credits->font()).lineSpacing()
-                           * image.devicePixelRatio();
+    const int lineHeight = int(QFontMetrics(parts.credits->font()).lineSpacing()
+                               * image.devicePixelRatio());
     const int lineCount = int(box.credits().split(u'\r').size());
     QVERIFY(image.height() >= lineHeight * lineCount);
     for (int i = 0; i < lineCount; ++i) {

@@ -97,7 +97,7 @@ private:
 
 QString tst_LocaleLook::draw(const QByteArray &lang)
 {
-    const QString folder = m_pictures.filePath(QString::fromLatin1(lang));
+    QString folder = m_pictures.filePath(QString::fromLatin1(lang));
     if (!QDir().mkpath(folder))
         return {};
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();

@@ -76,7 +76,7 @@ private:
     // Notes how the file-open dialog opened, lets meddle play with it, then chooses the
     // file at path, or cancels when path is empty.
     static Answer fileDialog(FileDialogSeen &seen, const QString &path,
-                             std::function<void(QFileDialog *)> meddle = {})
+                             const std::function<void(QFileDialog *)> &meddle = {})
     {
         return [&seen, path, meddle](QWidget *widget) {
             auto *dialog = qobject_cast<QFileDialog *>(widget);

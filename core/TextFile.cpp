@@ -61,7 +61,7 @@ QByteArray parentOf(const QByteArray &folder)
 }
 
 // Follows the links at the file's name, and every link on the way they lead, taking only
-// the process's own user's links; the folder the path starts in is the program's own and
+// the process's own user's links and those of the owner of the folder each is in; the folder the path starts in is the program's own and
 // is taken as it is. With Links::Replace the name itself is never followed.
 Result locate(const QString &path, TextFile::Links links, Location &at)
 {
@@ -104,7 +104,8 @@ Result locate(const QString &path, TextFile::Links links, Location &at)
             folder = candidate;
             continue;
         }
-        if (info.st_uid != ::geteuid())
+        struct stat in {};
+        if (::stat(folder.constData(), &in) != 0 || !Posix::ownedHere(info.st_uid, in.st_uid))
             return Result::linkNotOwned(path);
         if (++hops > 40)
             return Result::failure(Result::Code::OpenFailed, systemReason(ELOOP), path);
@@ -183,6 +184,8 @@ Result openRegular(const QString &path, int flags, Descriptor &fd, struct stat &
         fd.reset();
         return Result::notRegularFile(path);
     }
+    if ((flags & O_EXCL) != 0)
+        Posix::giveToFolderOwner(fd.get(), folder.get());
     if (location)
         *location = at;
     if (folderOut)
@@ -399,6 +402,8 @@ Result TextFile::replace(const QString &path, QByteArrayView bytes,
 
     if (existed)
         keepAccess(fd.get(), joined(at.folder, at.name), old);
+    else
+        Posix::giveToFolderOwner(fd.get(), dir);
     if (const int error = Posix::writeAll(fd.get(), bytes))
         return fail(Result::Code::WriteFailed, error);
     if (::fsync(fd.get()) != 0)

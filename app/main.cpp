@@ -34,7 +34,9 @@ int main(int argc, char *argv[])
     const ProgramPaths paths(ProgramPaths::executableFolder());
     SingleInstance instance(paths.lockFilePath());
     const SingleInstance::Claim claim = instance.claim();
-    if (claim == SingleInstance::Claim::HeldByAnother) {
+    // A copy whose lock file was removed or replaced under it still listens on its socket.
+    if (claim == SingleInstance::Claim::HeldByAnother
+        || StartRequest::someoneListens(ProgramPaths::executableFolder())) {
         // Still silent: the running copy comes to the front, or nothing happens at all.
         constexpr int AnswerMilliseconds = 2000;
         [[maybe_unused]] const bool answered =
@@ -63,8 +65,8 @@ int main(int argc, char *argv[])
 
     window.load();
     window.show();
-    // A new start brings this window to the front. Only the lock's holder listens, so the
-    // socket it replaces can only be a killed copy's.
+    // A new start brings this window to the front. Only the lock's holder listens, and it
+    // replaces a socket only when nobody listens on it any more.
     RunningCopyListener listener;
     QObject::connect(&listener, &RunningCopyListener::startRequested, &window,
                      [&window](const StartRequest &request) { WindowActivation::bringForward(&window, request); });

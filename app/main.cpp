@@ -14,6 +14,7 @@
 #include <QApplication>
 
 #include <cstdio>
+#include <cstdlib>
 
 using namespace Qt::StringLiterals;
 
@@ -88,5 +89,14 @@ int main(int argc, char *argv[])
                          qUtf8Printable(kept.reason()));
     }
     instance.release();
+    // On Wayland the toolkit's teardown has nothing left to do that the compositor does not
+    // do itself when the connection closes, and Qt 6.4's can hang for ever: of the two
+    // threads that read the display, the first may quit with a read the main thread had
+    // just prepared and nobody cancels, and the second then waits in its own read for that
+    // one while the main thread waits for it to end.
+    if (QGuiApplication::platformName().startsWith(u"wayland")) {
+        std::fflush(nullptr);
+        std::_Exit(status);
+    }
     return status;
 }

@@ -1,6 +1,8 @@
 #include "RunningCopyListener.h"
 #include "StartRequest.h"
 
+#include "StartChannelFixture.h"
+
 #include "FileBytes.h"
 #include "SyscallTrap.h"
 
@@ -41,28 +43,6 @@ struct stat statOf(const QString &path)
     if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
         info.st_ino = 0;
     return info;
-}
-
-bool sendWhileServing(const StartRequest &request, const QString &folder, int timeoutMs = 2000)
-{
-    std::future<bool> sent = std::async(std::launch::async, [&] { return request.send(folder, timeoutMs); });
-    while (sent.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready)
-        QCoreApplication::processEvents();
-    return sent.get();
-}
-
-// A socket at the name that nobody listens on any more, as a killed copy leaves it.
-bool leaveDeadSocket(const QString &path)
-{
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    const QByteArray native = QFile::encodeName(path);
-    std::memcpy(address.sun_path, native.constData(), size_t(native.size()));
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    const bool bound = fd >= 0 && ::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0;
-    if (fd >= 0)
-        ::close(fd);
-    return bound;
 }
 
 // What the caller read back until the listener closed the connection, serving the loop

@@ -1,6 +1,8 @@
 #include "RunningCopyListener.h"
 #include "StartRequest.h"
 
+#include "StartChannelFixture.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QSignalSpy>
@@ -22,31 +24,6 @@ constexpr uid_t folderOwner = 60001;
 
 // Who owns the link at the socket's name.
 enum class LinkOwner { Self, FolderOwner, AnotherUser };
-
-// Sends from another thread while this one runs the event loop, as a second start does
-// from its own process.
-bool sendWhileServing(const StartRequest &request, const QString &folder, int timeoutMs = 2000)
-{
-    std::future<bool> sent = std::async(std::launch::async, [&] { return request.send(folder, timeoutMs); });
-    while (sent.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready)
-        QCoreApplication::processEvents();
-    return sent.get();
-}
-
-// A socket at the folder's socket name that nobody listens on any more, as a killed copy
-// leaves it.
-bool leaveDeadSocket(const QString &folder)
-{
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    const QByteArray path = QFile::encodeName(folder + u"/kaopita.socket"_s);
-    std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    const bool bound = fd >= 0 && ::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0;
-    if (fd >= 0)
-        ::close(fd);
-    return bound;
-}
 
 } // namespace
 
@@ -117,7 +94,7 @@ private slots:
         QTemporaryDir folder;
         RunningCopyListener listener;
         if (atTheName == u"dead")
-            QVERIFY(leaveDeadSocket(folder.path()));
+            QVERIFY(leaveDeadSocket(folder.filePath(u"kaopita.socket"_s)));
         else if (atTheName == u"listened")
             QVERIFY2(listener.listen(folder.path()), qPrintable(listener.reason()));
         QCOMPARE(StartRequest::someoneListens(folder.path()), listens);

@@ -41,6 +41,16 @@ private:
         QVERIFY(process.waitForStarted());
     }
     bool locked() const { return isFlocked(m_programFolder.filePath(u"kaopita.lock"_s)); }
+    // A start while `first` runs: it ends at once with status 0, and `first` runs on.
+    void secondStartEnds(const QProcess &first)
+    {
+        QProcess second;
+        start(second);
+        QVERIFY(second.waitForFinished(10000));
+        QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second.exitCode(), 0);
+        QCOMPARE(first.state(), QProcess::Running);
+    }
     QString lockFile() const { return m_programFolder.filePath(u"kaopita.lock"_s); }
     QString socket() const { return m_programFolder.filePath(u"kaopita.socket"_s); }
     // The socket's inode once the running copy listens on it; 0 while there is none.
@@ -92,12 +102,9 @@ private slots:
         QFile::setPermissions(fresh, QFile::permissions(fresh) | QFile::ExeOwner);
         QVERIFY(::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(program()).constData()) == 0);
 
-        QProcess second;
-        start(second);
-        QVERIFY(second.waitForFinished(10000));
-        QCOMPARE(second.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(second.exitCode(), 0);
-        QCOMPARE(first.state(), QProcess::Running);
+        secondStartEnds(first);
+        if (QTest::currentTestFailed())
+            return;
         ::kill(pid_t(first.processId()), SIGTERM);
         QVERIFY(first.waitForFinished(10000));
         QFile::remove(settings());
@@ -214,12 +221,9 @@ private slots:
             QVERIFY(QFile::remove(lockFile()));
         }
 
-        QProcess second;
-        start(second);
-        QVERIFY(second.waitForFinished(10000));
-        QCOMPARE(second.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(second.exitCode(), 0);
-        QCOMPARE(first.state(), QProcess::Running);
+        secondStartEnds(first);
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(socketInode(), listened);
         ::kill(pid_t(first.processId()), SIGTERM);
         QVERIFY(first.waitForFinished(10000));

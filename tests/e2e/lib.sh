@@ -77,12 +77,13 @@ e2e_app_environment_without() {
     done
 }
 
-# e2e_spawn_app LOG: starts the program of the copied folder, from that folder (or
-# from E2E_APP_CWD), in the background ($! is its process id). E2E_APP_EXTRA: more
-# VARIABLE=VALUE for its environment.
+# e2e_spawn_app LOG: starts the program of the copied folder (or E2E_APP_EXECUTABLE),
+# from that folder (or from E2E_APP_CWD), in the background ($! is its process id).
+# E2E_APP_EXTRA: more VARIABLE=VALUE for its environment.
 E2E_APP_EXTRA=()
 e2e_spawn_app() {
-    if [[ -z "${E2E_APP_CWD:-}" && -z "${E2E_APP_RUNTIME+set}" ]] && ((${#E2E_APP_EXTRA[@]} == 0)); then
+    if [[ -z "${E2E_APP_CWD:-}" && -z "${E2E_APP_RUNTIME+set}" && -z "${E2E_APP_EXECUTABLE:-}" ]] \
+        && ((${#E2E_APP_EXTRA[@]} == 0)); then
         kaopita_spawn_app "$E2E_WORK" "$1"
         return
     fi
@@ -92,8 +93,43 @@ e2e_spawn_app() {
     E2E_APP_ENVIRONMENT+=("${E2E_APP_EXTRA[@]}")
     (
         cd "${E2E_APP_CWD:-$E2E_WORK/program}" || exit 1
-        exec env -i "${E2E_APP_ENVIRONMENT[@]}" "$E2E_WORK/program/kaopita"
+        exec env -i "${E2E_APP_ENVIRONMENT[@]}" "${E2E_APP_EXECUTABLE:-$E2E_WORK/program/kaopita}"
     ) >"$1" 2>&1 &
+}
+
+# e2e_use_test_editor: the desktop's text editor for plain text, as the user's settings
+# name it, becomes one that writes down what it was asked to open.
+e2e_use_test_editor() {
+    cat >"$E2E_WORK/editor" <<EOF
+#!/bin/sh
+printf '%s\n' "\$@" >"$E2E_WORK/editor.args.tmp" && mv "$E2E_WORK/editor.args.tmp" "$E2E_WORK/editor.args"
+EOF
+    chmod +x "$E2E_WORK/editor"
+    mkdir -p "$E2E_WORK/home/.local/share/applications" "$E2E_WORK/home/.config"
+    printf '[Desktop Entry]\nType=Application\nName=Test editor\nExec=%s %%f\nMimeType=text/plain;\n' \
+        "$E2E_WORK/editor" >"$E2E_WORK/home/.local/share/applications/kaopita-test-editor.desktop"
+    printf '[Default Applications]\ntext/plain=kaopita-test-editor.desktop\n' >"$E2E_WORK/home/.config/mimeapps.list"
+}
+
+# e2e_expect_help_opened PATH: ﾍﾙﾌﾟ > ﾍﾙﾌﾟ, the first item of the third menu, has the
+# test editor (e2e_use_test_editor) open PATH.
+e2e_expect_help_opened() {
+    rm -f "$E2E_WORK/editor.args"
+    e2e_open_menu 2
+    xdotool key Return
+    local deadline=$((SECONDS + 30))
+    until [[ -f "$E2E_WORK/editor.args" ]]; do
+        # A message box (the program's name as its title, like the main window) says the
+        # help text is missing or no editor started.
+        if [[ "$(e2e_window_named 'かおぴた' | wc -l)" -gt 1 ]]; then
+            e2e_fail "ﾍﾙﾌﾟ > ﾍﾙﾌﾟ showed a message instead of opening the help text"
+        fi
+        ((SECONDS < deadline)) || e2e_fail "ﾍﾙﾌﾟ > ﾍﾙﾌﾟ started no text editor within 30s"
+        sleep 0.1
+    done
+    [[ "$(cat "$E2E_WORK/editor.args")" == "$1" ]] ||
+        e2e_fail "the editor was asked to open '$(cat "$E2E_WORK/editor.args")', not $1"
+    e2e_log "ok: ﾍﾙﾌﾟ > ﾍﾙﾌﾟ opens $1 in the text editor"
 }
 
 # e2e_expect_refused PID WHAT: the copy PID, started while another runs, ends at once
@@ -175,11 +211,12 @@ e2e_exit_by_button() {
 }
 
 # Prints the ids of the running processes of the copied program folder's executables
-# (the program and the one that keeps its clipboard), whatever they were started as.
+# (the program and the one that keeps its clipboard), whatever they were started as;
+# those below E2E_PROGRAM_TREE where it names another tree.
 e2e_program_processes() {
     local exe pid
     for exe in /proc/[0-9]*/exe; do
-        [[ "$(readlink "$exe" 2>/dev/null)" == "$E2E_WORK/program/"* ]] || continue
+        [[ "$(readlink "$exe" 2>/dev/null)" == "${E2E_PROGRAM_TREE:-$E2E_WORK/program}/"* ]] || continue
         pid="${exe#/proc/}"
         printf '%s\n' "${pid%/exe}"
     done

@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -36,6 +37,12 @@ ResultOf<Start> readStart(const QString &path, qint64 maxBytes);
 enum class Links {
     FollowOwn, // the file the link names is written, and the link kept
     Replace,   // the link itself is replaced by the new file, never followed
+    // FollowOwn where the user's own links end at a regular file, or at nothing, in a
+    // folder other than the name's own and the folders kept out, and not inside one of
+    // them; Replace where a link of another user, one of those folders, a folder or a
+    // device stands at their end, or they loop. A folder on the way that is not there
+    // fails the replace, and the link stays.
+    FollowOwnElsewhere,
 };
 
 // Replaces the file atomically through a temporary file beside it (see
@@ -48,7 +55,7 @@ enum class Links {
 // another user is that user's.
 Result replace(const QString &path, QByteArrayView bytes,
                std::optional<QByteArrayView> expected = std::nullopt,
-               Links links = Links::FollowOwn);
+               Links links = Links::FollowOwn, const QStringList &keptOut = {});
 // Appends the bytes whole or not at all: on a failure the file is cut back to its
 // previous length. A missing file is created (in a folder of another user, as that
 // user's). Synced before it counts as done (and

@@ -1,5 +1,6 @@
 #include "ClipboardKeeper.h"
 #include "FailureText.h"
+#include "InstalledLayout.h"
 #include "MainWindow.h"
 #include "ProgramPaths.h"
 #include "QtTranslation.h"
@@ -80,7 +81,8 @@ int main(int argc, char *argv[])
     // Where no manager takes what was copied, it is served on after the window has
     // closed and the settings are written; nothing is written after this.
     if (ClipboardKeeper::isNeeded()) {
-        const Result kept = ClipboardKeeper::handOver(QCoreApplication::applicationDirPath());
+        const Result kept = ClipboardKeeper::handOver(ProgramPaths::joinProgramFolder(
+            QCoreApplication::applicationDirPath(), InstalledLayout::current().keeperFromExecutable));
         if (!kept)
             std::fprintf(stderr, "kaopita: クリップボードの内容を終了後に残せませんでした: %s\n",
                          qUtf8Printable(kept.reason()));

@@ -4,7 +4,8 @@
 
 # kaopita_program_file(SOURCE [DESTINATION DIR] [RENAME NAME] [PROGRAM]): SOURCE goes to
 # DIR (relative to the program folder, default its top) as NAME (default its own name),
-# both when installed and in the build's program folder; PROGRAM keeps it executable.
+# in the build's program folder and, in the one-folder layout, when installed; PROGRAM
+# keeps it executable. The system layout installs its files with kaopita_system_file.
 function(kaopita_program_file source)
     cmake_parse_arguments(ARG "PROGRAM" "DESTINATION;RENAME" "" ${ARGN})
     cmake_path(ABSOLUTE_PATH source)
@@ -16,10 +17,12 @@ function(kaopita_program_file source)
     if(ARG_DESTINATION)
         set(destination ${ARG_DESTINATION})
     endif()
-    if(ARG_PROGRAM)
-        install(PROGRAMS ${source} DESTINATION ${destination} RENAME ${name})
-    else()
-        install(FILES ${source} DESTINATION ${destination} RENAME ${name})
+    if(KAOPITA_LAYOUT STREQUAL "folder")
+        if(ARG_PROGRAM)
+            install(PROGRAMS ${source} DESTINATION ${destination} RENAME ${name})
+        else()
+            install(FILES ${source} DESTINATION ${destination} RENAME ${name})
+        endif()
     endif()
 
     cmake_path(APPEND destination ${name} OUTPUT_VARIABLE relative)
@@ -51,12 +54,14 @@ function(kaopita_program_files_target name)
     set_property(GLOBAL APPEND PROPERTY KAOPITA_PROGRAM_FILE_TARGETS ${name})
 endfunction()
 
-# Once every directory is read: building the executable builds the whole folder, and the
+# Once every directory is read: building the executable builds the whole folder (and the
+# staged system tree, kaopita-system too), and the
 # executable's target property KAOPITA_PROGRAM_FOLDER_NAMES names what the folder's top
 # holds (for the tests that check the program's own names against it).
 function(kaopita_complete_program_folder)
     get_property(targets GLOBAL PROPERTY KAOPITA_PROGRAM_FILE_TARGETS)
     add_dependencies(kaopita ${targets})
+    add_dependencies(kaopita-system ${targets})
     get_property(names GLOBAL PROPERTY KAOPITA_PROGRAM_FOLDER_NAMES)
     list(PREPEND names kaopita)
     list(REMOVE_DUPLICATES names)

@@ -16,6 +16,8 @@ KAOPITA_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 #   test     what only the test suite uses: the clipboard managers, compositors,
 #            validators and helpers of the end-to-end tests
 #   fuzz     the compiler and runtime of the fuzz targets
+#   package  building the Debian package and checking it (scripts/package, its
+#            end-to-end test)
 # qt6-base-dev brings the OpenGL and Vulkan headers that Qt6Gui's CMake package
 # looks for, and the xcb platform plugin; libgl-dev is listed for clarity.
 KAOPITA_PACKAGES_BUILD=(
@@ -55,6 +57,11 @@ KAOPITA_PACKAGES_TEST=(
 KAOPITA_PACKAGES_FUZZ=(
     clang-14 libclang-rt-14-dev
 )
+# With the build group's, what debian/control's Build-Depends names; the package is
+# built from a clone of the tree, checked by lintian and unpacked by dpkg-deb.
+KAOPITA_PACKAGES_PACKAGE=(
+    debhelper dpkg-dev git lintian
+)
 
 # How long a package step waits for another package manager (unattended upgrades just
 # after boot, a second install) to let go of apt's locks, in seconds.
@@ -80,14 +87,14 @@ kaopita_missing_packages() {
 }
 
 # kaopita_ensure_packages GROUP...: installs what the groups (build, run, display,
-# test, fuzz; without a group, all of them) lack; touches neither apt's lists nor the
+# test, fuzz, package; without a group, all of them) lack; touches neither apt's lists nor the
 # network when nothing is missing. A group is checked once per run: the scripts this one starts inherit
 # KAOPITA_PACKAGES_CHECKED and skip it, so a second look never meets a package that
 # another package manager is configuring just then.
 kaopita_ensure_packages() {
     local group list
     local -a packages=() checked=() missing=() groups=("$@")
-    ((${#groups[@]} > 0)) || groups=(build run display test fuzz)
+    ((${#groups[@]} > 0)) || groups=(build run display test fuzz package)
     for group in "${groups[@]}"; do
         list="KAOPITA_PACKAGES_${group^^}"
         declare -p "$list" >/dev/null 2>&1 || kaopita_die "no package group '$group'"
@@ -143,6 +150,28 @@ kaopita_apt_get() {
     ((busy)) && kaopita_die "apt stayed busy for ${KAOPITA_APT_WAIT}s (KAOPITA_APT_WAIT); try again once the other package manager is done"
     ((waited && rc == 0)) && kaopita_log "apt is free again: apt-get $1 went on"
     return "$rc"
+}
+
+# kaopita_build_package WORK LOG: builds the Debian package from a clone of the tree in
+# WORK/kaopita, so that nothing the tree holds but its tracked files (with their
+# uncommitted changes) goes in and dpkg-buildpackage writes into WORK, not beside the
+# tree. Prints the path of kaopita_<version>_<arch>.deb; the build's output goes to LOG.
+kaopita_build_package() {
+    local work="$1" log="$2" version arch
+    git clone --quiet --no-hardlinks "$KAOPITA_ROOT" "$work/kaopita" >"$log" 2>&1 ||
+        kaopita_die "could not clone $KAOPITA_ROOT: $(cat "$log")"
+    # What is being worked on is what is packaged; untracked files stay out.
+    git -C "$KAOPITA_ROOT" diff --binary HEAD | git -C "$work/kaopita" apply --allow-empty >>"$log" 2>&1 ||
+        kaopita_die "could not carry the uncommitted changes into the clone: $(cat "$log")"
+    version="$(sed -n 's/^project(kaopita VERSION \([^ )]*\).*/\1/p' "$work/kaopita/CMakeLists.txt")"
+    arch="$(dpkg --print-architecture)"
+    (
+        cd "$work/kaopita" &&
+            DEB_BUILD_OPTIONS="parallel=$(kaopita_jobs)" dpkg-buildpackage -b -us -uc
+    ) >>"$log" 2>&1 || kaopita_die "dpkg-buildpackage failed: $(tail -n 30 "$log")"
+    [[ -f "$work/kaopita_${version}_$arch.deb" ]] ||
+        kaopita_die "dpkg-buildpackage made no kaopita_${version}_$arch.deb: $(cd "$work" && ls -- *.deb 2>/dev/null)"
+    printf '%s\n' "$work/kaopita_${version}_$arch.deb"
 }
 
 # How many compilers and tests run at once: KAOPITA_JOBS, or every core.

@@ -53,6 +53,9 @@ KAOPITA_PACKAGES_TEST=(
     # and activates windows (test_minimised_dialog, test_second_start_raises); a Wayland
     # compositor with the activation protocol, which weston 10 lacks (test_wayland_second_start).
     qt6-gtk-platformtheme openbox sway
+    # A key pressed in sway through a virtual keyboard (test_sway_key_binding); weston's
+    # demo clients (weston-flower there) come with weston.
+    wtype
 )
 KAOPITA_PACKAGES_FUZZ=(
     clang-14 libclang-rt-14-dev

@@ -2,8 +2,10 @@
 # A second start, from the menu or a shortcut, still ends silently, and brings the running
 # copy forward: under openbox the minimised window comes back and becomes the active one,
 # taking the new start's startup id (the time of its click, and the "remove" message that
-# ends its launch feedback). A running copy that doesn't answer leaves the second start
-# ending silently all the same, within its bounded wait.
+# ends its launch feedback). Started through the installed desktop entry (gio launch), as
+# the applications menu starts it, it brings the minimised window back too. A running copy
+# that doesn't answer leaves the second start ending silently all the same, within its
+# bounded wait.
 # Usage: test_second_start_raises.sh PROGRAM_DIR
 set -euo pipefail
 # shellcheck source=tests/e2e/lib.sh
@@ -63,6 +65,25 @@ until grep -qxF "MESSAGE remove: ID=\"$STARTUP_ID\"" "$E2E_WORK/watch.out"; do
     sleep 0.05
 done
 e2e_log "ok: the launch feedback of the second start was ended"
+
+# Started from the applications menu: the desktop entry that the folder installs, started
+# as desktops start it (gio), while the copy runs minimised.
+env -i PATH=/usr/local/bin:/usr/bin:/bin HOME="$E2E_WORK/home" "$E2E_WORK/program/install-desktop-entry" \
+    >"$E2E_WORK/entry.log" 2>&1 || e2e_fail "install-desktop-entry failed: $(cat "$E2E_WORK/entry.log")"
+xdotool windowminimize "$E2E_WINDOW"
+e2e_wait_window_state "$E2E_WINDOW" Iconic "the main window was not minimised again"
+kaopita_app_environment "$E2E_WORK"
+env -i "${KAOPITA_APP_ENVIRONMENT[@]}" gio launch "$E2E_WORK/home/.local/share/applications/org.example.Kaopita.desktop" \
+    >"$E2E_WORK/gio.log" 2>&1 || e2e_fail "gio launch failed: $(cat "$E2E_WORK/gio.log")"
+e2e_wait_window_state "$E2E_WINDOW" Normal "the start through the desktop entry left the window minimised"
+deadline=$((SECONDS + 20))
+until [[ "$(e2e_program_processes)" == "$E2E_APP_PID" ]]; do
+    ((SECONDS < deadline)) || e2e_fail "the start through the desktop entry still runs: $(e2e_program_processes | tr '\n' ' ')"
+    sleep 0.05
+done
+windows="$(xdotool search --all --onlyvisible --name '^かおぴた$' 2>/dev/null | wc -l)"
+((windows == 1)) || e2e_fail "the start through the desktop entry left $windows main windows"
+e2e_log "ok: a start through the installed desktop entry brought the window back and ended"
 
 # A running copy that answers nobody (stopped) leaves the second start to end on its own.
 kill -STOP "$E2E_APP_PID"

@@ -1,4 +1,5 @@
 #include "ClipboardKeeper.h"
+#include "CommandLine.h"
 #include "FailureText.h"
 #include "InstalledLayout.h"
 #include "MainWindow.h"
@@ -7,12 +8,14 @@
 #include "RunningCopyListener.h"
 #include "SettingsOnExit.h"
 #include "SingleInstance.h"
+#include "StartNotice.h"
 #include "StartRequest.h"
 #include "UnixSignalWatcher.h"
 #include "WindowActivation.h"
 #include "WindowFont.h"
 
 #include <QApplication>
+#include <QProcessEnvironment>
 
 #include <cstdio>
 
@@ -20,6 +23,28 @@ using namespace Qt::StringLiterals;
 
 int main(int argc, char *argv[])
 {
+    // Read before Qt starts, which needs a display for anything at all.
+    const CommandLine line = CommandLine::parse(argc, argv);
+    switch (line.action()) {
+    case CommandLine::Action::Help:
+        std::fputs(CommandLine::usage().constData(), stdout);
+        return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
+    case CommandLine::Action::Version:
+        std::fputs(CommandLine::versionText().constData(), stdout);
+        return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
+    case CommandLine::Action::Refuse:
+        std::fprintf(stderr, "kaopita: unknown option or argument: %s\n", line.refused().constData());
+        std::fputs(CommandLine::usage().constData(), stderr);
+        return 2;
+    case CommandLine::Action::Run:
+        break;
+    }
+    // Qt would end with a paragraph about platform plugins.
+    if (!line.displayGiven()) {
+        std::fputs("kaopita: no display: set DISPLAY or WAYLAND_DISPLAY\n", stderr);
+        return 1;
+    }
+
     // Taken before Qt starts, whose X11 plugin takes the startup id out of the environment.
     const StartRequest started = StartRequest::fromEnvironment();
 
@@ -29,17 +54,22 @@ int main(int argc, char *argv[])
     // half-started.
     UnixSignalWatcher signalWatcher;
 
+    const ProgramPaths paths = ProgramPaths::forInstall(
+        InstalledLayout::current(), ProgramPaths::executableFolder(),
+        QProcessEnvironment::systemEnvironment());
+    // A folder that cannot be made shows again in the lock's and the first save's failure.
+    if (const Result made = paths.makeFolders(); !made)
+        std::fprintf(stderr, "kaopita: %s: %s\n", qUtf8Printable(made.path()),
+                     qUtf8Printable(FailureText::reason(made)));
+
     // One copy per program folder: a second one leaves at once, touching nothing. When
     // no lock can be had at all, the program runs rather than end unseen.
-    const QString executable = QCoreApplication::applicationFilePath();
-    const ProgramPaths paths(ProgramPaths::executableFolder());
     SingleInstance instance(paths.lockFilePath());
     const SingleInstance::Claim claim = instance.claim();
     if (claim == SingleInstance::Claim::HeldByAnother) {
         // Still silent: the running copy comes to the front, or nothing happens at all.
         constexpr int AnswerMilliseconds = 2000;
-        [[maybe_unused]] const bool answered =
-            started.send(ProgramPaths::executableFolder(), AnswerMilliseconds);
+        [[maybe_unused]] const bool answered = started.send(paths.socketFolder(), AnswerMilliseconds);
         return 0;
     }
     if (claim == SingleInstance::Claim::Unavailable)
@@ -64,12 +94,19 @@ int main(int argc, char *argv[])
 
     window.load();
     window.show();
+    if (!paths.unwritableProgramFolder().isEmpty()) {
+        // Said once, on standard error too, for a start from a terminal; the box leaves
+        // the window usable behind it.
+        const QString notice = StartNotice::unwritableProgramFolder(paths);
+        std::fprintf(stderr, "kaopita: %s\n", qUtf8Printable(notice));
+        StartNotice::show(&window, notice);
+    }
     // A new start brings this window to the front. Only the lock's holder listens, so the
     // socket it replaces can only be a killed copy's.
     RunningCopyListener listener;
     QObject::connect(&listener, &RunningCopyListener::startRequested, &window,
                      [&window](const StartRequest &request) { WindowActivation::bringForward(&window, request); });
-    if (claim == SingleInstance::Claim::Ours && !listener.listen(ProgramPaths::executableFolder()))
+    if (claim == SingleInstance::Claim::Ours && !listener.listen(paths.socketFolder()))
         std::fprintf(stderr, "kaopita: %s\n", qUtf8Printable(listener.reason()));
     // Nobody is left to read a message box then: a failure goes to standard error.
     SettingsOnExit settingsOnExit([&window] { window.saveSettingsUnattended(); });
@@ -81,8 +118,7 @@ int main(int argc, char *argv[])
     // Where no manager takes what was copied, it is served on after the window has
     // closed and the settings are written; nothing is written after this.
     if (ClipboardKeeper::isNeeded()) {
-        const Result kept = ClipboardKeeper::handOver(ProgramPaths::joinProgramFolder(
-            QCoreApplication::applicationDirPath(), InstalledLayout::current().keeperFromExecutable));
+        const Result kept = ClipboardKeeper::handOver(paths.keeperFolder());
         if (!kept)
             std::fprintf(stderr, "kaopita: クリップボードの内容を終了後に残せませんでした: %s\n",
                          qUtf8Printable(kept.reason()));

@@ -1,14 +1,170 @@
 #include "ProgramPaths.h"
 
+#include "Posix.h"
+#include "TextFile.h"
+#include "UserDataName.h"
+
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+const QString SettingsName = u"kaopita.ini"_s;
+const QString HelpFileName = u"かおぴた.txt"_s;
+// The folder of the program's own below each XDG folder.
+const QString UserFolderName = u"kaopita"_s;
+
+QString absoluteVariable(const QProcessEnvironment &environment, const QString &name)
+{
+    // The XDG rules ignore a relative path in these variables.
+    const QString value = environment.value(name);
+    return QDir::isAbsolutePath(value) ? QDir::cleanPath(value) : QString();
+}
+
+QString homeFolder(const QProcessEnvironment &environment)
+{
+    if (const QString home = absoluteVariable(environment, u"HOME"_s); !home.isEmpty())
+        return home;
+    // A session without HOME (a service, env -i) still has the user's entry.
+    std::vector<char> buffer(16384);
+    passwd entry{};
+    passwd *found = nullptr;
+    if (::getpwuid_r(::geteuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found
+        || !found->pw_dir)
+        return {};
+    const QString home = QFile::decodeName(found->pw_dir);
+    return QDir::isAbsolutePath(home) ? QDir::cleanPath(home) : QString();
+}
+
+// Whether the process may make and replace files in the folder, by its effective ids: a
+// read-only mount fails this for root as well.
+bool folderWritable(const QString &folder)
+{
+    return ::faccessat(AT_FDCWD, QFile::encodeName(folder).constData(), W_OK | X_OK, AT_EACCESS)
+        == 0;
+}
+
+// Whether the folder holds files of its user rather than only the program's own: the
+// settings, or any other regular file (a user data file) at its top.
+bool holdsUserFiles(const QString &folder)
+{
+    const QDir dir(folder);
+    const QStringList names = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &name : names) {
+        if (name == SettingsName)
+            return true;
+        if (UserDataName::programFileNames().contains(name) || TextFile::isTemporaryName(name))
+            continue;
+        if (ProgramPaths::fileExists(dir.filePath(name)))
+            return true;
+    }
+    return false;
+}
+
+// Makes the folder and every missing folder above it, 0700 each.
+Result makeFolder(const QString &folder)
+{
+    const QStringList parts = folder.split(u'/', Qt::SkipEmptyParts);
+    QString path;
+    for (const QString &part : parts) {
+        path += u'/' + part;
+        const QByteArray encoded = QFile::encodeName(path);
+        if (::mkdir(encoded.constData(), 0700) == 0 || errno == EEXIST)
+            continue;
+        return Result::failure(Result::Code::OpenFailed, Posix::reason(errno), path);
+    }
+    if (!QFileInfo(folder).isDir())
+        return Result::failure(Result::Code::OpenFailed, Posix::reason(ENOTDIR), folder);
+    return Result::ok();
+}
+
+} // namespace
+
 ProgramPaths::ProgramPaths(QString programFolder)
     : m_programFolder(std::move(programFolder))
-    , m_settingsPath(join(u"kaopita.ini"_s))
+    , m_settingsPath(join(SettingsName))
+    , m_socketFolder(m_programFolder)
+    , m_helpFilePath(join(HelpFileName))
+    , m_keeperFolder(m_programFolder)
 {
+}
+
+ProgramPaths ProgramPaths::forInstall(const InstallLayout &layout, const QString &executableFolder,
+                                      const QProcessEnvironment &environment)
+{
+    ProgramPaths paths(executableFolder);
+    paths.m_helpFilePath = joinProgramFolder(
+        QDir::cleanPath(joinProgramFolder(executableFolder, layout.dataFromExecutable)), HelpFileName);
+    paths.m_keeperFolder =
+        QDir::cleanPath(joinProgramFolder(executableFolder, layout.keeperFromExecutable));
+    const bool system = layout.kind == InstallLayout::Kind::System;
+    if (!system && folderWritable(executableFolder))
+        return paths;
+
+    const QString home = homeFolder(environment);
+    QString config = absoluteVariable(environment, u"XDG_CONFIG_HOME"_s);
+    if (config.isEmpty() && !home.isEmpty())
+        config = home + u"/.config"_s;
+    QString data = absoluteVariable(environment, u"XDG_DATA_HOME"_s);
+    if (data.isEmpty() && !home.isEmpty())
+        data = home + u"/.local/share"_s;
+    // Without a home there is nowhere else to write: the program folder's failures then
+    // say why.
+    if (config.isEmpty() || data.isEmpty())
+        return paths;
+
+    paths.m_inUserFolders = true;
+    if (!system && holdsUserFiles(executableFolder))
+        paths.m_unwritableProgramFolder = executableFolder;
+    const QString configFolder = joinProgramFolder(config, UserFolderName);
+    paths.m_programFolder = joinProgramFolder(data, UserFolderName);
+    paths.m_settingsPath = joinProgramFolder(configFolder, SettingsName);
+    paths.m_foldersToMake = {configFolder, paths.m_programFolder};
+    paths.m_socketFolder = paths.m_programFolder;
+    const QString runtime = absoluteVariable(environment, u"XDG_RUNTIME_DIR"_s);
+    if (!runtime.isEmpty() && QFileInfo(runtime).isDir()) {
+        paths.m_socketFolder = joinProgramFolder(runtime, UserFolderName);
+        paths.m_foldersToMake.append(paths.m_socketFolder);
+    }
+    return paths;
+}
+
+QString ProgramPaths::lookUp(const QString &folder, const QString &readOnlyFolder,
+                             const QString &name)
+{
+    const QString path = joinProgramFolder(folder, name);
+    // Anything at the name, a dangling link too, is the program folder's to answer for.
+    if (readOnlyFolder.isEmpty() || QFileInfo::exists(path) || QFileInfo(path).isSymLink())
+        return path;
+    const QString left = joinProgramFolder(readOnlyFolder, name);
+    return fileExists(left) ? left : path;
+}
+
+QString ProgramPaths::settingsReadPath() const
+{
+    if (m_unwritableProgramFolder.isEmpty())
+        return m_settingsPath;
+    return lookUp(QFileInfo(m_settingsPath).path(), m_unwritableProgramFolder, SettingsName);
+}
+
+Result ProgramPaths::makeFolders() const
+{
+    for (const QString &folder : m_foldersToMake) {
+        if (const Result made = makeFolder(folder); !made)
+            return made;
+    }
+    return Result::ok();
 }
 
 QString ProgramPaths::lockFileName()

@@ -12,19 +12,22 @@ SettingsFile::SettingsFile(ProgramPaths paths)
 SettingsOutcome SettingsFile::load(const std::function<bool(float twips)> &positionFits) const
 {
     TextFile::removeLeftovers(path());
-    if (!ProgramPaths::fileExists(path())) {
+    // Where the user's folders hold no settings yet, those of a one-folder install that
+    // can no longer be written are read, and the next save writes the user's own.
+    const QString readPath = m_paths.settingsReadPath();
+    if (!ProgramPaths::fileExists(readPath)) {
         SettingsOutcome firstRun;
         firstRun.enableEditDataCheck = true;
         return firstRun;
     }
-    const ResultOf<TextFile::Start> file = TextFile::readStart(path(), SettingsReader::MaxBytes);
+    const ResultOf<TextFile::Start> file = TextFile::readStart(readPath, SettingsReader::MaxBytes);
     if (!file)
         return {}; // start-up reports nothing it reads
     // The stored name is looked up in the program folder, where the file lives, whatever
     // folder the program was started from.
     const SettingsOutcome outcome = SettingsReader::read(
         file->bytes,
-        [this](const QString &name) { return ProgramPaths::fileExists(m_paths.join(name)); },
+        [this](const QString &name) { return ProgramPaths::fileExists(m_paths.userDataPath(name)); },
         file->whole);
     if (outcome.topTwips && !positionFits(*outcome.topTwips))
         return {};

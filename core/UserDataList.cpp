@@ -18,6 +18,17 @@ UserDataList::UserDataList(QString programFolder, std::chrono::milliseconds lock
 {
 }
 
+void UserDataList::readAlsoFrom(QString folder)
+{
+    m_readOnlyFolder = std::move(folder);
+    m_path = pathOf(m_name);
+}
+
+QString UserDataList::pathOf(const QString &name) const
+{
+    return ProgramPaths::lookUp(m_programFolder, m_readOnlyFolder, name);
+}
+
 bool UserDataList::fileExists() const
 {
     return ProgramPaths::fileExists(m_path);
@@ -40,7 +51,7 @@ Result UserDataList::setName(const QString &name)
     if (Result checked = checkName(name); !checked)
         return checked;
     m_name = name;
-    m_path = ProgramPaths::joinProgramFolder(m_programFolder, name);
+    m_path = pathOf(name);
     // What was loaded belongs to the old file; the new one is shown in its place.
     if (m_shown)
         return load();

@@ -26,6 +26,11 @@ public:
     const QString &path() const { return m_path; }
     bool fileExists() const;
 
+    // A folder whose file is read where the program folder has none of the name asked for:
+    // a one-folder install the user can no longer write, whose files stay where they are.
+    // A change to such a file fails as the folder's rights say.
+    void readAlsoFrom(QString folder);
+
     // Makes another file of the program folder the current one; when the user's genre is
     // shown, it is loaded at once. A name that could not stay in the program folder, or that
     // the settings file could not store, is refused (NameRefused) and nothing changes.
@@ -65,10 +70,12 @@ public:
     void offerEditDataIfFileExists();
 
 private:
+    QString pathOf(const QString &name) const;
     // Takes the lock every copy of the program takes before it changes the file.
     Result lockFile(FileLock &lock, FileLock::Missing missing) const;
 
     QString m_programFolder;
+    QString m_readOnlyFolder;
     std::chrono::milliseconds m_lockWait;
     QString m_name;
     QString m_path;

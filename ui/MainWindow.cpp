@@ -116,6 +116,7 @@ MainWindow::MainWindow(ProgramPaths paths, EditorLauncher *launcher)
 {
     setObjectName(u"Form1"_s);
     setWindowTitle(u"かおぴた"_s);
+    m_userData.readAlsoFrom(m_paths.unwritableProgramFolder());
     setWindowIcon(AppIcon::icon());
     // A fixed single border: minimise and close, no maximise, no resizing.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
@@ -452,7 +453,10 @@ void MainWindow::chooseFileTriggered()
     // Only a file of the program folder is taken: any other would have the program use
     // another file of that name, or none.
     if (!m_userData.isInProgramFolder(chosen)) {
-        MessageBox::inform(this, u"プログラムのフォルダーにあるファイルを選んでください。"_s,
+        MessageBox::inform(this,
+                           m_paths.inUserFolders()
+                               ? u"ユーザーデータのフォルダーにあるファイルを選んでください。"_s
+                               : u"プログラムのフォルダーにあるファイルを選んでください。"_s,
                            MessageBox::ProgramName, QMessageBox::Warning);
         return;
     }
@@ -562,7 +566,7 @@ void MainWindow::editDataTriggered()
 
 void MainWindow::helpTriggered()
 {
-    openInEditor(m_paths.join(u"かおぴた.txt"_s), u"ヘルプファイルが見つかりません。"_s);
+    openInEditor(m_paths.helpFilePath(), u"ヘルプファイルが見つかりません。"_s);
 }
 
 void MainWindow::openInEditor(const QString &path, const QString &missingText)

@@ -1,4 +1,5 @@
 #include "ProgramPaths.h"
+#include "UnprivilegedUser.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,7 +20,36 @@ private slots:
     void fileExists();
     void isBareFileName_data();
     void isBareFileName();
+    void forInstall_data();
+    void forInstall();
+    void unwritableFolder_data();
+    void unwritableFolder();
+    void readOnlyFiles_data();
+    void readOnlyFiles();
+    void makeFolders();
+    void makeFolders_namesFolderInTheWay();
 };
+
+namespace {
+
+const InstallLayout SystemLayout{InstallLayout::Kind::System, u"../libexec/kaopita"_s,
+                                 u"../share/kaopita"_s};
+
+QProcessEnvironment environment(const QStringList &variables)
+{
+    QProcessEnvironment env;
+    for (const QString &variable : variables)
+        env.insert(variable.section(u'=', 0, 0), variable.section(u'=', 1));
+    return env;
+}
+
+bool touch(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly);
+}
+
+} // namespace
 
 void tst_ProgramPaths::joinProgramFolder_data()
 {
@@ -109,6 +139,204 @@ void tst_ProgramPaths::isBareFileName()
     QFETCH(QString, name);
     QFETCH(bool, bare);
     QCOMPARE(ProgramPaths::isBareFileName(name), bare);
+}
+
+// The folders a system install's program uses, from the environment alone (the
+// executable's folder is never written): "{root}" is a private folder, "-" none.
+void tst_ProgramPaths::forInstall_data()
+{
+    QTest::addColumn<QStringList>("variables");
+    QTest::addColumn<QString>("settings");
+    QTest::addColumn<QString>("data");
+    QTest::addColumn<QString>("socket");
+
+    QTest::newRow("underHome_whereNoXdgVariableIsSet")
+        << QStringList{u"HOME={root}/home"_s, u"XDG_RUNTIME_DIR={root}/run"_s}
+        << u"{root}/home/.config/kaopita/kaopita.ini"_s << u"{root}/home/.local/share/kaopita"_s
+        << u"{root}/run/kaopita"_s;
+    QTest::newRow("xdgVariables_win")
+        << QStringList{u"HOME={root}/home"_s, u"XDG_CONFIG_HOME={root}/conf"_s,
+                       u"XDG_DATA_HOME={root}/data/"_s, u"XDG_RUNTIME_DIR={root}/run"_s}
+        << u"{root}/conf/kaopita/kaopita.ini"_s << u"{root}/data/kaopita"_s << u"{root}/run/kaopita"_s;
+    QTest::newRow("relativeXdgVariables_ignored")
+        << QStringList{u"HOME={root}/home"_s, u"XDG_CONFIG_HOME=conf"_s, u"XDG_DATA_HOME=data"_s,
+                       u"XDG_RUNTIME_DIR=run"_s}
+        << u"{root}/home/.config/kaopita/kaopita.ini"_s << u"{root}/home/.local/share/kaopita"_s
+        << u"{root}/home/.local/share/kaopita"_s;
+    QTest::newRow("noRuntimeFolder_socketBesideTheLock")
+        << QStringList{u"HOME={root}/home"_s} << u"{root}/home/.config/kaopita/kaopita.ini"_s
+        << u"{root}/home/.local/share/kaopita"_s << u"{root}/home/.local/share/kaopita"_s;
+    QTest::newRow("runtimeFolderMissing_socketBesideTheLock")
+        << QStringList{u"HOME={root}/home"_s, u"XDG_RUNTIME_DIR={root}/gone"_s}
+        << u"{root}/home/.config/kaopita/kaopita.ini"_s << u"{root}/home/.local/share/kaopita"_s
+        << u"{root}/home/.local/share/kaopita"_s;
+}
+
+void tst_ProgramPaths::forInstall()
+{
+    QFETCH(QStringList, variables);
+    QFETCH(QString, settings);
+    QFETCH(QString, data);
+    QFETCH(QString, socket);
+
+    QTemporaryDir root;
+    QVERIFY(QDir(root.path()).mkpath(u"usr/bin"_s) && QDir(root.path()).mkdir(u"run"_s));
+    variables.replaceInStrings(u"{root}"_s, root.path());
+    const QString bin = root.filePath(u"usr/bin"_s);
+    const ProgramPaths paths = ProgramPaths::forInstall(SystemLayout, bin, environment(variables));
+
+    QVERIFY(paths.inUserFolders());
+    QCOMPARE(paths.settingsPath(), QString(settings).replace(u"{root}"_s, root.path()));
+    QCOMPARE(paths.programFolder(), QString(data).replace(u"{root}"_s, root.path()));
+    QCOMPARE(paths.lockFilePath(), paths.join(u"kaopita.lock"_s));
+    QCOMPARE(paths.socketFolder(), QString(socket).replace(u"{root}"_s, root.path()));
+    QCOMPARE(paths.helpFilePath(), root.filePath(u"usr/share/kaopita/かおぴた.txt"_s));
+    QCOMPARE(paths.keeperFolder(), root.filePath(u"usr/libexec/kaopita"_s));
+    QVERIFY(paths.unwritableProgramFolder().isEmpty());
+}
+
+// A one-folder install: beside the executable while its user can write the folder, in
+// the XDG folders when not, and named for the start's notice when it holds the user's
+// files.
+void tst_ProgramPaths::unwritableFolder_data()
+{
+    QTest::addColumn<bool>("writable");
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<bool>("inUserFolders");
+    QTest::addColumn<bool>("noticed");
+
+    const QStringList shipped{u"kaopita"_s, u"kaopita-clipboard"_s, u"かおぴた.txt"_s,
+                              u"install-desktop-entry"_s, u"kaopita.lock"_s};
+    QTest::newRow("writable_everythingBeside") << true << (shipped + QStringList{u"kaopita.ini"_s})
+                                               << false << false;
+    QTest::newRow("unwritable_shippedFilesOnly_quietlyXdg") << false << shipped << true << false;
+    QTest::newRow("unwritable_holdingSettings_noticed")
+        << false << (shipped + QStringList{u"kaopita.ini"_s}) << true << true;
+    QTest::newRow("unwritable_holdingUserData_noticed")
+        << false << (shipped + QStringList{u"mine.dat"_s}) << true << true;
+}
+
+void tst_ProgramPaths::unwritableFolder()
+{
+    QFETCH(bool, writable);
+    QFETCH(QStringList, files);
+    QFETCH(bool, inUserFolders);
+    QFETCH(bool, noticed);
+
+    QTemporaryDir root;
+    // Open to nobody, whom a test run as root becomes to meet the folder's rights.
+    QVERIFY(QFile::setPermissions(root.path(), QFile::permissions(root.path()) | QFile::ExeOther));
+    const QString folder = root.filePath(u"kaopita"_s);
+    QVERIFY(QDir(root.path()).mkpath(u"kaopita/share"_s));
+    for (const QString &name : files)
+        QVERIFY(touch(ProgramPaths::joinProgramFolder(folder, name)));
+    QVERIFY(QFile::setPermissions(folder, writable ? QFile::Permissions(0x7777) : QFile::Permissions(0x5555)));
+
+    const InstallLayout layout;
+    ProgramPaths paths(QString{});
+    {
+        const UnprivilegedUser nobody;
+        paths = ProgramPaths::forInstall(
+            layout, folder, environment({u"HOME="_s + root.filePath(u"home"_s)}));
+    }
+    QVERIFY(QFile::setPermissions(folder, QFile::Permissions(0x7700)));
+
+    QCOMPARE(paths.inUserFolders(), inUserFolders);
+    QCOMPARE(paths.programFolder(),
+             inUserFolders ? root.filePath(u"home/.local/share/kaopita"_s) : folder);
+    QCOMPARE(paths.settingsPath(), inUserFolders ? root.filePath(u"home/.config/kaopita/kaopita.ini"_s)
+                                                 : folder + u"/kaopita.ini"_s);
+    QCOMPARE(paths.unwritableProgramFolder(), noticed ? folder : QString());
+    // The shipped files stay where they were installed.
+    QCOMPARE(paths.helpFilePath(), folder + u"/かおぴた.txt"_s);
+    QCOMPARE(paths.keeperFolder(), folder);
+}
+
+// What an unwritable folder still holds is read while the user's folder has nothing of
+// the name; anything the user's folder holds at the name wins.
+void tst_ProgramPaths::readOnlyFiles_data()
+{
+    QTest::addColumn<QString>("inUserFolder"); // "file", "danglingLink" or "" for nothing
+    QTest::addColumn<bool>("inOldFolder");
+    QTest::addColumn<bool>("readFromOld");
+
+    QTest::newRow("onlyOldFolder_readThere") << QString() << true << true;
+    QTest::newRow("bothFolders_userFolderWins") << u"file"_s << true << false;
+    QTest::newRow("danglingLinkInUserFolder_userFolderAnswers") << u"danglingLink"_s << true << false;
+    QTest::newRow("neither_userFolder") << QString() << false << false;
+}
+
+void tst_ProgramPaths::readOnlyFiles()
+{
+    QFETCH(QString, inUserFolder);
+    QFETCH(bool, inOldFolder);
+    QFETCH(bool, readFromOld);
+
+    QTemporaryDir root;
+    const QString old = root.filePath(u"old"_s);
+    QVERIFY(QDir(root.path()).mkdir(u"old"_s));
+    ProgramPaths paths = ProgramPaths::forInstall(SystemLayout, old,
+                                                  environment({u"HOME="_s + root.filePath(u"home"_s)}));
+    QVERIFY(paths.makeFolders());
+    const QString configFolder = QFileInfo(paths.settingsPath()).path();
+    for (const QString &name : {u"kaopita.ini"_s, u"mine.dat"_s}) {
+        const QString folder = name == u"kaopita.ini"_s ? configFolder : paths.programFolder();
+        if (inOldFolder)
+            QVERIFY(touch(ProgramPaths::joinProgramFolder(old, name)));
+        if (inUserFolder == u"file"_s)
+            QVERIFY(touch(ProgramPaths::joinProgramFolder(folder, name)));
+        else if (inUserFolder == u"danglingLink"_s)
+            QVERIFY(QFile::link(root.filePath(u"gone"_s), ProgramPaths::joinProgramFolder(folder, name)));
+    }
+
+    // The system layout has no folder of its own to read from.
+    QCOMPARE(paths.userDataPath(u"mine.dat"_s), paths.join(u"mine.dat"_s));
+    QCOMPARE(paths.settingsReadPath(), paths.settingsPath());
+
+    QCOMPARE(ProgramPaths::lookUp(paths.programFolder(), old, u"mine.dat"_s),
+             readFromOld ? old + u"/mine.dat"_s : paths.join(u"mine.dat"_s));
+    QCOMPARE(ProgramPaths::lookUp(configFolder, old, u"kaopita.ini"_s),
+             readFromOld ? old + u"/kaopita.ini"_s : paths.settingsPath());
+}
+
+void tst_ProgramPaths::makeFolders()
+{
+    QTemporaryDir root;
+    QVERIFY(QDir(root.path()).mkpath(u"home/.config"_s) && QDir(root.path()).mkdir(u"run"_s));
+    QVERIFY(QFile::setPermissions(root.filePath(u"home/.config"_s), QFile::Permissions(0x7755)));
+    const ProgramPaths paths = ProgramPaths::forInstall(
+        SystemLayout, root.filePath(u"bin"_s),
+        environment({u"HOME="_s + root.filePath(u"home"_s), u"XDG_RUNTIME_DIR="_s + root.filePath(u"run"_s)}));
+
+    const Result made = paths.makeFolders();
+    QVERIFY2(made, qPrintable(made.path() + u": "_s + made.reason()));
+    const QStringList madeFolders{u"home/.config/kaopita"_s, u"home/.local"_s,
+                                  u"home/.local/share"_s, u"home/.local/share/kaopita"_s,
+                                  u"run/kaopita"_s};
+    for (const QString &folder : madeFolders) {
+        const QFileInfo info(root.filePath(folder));
+        QVERIFY2(info.isDir(), qPrintable(folder));
+        QCOMPARE(info.permissions() & QFile::Permissions(0x0777), QFile::Permissions(0x0700));
+    }
+    // A folder that was there keeps its mode.
+    QCOMPARE(QFileInfo(root.filePath(u"home/.config"_s)).permissions() & QFile::Permissions(0x0777),
+             QFile::Permissions(0x0755));
+    QVERIFY(paths.makeFolders());
+}
+
+void tst_ProgramPaths::makeFolders_namesFolderInTheWay()
+{
+    QTemporaryDir root;
+    QVERIFY(QDir(root.path()).mkdir(u"home"_s));
+    QVERIFY(touch(root.filePath(u"home/.config"_s)));
+    const ProgramPaths paths = ProgramPaths::forInstall(
+        SystemLayout, root.filePath(u"bin"_s), environment({u"HOME="_s + root.filePath(u"home"_s)}));
+
+    const Result made = paths.makeFolders();
+    QVERIFY(!made);
+    QCOMPARE(made.code(), Result::Code::OpenFailed);
+    QCOMPARE(made.path(), root.filePath(u"home/.config/kaopita"_s));
+    QVERIFY(!made.reason().isEmpty());
 }
 
 QTEST_APPLESS_MAIN(tst_ProgramPaths)

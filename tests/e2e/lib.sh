@@ -76,12 +76,13 @@ e2e_app_environment_without() {
     done
 }
 
-# e2e_spawn_app LOG: starts the program of the copied folder, from that folder (or
-# from E2E_APP_CWD), in the background ($! is its process id). E2E_APP_EXTRA: more
-# VARIABLE=VALUE for its environment.
+# e2e_spawn_app LOG: starts the program of the copied folder (or E2E_APP_EXECUTABLE),
+# from that folder (or from E2E_APP_CWD), in the background ($! is its process id).
+# E2E_APP_EXTRA: more VARIABLE=VALUE for its environment.
 E2E_APP_EXTRA=()
 e2e_spawn_app() {
-    if [[ -z "${E2E_APP_CWD:-}" && -z "${E2E_APP_RUNTIME+set}" ]] && ((${#E2E_APP_EXTRA[@]} == 0)); then
+    if [[ -z "${E2E_APP_CWD:-}" && -z "${E2E_APP_RUNTIME+set}" && -z "${E2E_APP_EXECUTABLE:-}" ]] \
+        && ((${#E2E_APP_EXTRA[@]} == 0)); then
         kaopita_spawn_app "$E2E_WORK" "$1"
         return
     fi
@@ -91,7 +92,7 @@ e2e_spawn_app() {
     E2E_APP_ENVIRONMENT+=("${E2E_APP_EXTRA[@]}")
     (
         cd "${E2E_APP_CWD:-$E2E_WORK/program}" || exit 1
-        exec env -i "${E2E_APP_ENVIRONMENT[@]}" "$E2E_WORK/program/kaopita"
+        exec env -i "${E2E_APP_ENVIRONMENT[@]}" "${E2E_APP_EXECUTABLE:-$E2E_WORK/program/kaopita}"
     ) >"$1" 2>&1 &
 }
 
@@ -174,11 +175,12 @@ e2e_exit_by_button() {
 }
 
 # Prints the ids of the running processes of the copied program folder's executables
-# (the program and the one that keeps its clipboard), whatever they were started as.
+# (the program and the one that keeps its clipboard), whatever they were started as;
+# those below E2E_PROGRAM_TREE where it names another tree.
 e2e_program_processes() {
     local exe pid
     for exe in /proc/[0-9]*/exe; do
-        [[ "$(readlink "$exe" 2>/dev/null)" == "$E2E_WORK/program/"* ]] || continue
+        [[ "$(readlink "$exe" 2>/dev/null)" == "${E2E_PROGRAM_TREE:-$E2E_WORK/program}/"* ]] || continue
         pid="${exe#/proc/}"
         printf '%s\n' "${pid%/exe}"
     done

@@ -96,6 +96,41 @@ e2e_spawn_app() {
     ) >"$1" 2>&1 &
 }
 
+# e2e_use_test_editor: the desktop's text editor for plain text, as the user's settings
+# name it, becomes one that writes down what it was asked to open.
+e2e_use_test_editor() {
+    cat >"$E2E_WORK/editor" <<EOF
+#!/bin/sh
+printf '%s\n' "\$@" >"$E2E_WORK/editor.args.tmp" && mv "$E2E_WORK/editor.args.tmp" "$E2E_WORK/editor.args"
+EOF
+    chmod +x "$E2E_WORK/editor"
+    mkdir -p "$E2E_WORK/home/.local/share/applications" "$E2E_WORK/home/.config"
+    printf '[Desktop Entry]\nType=Application\nName=Test editor\nExec=%s %%f\nMimeType=text/plain;\n' \
+        "$E2E_WORK/editor" >"$E2E_WORK/home/.local/share/applications/kaopita-test-editor.desktop"
+    printf '[Default Applications]\ntext/plain=kaopita-test-editor.desktop\n' >"$E2E_WORK/home/.config/mimeapps.list"
+}
+
+# e2e_expect_help_opened PATH: ﾍﾙﾌﾟ > ﾍﾙﾌﾟ, the first item of the third menu, has the
+# test editor (e2e_use_test_editor) open PATH.
+e2e_expect_help_opened() {
+    rm -f "$E2E_WORK/editor.args"
+    e2e_open_menu 2
+    xdotool key Return
+    local deadline=$((SECONDS + 30))
+    until [[ -f "$E2E_WORK/editor.args" ]]; do
+        # A message box (the program's name as its title, like the main window) says the
+        # help text is missing or no editor started.
+        if [[ "$(e2e_window_named 'かおぴた' | wc -l)" -gt 1 ]]; then
+            e2e_fail "ﾍﾙﾌﾟ > ﾍﾙﾌﾟ showed a message instead of opening the help text"
+        fi
+        ((SECONDS < deadline)) || e2e_fail "ﾍﾙﾌﾟ > ﾍﾙﾌﾟ started no text editor within 30s"
+        sleep 0.1
+    done
+    [[ "$(cat "$E2E_WORK/editor.args")" == "$1" ]] ||
+        e2e_fail "the editor was asked to open '$(cat "$E2E_WORK/editor.args")', not $1"
+    e2e_log "ok: ﾍﾙﾌﾟ > ﾍﾙﾌﾟ opens $1 in the text editor"
+}
+
 # e2e_expect_refused PID WHAT: the copy PID, started while another runs, ends at once
 # with status 0 and never shows a window.
 e2e_expect_refused() {

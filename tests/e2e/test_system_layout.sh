@@ -4,14 +4,15 @@
 # the settings and the lock go to the home's XDG folders and nothing into the tree, and
 # the keeper found in the tree's libexec folder serves what was copied after the end.
 # Usage: test_system_layout.sh PROGRAM_DIR, with KAOPITA_SYSTEM_DIR the build's staged
-# system tree, KAOPITA_SYSTEM_BIN its folder of executables and KAOPITA_SYSTEM_KEEPER the
-# keeper's, relative to it.
+# system tree, and KAOPITA_SYSTEM_BIN, KAOPITA_SYSTEM_KEEPER and KAOPITA_SYSTEM_DATA the
+# folders of its executable, its keeper and its help text, relative to it.
 set -euo pipefail
 # shellcheck source=tests/e2e/lib.sh
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 (($# == 1)) || e2e_fail "usage: $0 PROGRAM_DIR"
-[[ -x "${KAOPITA_SYSTEM_DIR:-}/${KAOPITA_SYSTEM_BIN:-}/kaopita" ]] || e2e_fail "KAOPITA_SYSTEM_DIR and KAOPITA_SYSTEM_BIN name no staged system tree"
+[[ -x "${KAOPITA_SYSTEM_DIR:-}/${KAOPITA_SYSTEM_BIN:-}/kaopita" && -n "${KAOPITA_SYSTEM_KEEPER:-}" && -n "${KAOPITA_SYSTEM_DATA:-}" ]] ||
+    e2e_fail "KAOPITA_SYSTEM_DIR, KAOPITA_SYSTEM_BIN, KAOPITA_SYSTEM_KEEPER and KAOPITA_SYSTEM_DATA name no staged system tree"
 e2e_setup "$1"
 [[ "$(e2e_selection_owner CLIPBOARD_MANAGER)" == 0 ]] || e2e_fail "a clipboard manager runs on the private display"
 
@@ -26,6 +27,7 @@ E2E_PROGRAM_TREE="$tree"
 E2E_APP_CWD="$E2E_WORK"
 E2E_APP_RUNTIME="$E2E_WORK/runtime"
 
+e2e_use_test_editor
 e2e_start_app
 config="$E2E_WORK/home/.config/kaopita"
 data="$E2E_WORK/home/.local/share/kaopita"
@@ -35,6 +37,8 @@ for folder in "$config" "$data" "$E2E_WORK/runtime/kaopita"; do
     [[ "$(stat -c %a "$folder")" == 700 ]] || e2e_fail "$folder has mode $(stat -c %a "$folder")"
 done
 e2e_log "ok: the lock in the data folder, the socket in the runtime folder, each folder 0700"
+
+e2e_expect_help_opened "$tree/$KAOPITA_SYSTEM_DATA/かおぴた.txt"
 
 # Entry 14 of 笑い (Option1 at (120, 240) in Frame1).
 ENTRY='（●＾＾●）'
@@ -47,7 +51,7 @@ e2e_log "ok: the settings are written in the config folder's kaopita folder"
 e2e_expect_clipboard_after_exit "$ENTRY" "the entry can be pasted after the program has ended"
 keeper="$(e2e_program_processes)"
 [[ "$keeper" =~ ^[0-9]+$ ]] || e2e_fail "expected one process serving the clipboard, found: [ $(tr '\n' ' ' <<<"$keeper")]"
-[[ "$(readlink "/proc/$keeper/exe")" == "$tree/${KAOPITA_SYSTEM_KEEPER:-libexec/kaopita}/kaopita-clipboard" ]] || e2e_fail "the clipboard is served by $(readlink "/proc/$keeper/exe")"
+[[ "$(readlink "/proc/$keeper/exe")" == "$tree/$KAOPITA_SYSTEM_KEEPER/kaopita-clipboard" ]] || e2e_fail "the clipboard is served by $(readlink "/proc/$keeper/exe")"
 e2e_log "ok: the keeper of the tree's libexec folder serves the clipboard"
 
 [[ "$(find "$tree" -printf '%p %s %T@\n' | sort)" == "$shipped" ]] || e2e_fail "the installed tree changed"

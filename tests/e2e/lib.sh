@@ -39,6 +39,8 @@ e2e_fail() {
 e2e_cleanup() {
     kaopita_kill_app "$E2E_APP_PID"
     E2E_APP_PID=""
+    e2e_stop_process E2E_SWAY_PID
+    e2e_stop_process E2E_WATCH_PID
     e2e_stop_clipboard_manager
     e2e_stop_accessibility_bus
     e2e_stop_openbox
@@ -218,6 +220,30 @@ e2e_program_processes() {
         [[ "$(readlink "$exe" 2>/dev/null)" == "${E2E_PROGRAM_TREE:-$E2E_WORK/program}/"* ]] || continue
         pid="${exe#/proc/}"
         printf '%s\n' "${pid%/exe}"
+    done
+}
+
+# e2e_wait_processes PIDS WHAT: waits until the running processes of the program (see
+# e2e_program_processes) are exactly PIDS (separated by blanks), so that a new start that
+# was to end at once has ended.
+e2e_wait_processes() {
+    local expected actual deadline=$((SECONDS + 20))
+    expected="$(tr ' ' '\n' <<<"$1" | grep . | sort -n || true)"
+    until actual="$(e2e_program_processes | sort -n)" && [[ "$actual" == "$expected" ]]; do
+        ((SECONDS < deadline)) || e2e_fail "$2: the processes of the program are $(tr '\n' ' ' <<<"$actual"), expected $1"
+        sleep 0.05
+    done
+}
+
+# e2e_end_started_app PID WHAT: ends with SIGTERM the program that a launcher (gio, a
+# desktop's shortcut) started, which is no child of this script, and waits until it is
+# gone or only a zombie is left of it.
+e2e_end_started_app() {
+    local pid="$1" deadline=$((SECONDS + 20))
+    kill -TERM "$pid"
+    while [[ -e "/proc/$pid" && "$(awk '{ print $3 }' "/proc/$pid/stat" 2>/dev/null)" != Z ]]; do
+        ((SECONDS < deadline)) || e2e_fail "$2 did not end within 20s of SIGTERM"
+        sleep 0.1
     done
 }
 
@@ -660,6 +686,22 @@ e2e_stop_openbox() {
     e2e_stop_process E2E_OPENBOX_PID
 }
 
+E2E_WATCH_PID=""
+E2E_STARTUP_WATCH="$(dirname "${BASH_SOURCE[0]}")/startup_watch.py"
+
+# Starts tests/e2e/startup_watch.py on the display, which writes the launch feedback
+# messages it sees into $E2E_WORK/watch.out, and waits until it watches.
+e2e_start_startup_watch() {
+    python3 "$E2E_STARTUP_WATCH" >"$E2E_WORK/watch.out" 2>&1 &
+    E2E_WATCH_PID=$!
+    local deadline=$((SECONDS + 20))
+    until grep -q '^TIME ' "$E2E_WORK/watch.out"; do
+        kill -0 "$E2E_WATCH_PID" 2>/dev/null || e2e_fail "the startup message watcher ended: $(cat "$E2E_WORK/watch.out")"
+        ((SECONDS < deadline)) || e2e_fail "the startup message watcher did not start: $(cat "$E2E_WORK/watch.out")"
+        sleep 0.05
+    done
+}
+
 # e2e_window_state ID: the window's WM_STATE as its window manager set it, Normal or Iconic.
 e2e_window_state() {
     xprop -id "$1" WM_STATE 2>/dev/null | sed -n 's/.*window state: //p'
@@ -762,6 +804,43 @@ e2e_wl_paste() {
     e2e_app_environment_without DISPLAY QT_QPA_PLATFORM
     E2E_APP_ENVIRONMENT+=(WAYLAND_DISPLAY="$E2E_WAYLAND_SOCKET")
     env -i "${E2E_APP_ENVIRONMENT[@]}" timeout 10 wl-paste --no-newline >"$1" 2>/dev/null
+}
+
+# --- sway ------------------------------------------------------------------------
+
+E2E_SWAY_PID=""
+E2E_AS_USER=(env)
+
+# e2e_start_sway CONFIG [VARIABLE=VALUE...]: starts a headless sway with the configuration
+# CONFIG and the environment given, and waits until it takes clients. Sway refuses to run
+# as root, so as root the test folder is handed to nobody, and sway, and whatever runs
+# through E2E_AS_USER, run as nobody. Sets E2E_SWAY_SOCKET (the Wayland display's name)
+# and E2E_SWAY_IPC (the path of sway's command socket).
+e2e_start_sway() {
+    local config="$1"
+    shift
+    command -v sway >/dev/null || e2e_fail "sway is missing (scripts/test installs it)"
+    command -v setpriv >/dev/null || e2e_fail "setpriv is missing (util-linux)"
+    if ((EUID == 0)); then
+        chown -R 65534:65534 "$E2E_WORK"
+        E2E_AS_USER=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+    fi
+    "${E2E_AS_USER[@]}" env -i PATH=/usr/local/bin:/usr/bin:/bin HOME="$E2E_WORK/home" \
+        XDG_RUNTIME_DIR="$E2E_WORK/runtime" "$@" \
+        WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
+        sway -c "$config" >"$E2E_WORK/sway.log" 2>&1 &
+    E2E_SWAY_PID=$!
+    local deadline=$((SECONDS + 30))
+    E2E_SWAY_SOCKET=""
+    E2E_SWAY_IPC=""
+    until [[ -n "$E2E_SWAY_SOCKET" && -n "$E2E_SWAY_IPC" ]]; do
+        kill -0 "$E2E_SWAY_PID" 2>/dev/null || e2e_fail "sway did not start: $(tail -n 5 "$E2E_WORK/sway.log")"
+        ((SECONDS < deadline)) || e2e_fail "sway did not take clients within 30s"
+        E2E_SWAY_SOCKET="$(find "$E2E_WORK/runtime" -maxdepth 1 -type s -name 'wayland-*' -printf '%f\n' | head -n 1)"
+        E2E_SWAY_IPC="$(find "$E2E_WORK/runtime" -maxdepth 1 -type s -name 'sway-ipc.*' | head -n 1)"
+        sleep 0.05
+    done
+    e2e_log "sway is ready on $E2E_SWAY_SOCKET"
 }
 
 # --- Accessibility (AT-SPI) ---------------------------------------------------------

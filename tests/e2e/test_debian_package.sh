@@ -83,15 +83,8 @@ ENVIRONMENT=(
     QT_QPA_PLATFORM=xcb
 )
 
-# Prints the ids of the running processes of the unpacked tree's executables.
-tree_processes() {
-    local exe pid
-    for exe in /proc/[0-9]*/exe; do
-        [[ "$(readlink "$exe" 2>/dev/null)" == "$ROOT/"* ]] || continue
-        pid="${exe#/proc/}"
-        printf '%s\n' "${pid%/exe}"
-    done
-}
+# The program's processes are those of the unpacked tree's executables.
+E2E_PROGRAM_TREE="$ROOT"
 
 (cd / && exec "${AS_USER[@]}" env -i "${ENVIRONMENT[@]}" "$ROOT/usr/bin/kaopita") >"$E2E_WORK/kaopita.log" 2>&1 &
 e2e_take_app $!
@@ -119,7 +112,7 @@ e2e_expect_file "$CONFIG/kaopita.ini" "$E2E_WORK/expected" "the settings are wri
 [[ ! -e "$RUNTIME/kaopita.socket" ]] || e2e_fail "the socket is left in $RUNTIME"
 
 e2e_expect_clipboard_after_exit "$KEPT" "the entry can be pasted after the program has ended"
-keeper="$(tree_processes)"
+keeper="$(e2e_program_processes)"
 [[ "$keeper" =~ ^[0-9]+$ ]] || e2e_fail "expected one process of the package, found: [ $(tr '\n' ' ' <<<"$keeper")]"
 [[ "$(readlink "/proc/$keeper/exe")" == "$ROOT/usr/libexec/kaopita/kaopita-clipboard" ]] ||
     e2e_fail "the clipboard is served by $(readlink "/proc/$keeper/exe"), not the package's keeper"
@@ -157,23 +150,11 @@ xdotool windowminimize "$WINDOW"
 e2e_wait_window_state "$WINDOW" Iconic "the main window was not minimised"
 launch
 e2e_wait_window_state "$WINDOW" Normal "the second start through the entry left the window minimised"
-deadline=$((SECONDS + 20))
-while :; do
-    others="$(tree_processes | grep -vx -e "$APP" -e "$keeper" || true)"
-    [[ -z "$others" ]] && break
-    ((SECONDS < deadline)) || e2e_fail "the second start through the entry still runs: $others"
-    sleep 0.05
-done
+e2e_wait_processes "$APP $keeper" "after the second start through the entry"
 windows="$(xdotool search --all --onlyvisible --name '^かおぴた$' 2>/dev/null | wc -l)"
 ((windows == 1)) || e2e_fail "a second start through the entry left $windows main windows"
 e2e_log "ok: a second start through the entry brings the window back and ends without a window of its own"
 
-# Not a child of this script: it has ended once it is gone or only a zombie is left.
-kill -TERM "$APP"
-deadline=$((SECONDS + 20))
-while [[ -e "/proc/$APP" && "$(awk '{ print $3 }' "/proc/$APP/stat" 2>/dev/null)" != Z ]]; do
-    ((SECONDS < deadline)) || e2e_fail "the program did not end within 20s of SIGTERM"
-    sleep 0.1
-done
+e2e_end_started_app "$APP" "the program the entry started"
 [[ "$(tree_state)" == "$tree_before" ]] || e2e_fail "the program started by its entry changed the installed tree"
 e2e_log "passed"

@@ -14,22 +14,9 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 (($# == 1)) || e2e_fail "usage: $0 PROGRAM_DIR"
 e2e_setup "$1"
 command -v xprop >/dev/null || e2e_fail "xprop is missing (scripts/test installs it)"
-WATCH="$(dirname "${BASH_SOURCE[0]}")/startup_watch.py"
 e2e_start_openbox
 
-python3 "$WATCH" >"$E2E_WORK/watch.out" 2>&1 &
-WATCH_PID=$!
-stop_watch() {
-    kill "$WATCH_PID" 2>/dev/null || true
-    wait "$WATCH_PID" 2>/dev/null || true
-    e2e_cleanup
-}
-trap stop_watch EXIT
-deadline=$((SECONDS + 20))
-until grep -q '^TIME ' "$E2E_WORK/watch.out"; do
-    ((SECONDS < deadline)) || e2e_fail "the startup message watcher did not start: $(cat "$E2E_WORK/watch.out")"
-    sleep 0.05
-done
+e2e_start_startup_watch
 
 e2e_start_app
 e2e_wait_window_state "$E2E_WINDOW" Normal "the main window was not mapped"
@@ -41,7 +28,7 @@ xdotool windowminimize "$E2E_WINDOW"
 e2e_wait_window_state "$E2E_WINDOW" Iconic "the main window was not minimised"
 
 # Now, on the server's clock, as a launcher stamps the click that starts the program.
-time="$(python3 "$WATCH" time | sed -n 's/^TIME //p')"
+time="$(python3 "$E2E_STARTUP_WATCH" time | sed -n 's/^TIME //p')"
 [[ "$time" =~ ^[0-9]+$ ]] || e2e_fail "no time from the X server"
 STARTUP_ID="kaopita-test-$$_TIME$time"
 E2E_APP_EXTRA=(XDG_RUNTIME_DIR="$E2E_WORK/runtime" DESKTOP_STARTUP_ID="$STARTUP_ID")
@@ -76,11 +63,7 @@ kaopita_app_environment "$E2E_WORK"
 env -i "${KAOPITA_APP_ENVIRONMENT[@]}" gio launch "$E2E_WORK/home/.local/share/applications/org.example.Kaopita.desktop" \
     >"$E2E_WORK/gio.log" 2>&1 || e2e_fail "gio launch failed: $(cat "$E2E_WORK/gio.log")"
 e2e_wait_window_state "$E2E_WINDOW" Normal "the start through the desktop entry left the window minimised"
-deadline=$((SECONDS + 20))
-until [[ "$(e2e_program_processes)" == "$E2E_APP_PID" ]]; do
-    ((SECONDS < deadline)) || e2e_fail "the start through the desktop entry still runs: $(e2e_program_processes | tr '\n' ' ')"
-    sleep 0.05
-done
+e2e_wait_processes "$E2E_APP_PID" "after the start through the desktop entry"
 windows="$(xdotool search --all --onlyvisible --name '^かおぴた$' 2>/dev/null | wc -l)"
 ((windows == 1)) || e2e_fail "the start through the desktop entry left $windows main windows"
 e2e_log "ok: a start through the installed desktop entry brought the window back and ended"

@@ -12,30 +12,18 @@ set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 (($# == 1)) || e2e_fail "usage: $0 PROGRAM_DIR"
-for tool in sway swaymsg wtype weston-flower setpriv; do
+for tool in swaymsg wtype weston-flower; do
     command -v "$tool" >/dev/null || e2e_fail "$tool is missing (scripts/test installs it)"
 done
 e2e_setup "$1"
-USER_ID=65534
-AS_USER=(env)
-if ((EUID == 0)); then
-    chown -R "$USER_ID:$USER_ID" "$E2E_WORK"
-    AS_USER=(setpriv --reuid="$USER_ID" --regid="$USER_ID" --clear-groups)
-fi
-
-SWAY_PID=""
-# shellcheck disable=SC2034  # e2e_stop_process ends it by the variable's name
-FLOWER_PID=""
-stop_sway() {
+trap 'kill_program; e2e_cleanup' EXIT
+# The copies of the program, which the key started: none is a child of this script.
+kill_program() {
     local pid
     for pid in $(e2e_program_processes); do
         kill -KILL "$pid" 2>/dev/null || true
     done
-    e2e_stop_process FLOWER_PID
-    e2e_stop_process SWAY_PID
-    e2e_cleanup
 }
-trap stop_sway EXIT
 
 # The README's lines, word for word; the program folder is on the session's PATH as
 # /usr/bin is for the package.
@@ -54,23 +42,13 @@ environment=(
 )
 [[ -n "${ASAN_OPTIONS:-}" ]] && environment+=(ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0")
 [[ -n "${UBSAN_OPTIONS:-}" ]] && environment+=(UBSAN_OPTIONS="$UBSAN_OPTIONS")
-"${AS_USER[@]}" env -i "${environment[@]}" WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
-    sway -c "$E2E_WORK/sway.config" >"$E2E_WORK/sway.log" 2>&1 &
-SWAY_PID=$!
-deadline=$((SECONDS + 30))
-socket=""
-ipc=""
-until [[ -n "$socket" && -n "$ipc" ]]; do
-    kill -0 "$SWAY_PID" 2>/dev/null || e2e_fail "sway did not start: $(tail -n 5 "$E2E_WORK/sway.log")"
-    ((SECONDS < deadline)) || e2e_fail "sway did not take clients within 30s"
-    socket="$(find "$E2E_WORK/runtime" -maxdepth 1 -type s -name 'wayland-*' -printf '%f\n' | head -n 1)"
-    ipc="$(find "$E2E_WORK/runtime" -maxdepth 1 -type s -name 'sway-ipc.*' | head -n 1)"
-    sleep 0.05
-done
-e2e_log "sway is ready on $socket"
+e2e_start_sway "$E2E_WORK/sway.config" "${environment[@]}"
+socket="$E2E_SWAY_SOCKET"
+ipc="$E2E_SWAY_IPC"
+FLOWER_PID=""
 
 client() {
-    "${AS_USER[@]}" env -i "${environment[@]}" WAYLAND_DISPLAY="$socket" SWAYSOCK="$ipc" "$@"
+    "${E2E_AS_USER[@]}" env -i "${environment[@]}" WAYLAND_DISPLAY="$socket" SWAYSOCK="$ipc" "$@"
 }
 # Prints "PID APP_ID" of the window that has the focus, and "PID APP_ID" of every other
 # window on lines of their own, after a line "--".
@@ -106,7 +84,7 @@ E2E_APP_PID="$FOCUSED"
     e2e_fail "the key started $(readlink "/proc/$E2E_APP_PID/exe")"
 e2e_log "ok: the key starts the program, whose window has the focus"
 
-(exec "${AS_USER[@]}" env -i "${environment[@]}" WAYLAND_DISPLAY="$socket" weston-flower) >"$E2E_WORK/flower.log" 2>&1 &
+(exec "${E2E_AS_USER[@]}" env -i "${environment[@]}" WAYLAND_DISPLAY="$socket" weston-flower) >"$E2E_WORK/flower.log" 2>&1 &
 # shellcheck disable=SC2034  # e2e_stop_process ends it by the variable's name
 FLOWER_PID=$!
 wait_focused org.freedesktop.weston.flower "another window did not take the focus"
@@ -114,20 +92,13 @@ wait_focused org.freedesktop.weston.flower "another window did not take the focu
 press
 wait_focused org.example.Kaopita "the key left the focus on the other window"
 [[ "$FOCUSED" == "$E2E_APP_PID" ]] || e2e_fail "the focus went to another copy, $FOCUSED"
-deadline=$((SECONDS + 20))
-until [[ "$(e2e_program_processes)" == "$E2E_APP_PID" ]]; do
-    ((SECONDS < deadline)) || e2e_fail "the second start still runs: $(e2e_program_processes | tr '\n' ' ')"
-    sleep 0.05
-done
+e2e_wait_processes "$E2E_APP_PID" "after the second press"
 count="$(windows | grep -c ' org.example.Kaopita$' || true)"
 ((count == 1)) || e2e_fail "the key left $count windows of the program"
 e2e_log "ok: the key gives the focus back to the running copy, and the new start ends"
 
 client swaymsg '[app_id="org.example.Kaopita"] kill' >/dev/null
-deadline=$((SECONDS + 20))
-while [[ -n "$(e2e_program_processes)" ]]; do
-    ((SECONDS < deadline)) || e2e_fail "the program did not end when sway closed its window"
-    sleep 0.05
-done
+e2e_wait_processes "" "once sway closed the window"
+e2e_stop_process FLOWER_PID
 E2E_APP_PID=""
 e2e_log "passed"

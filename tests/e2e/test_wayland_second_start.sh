@@ -10,40 +10,9 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 (($# == 1)) || e2e_fail "usage: $0 PROGRAM_DIR"
 e2e_setup "$1"
-command -v sway >/dev/null || e2e_fail "sway is missing (scripts/test installs it)"
-command -v setpriv >/dev/null || e2e_fail "setpriv is missing (util-linux)"
-USER_ID=65534
-AS_USER=(env)
-if ((EUID == 0)); then
-    chown -R "$USER_ID:$USER_ID" "$E2E_WORK"
-    AS_USER=(setpriv --reuid="$USER_ID" --regid="$USER_ID" --clear-groups)
-fi
-
-SWAY_PID=""
-stop_sway() {
-    kaopita_kill_app "$E2E_APP_PID"
-    E2E_APP_PID=""
-    if [[ -n "$SWAY_PID" ]]; then
-        kill "$SWAY_PID" 2>/dev/null || true
-        wait "$SWAY_PID" 2>/dev/null || true
-    fi
-    e2e_cleanup
-}
-trap stop_sway EXIT
 : >"$E2E_WORK/sway.config"
-"${AS_USER[@]}" env -i PATH=/usr/local/bin:/usr/bin:/bin HOME="$E2E_WORK/home" XDG_RUNTIME_DIR="$E2E_WORK/runtime" \
-    WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
-    sway -c "$E2E_WORK/sway.config" >"$E2E_WORK/sway.log" 2>&1 &
-SWAY_PID=$!
-deadline=$((SECONDS + 30))
-socket=""
-until [[ -n "$socket" ]]; do
-    kill -0 "$SWAY_PID" 2>/dev/null || e2e_fail "sway did not start: $(tail -n 5 "$E2E_WORK/sway.log")"
-    ((SECONDS < deadline)) || e2e_fail "sway did not take clients within 30s"
-    socket="$(find "$E2E_WORK/runtime" -maxdepth 1 -type s -name 'wayland-*' -printf '%f\n' | head -n 1)"
-    sleep 0.05
-done
-e2e_log "sway is ready on $socket"
+e2e_start_sway "$E2E_WORK/sway.config"
+socket="$E2E_SWAY_SOCKET"
 
 # spawn LOG [VARIABLE=VALUE...]: a copy of the program on sway, as a Wayland desktop starts it.
 spawn() {
@@ -55,7 +24,7 @@ spawn() {
     [[ -n "${ASAN_OPTIONS:-}" ]] && E2E_APP_ENVIRONMENT+=(ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0")
     (
         cd "$E2E_WORK/program" || exit 1
-        exec "${AS_USER[@]}" env -i "${E2E_APP_ENVIRONMENT[@]}" ./kaopita
+        exec "${E2E_AS_USER[@]}" env -i "${E2E_APP_ENVIRONMENT[@]}" ./kaopita
     ) >"$log" 2>&1 &
 }
 

@@ -11,24 +11,11 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 (($# == 1)) || e2e_fail "usage: $0 PROGRAM_DIR"
 command -v xfconf-query >/dev/null || e2e_fail "xfconf-query is missing (scripts/test installs it)"
 e2e_setup "$1"
-WATCH="$(dirname "${BASH_SOURCE[0]}")/startup_watch.py"
 e2e_start_openbox
 # xfsettingsd, which runs Xfce's application shortcuts, with its private bus and xfconfd.
 e2e_start_clipboard_manager
 
-python3 "$WATCH" >"$E2E_WORK/watch.out" 2>&1 &
-WATCH_PID=$!
-stop_watch() {
-    kill "$WATCH_PID" 2>/dev/null || true
-    wait "$WATCH_PID" 2>/dev/null || true
-    e2e_cleanup
-}
-trap stop_watch EXIT
-deadline=$((SECONDS + 20))
-until grep -q '^TIME ' "$E2E_WORK/watch.out"; do
-    ((SECONDS < deadline)) || e2e_fail "the startup message watcher did not start: $(cat "$E2E_WORK/watch.out")"
-    sleep 0.05
-done
+e2e_start_startup_watch
 
 # What Settings > Keyboard > Application Shortcuts stores for Super+period running the
 # program with "Use startup notification" ticked.
@@ -71,10 +58,7 @@ until [[ "$(xprop -root _NET_ACTIVE_WINDOW 2>/dev/null)" == *"$(printf '0x%x' "$
     ((SECONDS < deadline)) || e2e_fail "the window is not the active one: $(xprop -root _NET_ACTIVE_WINDOW)"
     sleep 0.05
 done
-until [[ "$(e2e_program_processes)" == "$E2E_APP_PID" ]]; do
-    ((SECONDS < deadline)) || e2e_fail "the second start still runs: $(e2e_program_processes | tr '\n' ' ')"
-    sleep 0.05
-done
+e2e_wait_processes "$E2E_APP_PID" "after the second press"
 windows="$(xdotool search --all --onlyvisible --name '^かおぴた$' 2>/dev/null | wc -l)"
 ((windows == 1)) || e2e_fail "Super+period left $windows main windows"
 e2e_log "ok: Super+period brings the minimised window back as the active one, and the new start ends"
@@ -89,12 +73,6 @@ until grep -qxF "MESSAGE remove: ID=\"$id\"" "$E2E_WORK/watch.out"; do
 done
 e2e_log "ok: the launch feedback of the press was ended"
 
-# Not a child of this script: it has ended once it is gone or only a zombie is left.
-kill -TERM "$E2E_APP_PID"
-deadline=$((SECONDS + 20))
-while [[ -e "/proc/$E2E_APP_PID" && "$(awk '{ print $3 }' "/proc/$E2E_APP_PID/stat" 2>/dev/null)" != Z ]]; do
-    ((SECONDS < deadline)) || e2e_fail "the program did not end within 20s of SIGTERM"
-    sleep 0.1
-done
+e2e_end_started_app "$E2E_APP_PID" "the program the key started"
 E2E_APP_PID=""
 e2e_log "passed"

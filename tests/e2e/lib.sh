@@ -707,6 +707,23 @@ e2e_window_state() {
     xprop -id "$1" WM_STATE 2>/dev/null | sed -n 's/.*window state: //p'
 }
 
+# e2e_wait_active_window ID WHAT: waits until the window manager names window ID the
+# active one.
+e2e_wait_active_window() {
+    local deadline=$((SECONDS + 20))
+    until [[ "$(xprop -root _NET_ACTIVE_WINDOW 2>/dev/null)" == *"$(printf '0x%x' "$1")"* ]]; do
+        ((SECONDS < deadline)) || e2e_fail "$2: the active window is $(xprop -root _NET_ACTIVE_WINDOW)"
+        sleep 0.05
+    done
+}
+
+# e2e_expect_one_main_window WHAT: one main window of the program shows, not two.
+e2e_expect_one_main_window() {
+    local windows
+    windows="$(xdotool search --all --onlyvisible --name '^かおぴた$' 2>/dev/null | wc -l)"
+    ((windows == 1)) || e2e_fail "$1: $windows main windows show"
+}
+
 # e2e_wait_window_state ID STATE WHAT: waits until the window's WM_STATE is STATE.
 e2e_wait_window_state() {
     local deadline=$((SECONDS + 20))

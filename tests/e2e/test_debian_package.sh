@@ -151,8 +151,7 @@ e2e_wait_window_state "$WINDOW" Iconic "the main window was not minimised"
 launch
 e2e_wait_window_state "$WINDOW" Normal "the second start through the entry left the window minimised"
 e2e_wait_processes "$APP $keeper" "after the second start through the entry"
-windows="$(xdotool search --all --onlyvisible --name '^かおぴた$' 2>/dev/null | wc -l)"
-((windows == 1)) || e2e_fail "a second start through the entry left $windows main windows"
+e2e_expect_one_main_window "after a second start through the entry"
 e2e_log "ok: a second start through the entry brings the window back and ends without a window of its own"
 
 e2e_end_started_app "$APP" "the program the entry started"

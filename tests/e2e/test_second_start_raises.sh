@@ -37,11 +37,7 @@ e2e_expect_refused $! "the second start"
 E2E_APP_EXTRA=()
 
 e2e_wait_window_state "$E2E_WINDOW" Normal "the second start left the window minimised"
-deadline=$((SECONDS + 20))
-until [[ "$(xprop -root _NET_ACTIVE_WINDOW 2>/dev/null)" == *"$(printf '0x%x' "$E2E_WINDOW")"* ]]; do
-    ((SECONDS < deadline)) || e2e_fail "the window is not the active one: $(xprop -root _NET_ACTIVE_WINDOW)"
-    sleep 0.05
-done
+e2e_wait_active_window "$E2E_WINDOW" "the second start did not make the window active"
 user_time="$(xprop -id "$E2E_WINDOW" _NET_WM_USER_TIME | sed -n 's/.* = //p')"
 ((user_time >= time)) || e2e_fail "the window's user time $user_time is before the new start's $time"
 e2e_log "ok: the second start restored the window and made it active"
@@ -64,8 +60,7 @@ env -i "${KAOPITA_APP_ENVIRONMENT[@]}" gio launch "$E2E_WORK/home/.local/share/a
     >"$E2E_WORK/gio.log" 2>&1 || e2e_fail "gio launch failed: $(cat "$E2E_WORK/gio.log")"
 e2e_wait_window_state "$E2E_WINDOW" Normal "the start through the desktop entry left the window minimised"
 e2e_wait_processes "$E2E_APP_PID" "after the start through the desktop entry"
-windows="$(xdotool search --all --onlyvisible --name '^かおぴた$' 2>/dev/null | wc -l)"
-((windows == 1)) || e2e_fail "the start through the desktop entry left $windows main windows"
+e2e_expect_one_main_window "after the start through the desktop entry"
 e2e_log "ok: a start through the installed desktop entry brought the window back and ended"
 
 # A running copy that answers nobody (stopped) leaves the second start to end on its own.

@@ -53,14 +53,9 @@ e2e_wait_window_state "$E2E_WINDOW" Iconic "the main window was not minimised"
 before="$(grep -c '^MESSAGE new:' "$E2E_WORK/watch.out" || true)"
 xdotool key super+period
 e2e_wait_window_state "$E2E_WINDOW" Normal "Super+period left the window minimised"
-deadline=$((SECONDS + 20))
-until [[ "$(xprop -root _NET_ACTIVE_WINDOW 2>/dev/null)" == *"$(printf '0x%x' "$E2E_WINDOW")"* ]]; do
-    ((SECONDS < deadline)) || e2e_fail "the window is not the active one: $(xprop -root _NET_ACTIVE_WINDOW)"
-    sleep 0.05
-done
+e2e_wait_active_window "$E2E_WINDOW" "Super+period did not make the window active"
 e2e_wait_processes "$E2E_APP_PID" "after the second press"
-windows="$(xdotool search --all --onlyvisible --name '^かおぴた$' 2>/dev/null | wc -l)"
-((windows == 1)) || e2e_fail "Super+period left $windows main windows"
+e2e_expect_one_main_window "after the second press"
 e2e_log "ok: Super+period brings the minimised window back as the active one, and the new start ends"
 
 # The press's own startup id: xfsettingsd announced it (unquoted, as its library writes

@@ -25,7 +25,7 @@ REGISTER_TITLE='かおぴた - 新規登録'
 deb="$(kaopita_build_package "$E2E_WORK" "$E2E_WORK/build.log")" || e2e_fail "the package did not build"
 e2e_log "ok: a clean clone builds $(basename "$deb")"
 
-lintian --fail-on error,warning --no-tag-display-limit "${deb%.deb}.changes" >"$E2E_WORK/lintian.log" 2>&1 ||
+lintian --fail-on error,warning --tag-display-limit 0 "${deb%.deb}.changes" >"$E2E_WORK/lintian.log" 2>&1 ||
     e2e_fail "lintian finds fault with the package: $(grep -v '^running with root' "$E2E_WORK/lintian.log")"
 e2e_log "ok: lintian reports no error and no warning"
 

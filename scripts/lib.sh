@@ -119,6 +119,21 @@ kaopita_ensure_packages() {
     export KAOPITA_PACKAGES_CHECKED
 }
 
+# kaopita_apt_attempt DEADLINE [sudo] -- ARGS...: one run of apt-get ARGS, waiting for
+# dpkg's locks until DEADLINE (in SECONDS).
+kaopita_apt_attempt() {
+    local deadline="$1"
+    shift
+    local -a asroot=()
+    while [[ "$1" != -- ]]; do
+        asroot+=("$1")
+        shift
+    done
+    shift
+    "${asroot[@]}" env DEBIAN_FRONTEND=noninteractive \
+        apt-get -o DPkg::Lock::Timeout=$((deadline > SECONDS ? deadline - SECONDS : 1)) "$@"
+}
+
 # kaopita_apt_get ARGS...: apt-get ARGS as root. While another process holds one of
 # apt's locks it waits, says so, and goes on once they are free, for KAOPITA_APT_WAIT
 # seconds at most. apt waits for dpkg's locks itself (DPkg::Lock::Timeout) and says so;
@@ -131,12 +146,19 @@ kaopita_apt_get() {
         command -v sudo >/dev/null || kaopita_die "not root and sudo is missing; run as root: apt-get $*"
         asroot=(sudo)
     fi
-    local deadline=$((SECONDS + KAOPITA_APT_WAIT)) errors waited=0 busy=0 rc
+    local deadline=$((SECONDS + KAOPITA_APT_WAIT)) errors output="" waited=0 busy=0 rc
     errors="$(mktemp)"
+    # apt-get update is the one command retried here: what an attempt refused on the
+    # lock printed ("Reading package lists...") is dropped, so a wait shows one run of it.
+    # An install streams, since it waits for dpkg's locks itself and may run long.
+    [[ "$1" == update ]] && output="$(mktemp)"
     while :; do
         rc=0
-        "${asroot[@]}" env DEBIAN_FRONTEND=noninteractive \
-            apt-get -o DPkg::Lock::Timeout=$((deadline > SECONDS ? deadline - SECONDS : 1)) "$@" 2>"$errors" || rc=$?
+        if [[ -n "$output" ]]; then
+            kaopita_apt_attempt "$deadline" "${asroot[@]}" -- "$@" >"$output" 2>"$errors" || rc=$?
+        else
+            kaopita_apt_attempt "$deadline" "${asroot[@]}" -- "$@" 2>"$errors" || rc=$?
+        fi
         if ((rc == 0)) || ! grep -q 'Could not get lock' "$errors"; then
             break
         fi
@@ -148,6 +170,10 @@ kaopita_apt_get() {
         waited=1
         sleep 2
     done
+    if [[ -n "$output" ]]; then
+        cat "$output"
+        rm -f "$output"
+    fi
     cat "$errors" >&2
     rm -f "$errors"
     ((busy)) && kaopita_die "apt stayed busy for ${KAOPITA_APT_WAIT}s (KAOPITA_APT_WAIT); try again once the other package manager is done"

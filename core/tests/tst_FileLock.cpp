@@ -140,6 +140,46 @@ private slots:
         QVERIFY(!isLockedByAnyone(path));
     }
 
+    // A lock of the process rather than of the open file description would end at the
+    // close of any descriptor of the file, such as a read of it while the lock is held.
+    void acquire_anotherDescriptorClosed_stillHeld_data()
+    {
+        QTest::addColumn<bool>("throughQFile");
+        QTest::newRow("a descriptor opened and closed") << false;
+        QTest::newRow("a QFile opened and closed") << true;
+    }
+    void acquire_anotherDescriptorClosed_stillHeld()
+    {
+        QFETCH(bool, throughQFile);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"user.dat"_s);
+        writeBytes(path, "a\r\n");
+        FileLock lock;
+        QVERIFY_RESULT(lock.acquire(path, FileLock::Missing::Fail));
+        if (throughQFile) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+        } else {
+            const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+            QVERIFY(fd >= 0);
+            ::close(fd);
+        }
+        // Asked from another process, which sees a lock of either kind.
+        const pid_t child = fork();
+        if (child == 0) {
+            const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+            struct flock whole {};
+            whole.l_type = F_WRLCK;
+            whole.l_whence = SEEK_SET;
+            _exit(fd >= 0 && ::fcntl(fd, F_GETLK, &whole) == 0 && whole.l_type != F_UNLCK ? 0 : 1);
+        }
+        QVERIFY(child > 0);
+        int status = 0;
+        QCOMPARE(waitpid(child, &status, 0), child);
+        QVERIFY2(WIFEXITED(status) && WEXITSTATUS(status) == 0,
+                 "the lock ended when another descriptor of the file was closed");
+    }
+
     void acquire_missingFile_data()
     {
         QTest::addColumn<bool>("create");

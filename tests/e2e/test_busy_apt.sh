@@ -64,21 +64,33 @@ EOF
 printf '#!/bin/sh\nexec "$@"\n' >"$work/bin/sudo"
 chmod +x "$work/bin/apt-get" "$work/bin/sudo"
 
-# Another package manager: fcntl locks, as apt takes them; the lists lock for 10s,
-# dpkg's locks for 10s more.
-python3 - "$state" "$work/holding" <<'EOF' &
+# Another package manager: fcntl locks, as apt takes them. It lets go of the lists lock
+# once the step has said that it waits for it, and of dpkg's locks once apt-get install
+# has said so, a second later each time, so each wait is seen without a fixed length.
+python3 - "$state" "$work/holding" "$work/step.log" <<'EOF' &
 import fcntl, os, sys, time
-state, marker = sys.argv[1], sys.argv[2]
+state, marker, log = sys.argv[1:4]
 def take(path):
     fd = os.open(path, os.O_RDWR)
     fcntl.lockf(fd, fcntl.LOCK_EX)
     return fd
+def said(text, limit=60):
+    deadline = time.monotonic() + limit
+    while time.monotonic() < deadline:
+        try:
+            with open(log, errors="replace") as f:
+                if text in f.read():
+                    time.sleep(1)
+                    return
+        except FileNotFoundError:
+            pass
+        time.sleep(0.05)
 lists = take(state + "/state/lists/lock")
 dpkg = [take(state + "/dpkg/lock-frontend"), take(state + "/dpkg/lock")]
 open(marker, "w").close()
-time.sleep(10)
+said("apt is busy: Could not get lock")
 os.close(lists)
-time.sleep(10)
+said("Waiting for cache lock")
 EOF
 holder=$!
 deadline=$((SECONDS + 30))
@@ -105,6 +117,9 @@ grep -q 'apt is busy: Could not get lock .*/state/lists/lock.*waiting for it' "$
     fail "the step did not say that it waits for the lists lock"
 grep -q 'Waiting for cache lock: Could not get lock .*/dpkg/lock-frontend' "$work/step.log" ||
     fail "apt-get install did not say that it waits for dpkg's lock"
+# The refused runs of apt-get update printed what the last one prints: it is shown once.
+(($(grep -c 'Reading package lists' "$work/step.log") <= 2)) ||
+    fail "apt's output of the refused attempts was repeated"
 [[ "$(cat "$work/ran")" == $'update\ninstall' ]] || fail "apt-get ran: $(tr '\n' ' ' <"$work/ran")"
 [[ "$(cat "$work/asked")" == kaopita-test-no-such-package ]] || fail "apt-get install was asked for: $(cat "$work/asked")"
 cat "$work/step.log" >&2

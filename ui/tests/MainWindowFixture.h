@@ -101,7 +101,7 @@ public:
         if (UserDataFile::load(form->userData().path()).valueOr({}).entries().isEmpty())
             driver.expectMessage(QMessageBox::No);
         button(9)->click();
-        QVERIFY(driver.done());
+        QVERIFY_DRIVEN(driver);
     }
     void select(int row) const { list()->setCurrentIndex(row); }
     void registerEntry() const { action(QStringLiteral("mnuReg"))->trigger(); }

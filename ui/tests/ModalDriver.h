@@ -12,7 +12,7 @@
 
 // Answers the modal windows a handler opens: each expected window is polled for with a
 // deadline and handed to its answer, which must close it. Queue the answers, run the
-// handler, then check done() and what was seen.
+// handler, then check QVERIFY_DRIVEN(driver) and what was seen.
 class ModalDriver : public QObject
 {
 public:
@@ -24,9 +24,10 @@ public:
         connect(&m_timer, &QTimer::timeout, this, &ModalDriver::poll);
     }
 
-    void expect(Answer answer)
+    void expect(Answer answer, QString awaited = QStringLiteral("a modal window"))
     {
         m_answers.push_back(std::move(answer));
+        m_awaited.push_back(std::move(awaited));
         if (!m_timer.isActive()) {
             m_deadline = QDeadlineTimer(m_deadlineMs);
             m_timer.start();
@@ -55,7 +56,7 @@ public:
                 answer->click();
             else
                 box->close();
-        });
+        }, QStringLiteral("a message box"));
     }
 
     // A dialog of the given object name, handed to the answer. Anything else is recorded
@@ -68,7 +69,7 @@ public:
                 return;
             }
             answer(widget);
-        });
+        }, QStringLiteral("the dialog ") + objectName);
     }
 
     // From now on a modal window that shows up while no answer is queued is recorded as
@@ -84,6 +85,17 @@ public:
 
     bool done() const { return m_answers.empty() && m_unexpected.isEmpty() && !m_timedOut; }
     QStringList unexpected() const { return m_unexpected; }
+    // Why done() is false: what never came, what was on screen then, what came unasked.
+    QString report() const
+    {
+        QStringList lines;
+        for (const QString &awaited : m_awaited)
+            lines << QStringLiteral("still awaited: ") + awaited;
+        if (!m_missed.isEmpty())
+            lines << m_missed;
+        lines << m_unexpected;
+        return lines.join(u'\n');
+    }
 
     QStringList messages;
     QStringList titles;
@@ -95,8 +107,10 @@ public:
 private:
     void refuse(QWidget *widget)
     {
-        QString seen = QString::fromLatin1(widget->metaObject()->className()) + u' '
-            + widget->objectName();
+        QString seen = (m_answering.isEmpty() ? QStringLiteral("came unasked: ")
+                                              : QStringLiteral("came in place of ") + m_answering
+                                + QStringLiteral(": "))
+            + QString::fromLatin1(widget->metaObject()->className()) + u' ' + widget->objectName();
         if (auto *box = qobject_cast<QMessageBox *>(widget))
             seen += QStringLiteral(": ") + box->text();
         m_unexpected << seen;
@@ -138,7 +152,10 @@ private:
             m_lastAnswered = modal;
             Answer answer = std::move(m_answers.front());
             m_answers.erase(m_answers.begin());
+            m_answering = m_awaited.front();
+            m_awaited.erase(m_awaited.begin());
             answer(modal);
+            m_answering.clear();
             m_deadline = QDeadlineTimer(m_deadlineMs);
             return;
         }
@@ -146,18 +163,45 @@ private:
             m_lastAnswered = nullptr;
         if (m_deadline.hasExpired()) {
             m_timedOut = true;
+            m_missed = QStringLiteral("never came within %1 ms: %2; on screen then: %3")
+                           .arg(m_deadlineMs)
+                           .arg(m_awaited.empty() ? QString() : m_awaited.front(), onScreen());
             m_answers.clear();
+            m_awaited.clear();
             if (!m_closeUnexpected)
                 m_timer.stop();
         }
+    }
+
+    static QString onScreen()
+    {
+        QStringList shown;
+        for (QWidget *window : QApplication::topLevelWidgets()) {
+            if (!window->isVisible())
+                continue;
+            QString seen = QString::fromLatin1(window->metaObject()->className()) + u' '
+                + window->objectName();
+            if (auto *box = qobject_cast<QMessageBox *>(window))
+                seen += QStringLiteral(" \"") + box->text() + u'"';
+            if (window == QApplication::activeModalWidget())
+                seen += QStringLiteral(" (modal)");
+            shown << seen;
+        }
+        return shown.isEmpty() ? QStringLiteral("no window") : shown.join(QStringLiteral(", "));
     }
 
     int m_deadlineMs;
     QTimer m_timer;
     QDeadlineTimer m_deadline;
     std::vector<Answer> m_answers;
+    std::vector<QString> m_awaited;
+    QString m_missed;
+    QString m_answering;
     QPointer<QWidget> m_lastAnswered;
     QStringList m_unexpected;
     bool m_timedOut = false;
     bool m_closeUnexpected = false;
 };
+
+// Fails with what the driver still awaited, what was on screen and what came unasked.
+#define QVERIFY_DRIVEN(driver) QVERIFY2((driver).done(), qPrintable((driver).report()))

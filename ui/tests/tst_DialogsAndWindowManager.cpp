@@ -52,7 +52,7 @@ private slots:
             closeFromWindowManager(dialog);
         });
         run(w, command);
-        QVERIFY2(driver.done(), qPrintable(driver.unexpected().join(u'\n')));
+        QVERIFY_DRIVEN(driver);
         QCOMPARE(owner, w.form.get());
         if (!controlBox)
             QVERIFY(!(flags & (Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
@@ -87,7 +87,7 @@ private slots:
             closeFromWindowManager(dialog);
         });
         run(w, command);
-        QVERIFY2(driver.done(), qPrintable(driver.unexpected().join(u'\n')));
+        QVERIFY_DRIVEN(driver);
         // Nothing deleted, nothing registered, no register dialog after the question, no
         // other file.
         QCOMPARE(w.userDataBytes(), entries);
@@ -135,7 +135,7 @@ private slots:
             qobject_cast<QDialog *>(dialog)->reject();
         });
         w.registerEntry();
-        QVERIFY(driver.done());
+        QVERIFY_DRIVEN(driver);
         QVERIFY(restored);
     }
 

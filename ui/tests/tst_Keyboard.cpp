@@ -210,7 +210,7 @@ private slots:
         });
         driver.closeUnexpected();
         w.registerEntry();
-        QVERIFY2(driver.done(), qPrintable(driver.unexpected().join(u'\n')));
+        QVERIFY_DRIVEN(driver);
         QVERIFY2(boxesWhileConverting.isEmpty(), qPrintable(boxesWhileConverting.join(u'\n')));
         QVERIFY(openAfterConversionEnter);
         QCOMPARE(beforeCommit, NoFile);

@@ -111,7 +111,7 @@ private slots:
         const bool answer = MessageBox::ask(nullptr, u"まだ登録されていません。\n新規に登録しますか。"_s,
                                             u"新規作成"_s);
 
-        QVERIFY(driver.done());
+        QVERIFY_DRIVEN(driver);
         QCOMPARE(yes, u"はい(&Y)"_s);
         QCOMPARE(no, u"いいえ(&N)"_s);
         QCOMPARE(defaultText, yes);
@@ -144,7 +144,7 @@ private slots:
         });
         form.chooseFileTriggered();
 
-        QVERIFY(driver.done());
+        QVERIFY_DRIVEN(driver);
         QCOMPARE(title, u"開く"_s);
         QCOMPARE(labels, (QStringList{u"アドレス:"_s, u"ファイル名(&N):"_s, u"ファイルの種類:"_s}));
         QCOMPARE(buttons, (QStringList{u"開く(&O)"_s, u"キャンセル"_s}));
@@ -209,7 +209,7 @@ private slots:
             form.chooseFileTriggered();
             break;
         }
-        QVERIFY(driver.done());
+        QVERIFY_DRIVEN(driver);
         QVERIFY2(found.isEmpty(), qPrintable(found.join(u'\n')));
     }
 };

@@ -83,7 +83,7 @@ private slots:
         driver.expectMessage(QMessageBox::Yes);
         form.deleteTriggered();
         QVERIFY2(timer.restart() < slowMs, "delete took too long");
-        QVERIFY(driver.done());
+        QVERIFY_DRIVEN(driver);
         QCOMPARE(driver.messages.size(), 1);
         QCOMPARE(readBytes(path), after);
         QCOMPARE(list->count(), entries.size());
@@ -125,7 +125,7 @@ private slots:
         ModalDriver driver;
         driver.expectMessage(QMessageBox::Ok);
         w.button(9)->click();
-        QVERIFY(driver.done());
+        QVERIFY_DRIVEN(driver);
         QCOMPARE(driver.messages, QStringList{u"ユーザーデータを読み込めませんでした。\n"_s
                                               + w.userDataPath() + u": "_s + loadReason});
         QCOMPARE(driver.icons, QList<QMessageBox::Icon>{QMessageBox::Warning});
@@ -144,7 +144,7 @@ private slots:
         if (!registerReason.isEmpty())
             registering.expectMessage(QMessageBox::Ok);
         dialog.acceptClicked();
-        QVERIFY(registering.done());
+        QVERIFY_DRIVEN(registering);
         if (registerReason.isEmpty()) {
             QVERIFY(registering.messages.isEmpty());
             QVERIFY(readBytes(w.userDataPath()).startsWith(bytes));
@@ -176,7 +176,7 @@ private slots:
         ModalDriver driver;
         driver.expectMessage(QMessageBox::Ok);
         form.findChild<QPushButton *>(u"Option9"_s)->click();
-        QVERIFY(driver.done());
+        QVERIFY_DRIVEN(driver);
         QCOMPARE(driver.messages, QStringList{u"ユーザーデータを読み込めませんでした。"_s + reason});
         QCOMPARE(driver.titles, QStringList{u"エラー"_s});
         QCOMPARE(form.findChild<QComboBox *>(u"Combo1"_s)->count(), 0);
@@ -187,7 +187,7 @@ private slots:
         ModalDriver registering;
         registering.expectMessage(QMessageBox::Ok);
         dialog.acceptClicked();
-        QVERIFY(registering.done());
+        QVERIFY_DRIVEN(registering);
         QCOMPARE(registering.messages, QStringList{u"ユーザーデータに登録できませんでした。"_s + reason});
         QCOMPARE(QFileInfo(path).size(), size);
         QVERIFY(form.isVisible());

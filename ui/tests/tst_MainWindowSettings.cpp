@@ -265,7 +265,7 @@ private slots:
         if (!replaced)
             driver.expectMessage(QMessageBox::Ok);
         w.form->close();
-        QVERIFY(driver.done());
+        QVERIFY_DRIVEN(driver);
         if (replaced) {
             QVERIFY(driver.messages.isEmpty());
             QVERIFY(QFileInfo(path(u"kaopita.ini"_s)).isFile());
@@ -298,7 +298,7 @@ private slots:
         auto &w = start();
         ModalDriver driver;
         w.form->close();
-        QVERIFY(driver.done());
+        QVERIFY_DRIVEN(driver);
         QVERIFY(driver.messages.isEmpty());
         QCOMPARE(readBytes(path(target)), kept);
         QVERIFY(!QFileInfo(path(u"kaopita.ini"_s)).isSymLink());
@@ -397,7 +397,7 @@ private slots:
             QTRY_VERIFY(!driver.done());
             QVERIFY(driver.messages.isEmpty());
         } else {
-            QVERIFY(driver.done());
+            QVERIFY_DRIVEN(driver);
             QVERIFY(driver.messages.first().startsWith(u"設定ファイルを保存できませんでした。\n"_s));
             QVERIFY(driver.messages.first().size() > u"設定ファイルを保存できませんでした。\n"_s.size());
             QCOMPARE(driver.titles.first(), u"かおぴた"_s);

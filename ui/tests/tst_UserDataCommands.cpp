@@ -93,9 +93,6 @@ void expectRegisterDialog(ModalDriver &driver, const QString &text, const QStrin
 
 } // namespace
 
-#define VERIFY_ANSWERED(driver)                                                                    \
-    QVERIFY2((driver).done(), qPrintable(u"unexpected: "_s + (driver).unexpected().join(u" | "_s)))
-
 // The user's own emoticons through the main window's real widgets and handlers, each case
 // in a program folder of its own.
 class tst_UserDataCommands : public QObject
@@ -162,7 +159,7 @@ private slots:
             w.select(0);
             w.deleteEntry();
         }
-        VERIFY_ANSWERED(driver);
+        QVERIFY_DRIVEN(driver);
         QCOMPARE(driver.messages, QStringList{text.contains(u"%1"_s) ? text.arg(path) : text});
         QCOMPARE(driver.formats, QList<Qt::TextFormat>{Qt::PlainText});
     }
@@ -187,7 +184,7 @@ private slots:
         driver.closeUnexpected();
         driver.expectMessage(QMessageBox::No);
         w.showUserData();
-        VERIFY_ANSWERED(driver);
+        QVERIFY_DRIVEN(driver);
         compareBox(driver, 0, askToRegister, u"新規作成"_s, QMessageBox::Yes | QMessageBox::No,
                    QMessageBox::NoIcon);
         QCOMPARE(driver.messages.size(), 1);
@@ -237,7 +234,7 @@ private slots:
         ModalDriver driver;
         driver.closeUnexpected();
         w.showUserData();
-        VERIFY_ANSWERED(driver);
+        QVERIFY_DRIVEN(driver);
         QCOMPARE(w.entries(), entries);
         QCOMPARE(w.list()->currentIndex(), -1);
         QVERIFY(w.canDelete());
@@ -253,7 +250,7 @@ private slots:
         driver.expectMessage(QMessageBox::Yes);
         expectRegisterDialog(driver, u"(^_^)～"_s, u"Command1"_s);
         w.showUserData();
-        VERIFY_ANSWERED(driver);
+        QVERIFY_DRIVEN(driver);
         QCOMPARE(driver.messages, QStringList{askToRegister});
         QCOMPARE(w.bytes(), bom + u"(^_^)～\r\n"_s.toUtf8());
         QCOMPARE(w.entries(), QStringList{u"(^_^)～"_s});
@@ -273,7 +270,7 @@ private slots:
         driver.expectMessage(QMessageBox::Yes);
         expectRegisterDialog(driver, u"(^_^)"_s, u"Command2"_s);
         w.showUserData();
-        VERIFY_ANSWERED(driver);
+        QVERIFY_DRIVEN(driver);
         QCOMPARE(w.bytes(), NoFile);
         QCOMPARE(w.entries(), QStringList());
         QVERIFY(!w.canDelete());
@@ -319,7 +316,7 @@ private slots:
         driver.closeUnexpected();
         expectRegisterDialog(driver, text, u"Command1"_s);
         w.registerEntry();
-        VERIFY_ANSWERED(driver);
+        QVERIFY_DRIVEN(driver);
         QCOMPARE(w.bytes(), after);
         QCOMPARE(w.entries(), entries);
         QVERIFY(w.canDelete());
@@ -338,7 +335,7 @@ private slots:
         // Still the same dialog: registering from it now works.
         expectRegisterDialog(driver, u"b"_s, u"Command1"_s, &seen);
         w.registerEntry();
-        VERIFY_ANSWERED(driver);
+        QVERIFY_DRIVEN(driver);
         compareBox(driver, 0, u"登録する顔文字が入力されていません。"_s, u"エラー"_s,
                    QMessageBox::Ok, QMessageBox::Warning);
         QCOMPARE(seen, (QStringList{QString(), QString()}));
@@ -373,7 +370,7 @@ private slots:
         driver.expectMessage(QMessageBox::Ok);
         expectRegisterDialog(driver, QString(), u"Command2"_s, &seen);
         w.registerEntry();
-        VERIFY_ANSWERED(driver);
+        QVERIFY_DRIVEN(driver);
         compareBox(driver, 0, message, u"エラー"_s, QMessageBox::Ok, QMessageBox::Warning);
         QCOMPARE(seen, (QStringList{QString(), text}));
         QCOMPARE(w.bytes(), QByteArray("a\r\n"));
@@ -388,7 +385,7 @@ private slots:
         driver.closeUnexpected();
         expectRegisterDialog(driver, u"b"_s, u"Command1"_s);
         w.registerEntry();
-        VERIFY_ANSWERED(driver);
+        QVERIFY_DRIVEN(driver);
         QCOMPARE(w.bytes(), QByteArray("a\r\nb\r\n"));
         QCOMPARE(w.entries(), Catalogue::genreList(1));
         QVERIFY(w.canDelete());
@@ -396,12 +393,12 @@ private slots:
         // Enabled, yet it does nothing while a built-in genre is shown.
         w.select(0);
         w.deleteEntry();
-        VERIFY_ANSWERED(driver);
+        QVERIFY_DRIVEN(driver);
         QCOMPARE(w.bytes(), QByteArray("a\r\nb\r\n"));
         QCOMPARE(w.entries(), Catalogue::genreList(1));
 
         w.showUserData();
-        VERIFY_ANSWERED(driver);
+        QVERIFY_DRIVEN(driver);
         QCOMPARE(w.entries(), (QStringList{u"a"_s, u"b"_s}));
     }
 
@@ -433,7 +430,7 @@ private slots:
             FileSizeLimit full(1);
             w.registerEntry();
         }
-        VERIFY_ANSWERED(driver);
+        QVERIFY_DRIVEN(driver);
         QCOMPARE(driver.messages.size(), 1);
         QVERIFY2(driver.messages.first().contains(fileTooLarge()), qPrintable(driver.messages.first()));
         QCOMPARE(driver.titles.first(), u"エラー"_s);
@@ -454,7 +451,7 @@ private slots:
         driver.closeUnexpected();
         driver.expectMessage(QMessageBox::No);
         w.deleteEntry();
-        VERIFY_ANSWERED(driver);
+        QVERIFY_DRIVEN(driver);
         compareBox(driver, 0, u"ユーザーデータより、(*^,^*)を削除します。\nよろしいですか。"_s,
                    u"削除"_s, QMessageBox::Yes | QMessageBox::No, QMessageBox::NoIcon);
         QCOMPARE(w.entries(), (QStringList{u"a"_s, u"(*^,^*)"_s}));
@@ -493,7 +490,7 @@ private slots:
         driver.closeUnexpected();
         driver.expectMessage(QMessageBox::Yes);
         w.deleteEntry();
-        VERIFY_ANSWERED(driver);
+        QVERIFY_DRIVEN(driver);
         QCOMPARE(driver.messages.size(), 1);
         QCOMPARE(w.entries(), entries);
         QCOMPARE(w.list()->currentIndex(), -1);
@@ -511,7 +508,7 @@ private slots:
         driver.closeUnexpected();
         expectRegisterDialog(driver, bear, u"Command1"_s);
         w.registerEntry();
-        VERIFY_ANSWERED(driver);
+        QVERIFY_DRIVEN(driver);
         QCOMPARE(w.bytes(), bom + bear.toUtf8() + "\r\n");
         QCOMPARE(w.entries(), QStringList{bear});
 
@@ -521,7 +518,7 @@ private slots:
 
         driver.expectMessage(QMessageBox::Yes);
         w.deleteEntry();
-        VERIFY_ANSWERED(driver);
+        QVERIFY_DRIVEN(driver);
         QCOMPARE(driver.messages.last(), u"ユーザーデータより、"_s + bear + u"を削除します。\nよろしいですか。"_s);
         QCOMPARE(w.entries(), QStringList());
         QCOMPARE(w.bytes(), bom + "\r\n");
@@ -536,19 +533,19 @@ private slots:
         driver.closeUnexpected();
         driver.expectMessage(QMessageBox::Yes);
         w.deleteEntry();
-        VERIFY_ANSWERED(driver);
+        QVERIFY_DRIVEN(driver);
         QCOMPARE(w.bytes(), QByteArray("\r\n"));
 
         driver.expectMessage(QMessageBox::Yes);
         expectRegisterDialog(driver, u"b"_s, u"Command1"_s);
         w.showUserData();
-        VERIFY_ANSWERED(driver);
+        QVERIFY_DRIVEN(driver);
         QCOMPARE(driver.messages.last(), askToRegister);
         QCOMPARE(w.bytes(), bom + "b\r\n");
 
         w.showGenre(1);
         w.showUserData();
-        VERIFY_ANSWERED(driver);
+        QVERIFY_DRIVEN(driver);
         QCOMPARE(w.entries(), QStringList{u"b"_s});
     }
 
@@ -561,7 +558,7 @@ private slots:
         driver.closeUnexpected();
         driver.expectMessage(QMessageBox::Ok);
         w.deleteEntry();
-        VERIFY_ANSWERED(driver);
+        QVERIFY_DRIVEN(driver);
         compareBox(driver, 0, u"削除するデータが選択されていません。"_s, u"削除"_s,
                    QMessageBox::Ok, QMessageBox::Warning);
         QCOMPARE(w.entries(), QStringList{u"a"_s});
@@ -591,7 +588,7 @@ private slots:
         if (reloaded.isEmpty())
             driver.expectMessage(QMessageBox::No);
         w.deleteEntry();
-        VERIFY_ANSWERED(driver);
+        QVERIFY_DRIVEN(driver);
         QCOMPARE(driver.titles.at(1), u"削除"_s);
         QCOMPARE(driver.icons.at(1), QMessageBox::Warning);
         if (reloaded.isEmpty())
@@ -614,7 +611,7 @@ private slots:
             FileSizeLimit full(1);
             w.deleteEntry();
         }
-        VERIFY_ANSWERED(driver);
+        QVERIFY_DRIVEN(driver);
         QVERIFY2(driver.messages.at(1).contains(fileTooLarge()), qPrintable(driver.messages.at(1)));
         QCOMPARE(driver.titles.at(1), u"エラー"_s);
         QCOMPARE(driver.icons.at(1), QMessageBox::Warning);
@@ -660,7 +657,7 @@ private slots:
         if (!message.isEmpty())
             driver.expectMessage(QMessageBox::Ok);
         w.action(u"mnuEditData"_s)->trigger();
-        VERIFY_ANSWERED(driver);
+        QVERIFY_DRIVEN(driver);
         QCOMPARE(w.launcher.opened, QStringList(launches, w.path()));
         if (message.isEmpty()) {
             QVERIFY(driver.messages.isEmpty());
@@ -733,7 +730,7 @@ private slots:
         w.registerEntry();
         expectRegisterDialog(driver, u"c"_s, u"Command2"_s, &seen);
         w.registerEntry();
-        VERIFY_ANSWERED(driver);
+        QVERIFY_DRIVEN(driver);
         QCOMPARE(seen, (QStringList{QString(), QString(), QString()}));
         QCOMPARE(w.bytes(), bom + "b\r\n");
     }

@@ -168,7 +168,7 @@ private slots:
         w.form->chooseFileTriggered();
         driver.expect(fileDialog(seen[2], {}));
         w.form->chooseFileTriggered();
-        QVERIFY2(driver.done(), qPrintable(driver.unexpected().join(u'\n')));
+        QVERIFY_DRIVEN(driver);
 
         const QString filters = u"Data Files(*.dat)|Dic Files(*.dic)|Text FIles(*.txt)|All Files(*.*)"_s;
         const QString folder = QDir(w.folder).absolutePath();
@@ -202,7 +202,7 @@ private slots:
                 && listed(dialog, u"a.dat"_s);
         }));
         w.form->chooseFileTriggered();
-        QVERIFY2(driver.done(), qPrintable(driver.unexpected().join(u'\n')));
+        QVERIFY_DRIVEN(driver);
         QVERIFY(seen.opened);
         QVERIFY(datOnlyFirst);
         QVERIFY(everyFileAfter);
@@ -240,7 +240,7 @@ private slots:
         driver.expect(fileDialog(seen, w.other.filePath(name)));
         driver.expectMessage(QMessageBox::Ok);
         w.form->chooseFileTriggered();
-        QVERIFY2(driver.done(), qPrintable(driver.unexpected().join(u'\n')));
+        QVERIFY_DRIVEN(driver);
 
         QCOMPARE(driver.messages, QStringList{u"プログラムのフォルダーにあるファイルを選んでください。"_s});
         QCOMPARE(driver.titles, QStringList{u"かおぴた"_s});
@@ -264,7 +264,7 @@ private slots:
         driver.closeUnexpected();
         driver.expect(fileDialog(seen, link + u"/mine.dat"_s));
         w.form->chooseFileTriggered();
-        QVERIFY2(driver.done(), qPrintable(driver.unexpected().join(u'\n')));
+        QVERIFY_DRIVEN(driver);
 
         QCOMPARE(w.form->userData().path(), w.path(u"mine.dat"_s));
         QCOMPARE(w.entries(), QStringList{u"(^o^)"_s});
@@ -296,7 +296,7 @@ private slots:
         driver.expect(fileDialog(seen, w.path(name)));
         driver.expectMessage(QMessageBox::Ok);
         w.form->chooseFileTriggered();
-        QVERIFY2(driver.done(), qPrintable(driver.unexpected().join(u'\n')));
+        QVERIFY_DRIVEN(driver);
 
         QCOMPARE(driver.messages, QStringList{message});
         QCOMPARE(driver.titles, QStringList{u"かおぴた"_s});
@@ -343,7 +343,7 @@ private slots:
             w.form->newFileTriggered();
             QVERIFY(named);
         }
-        QVERIFY2(driver.done(), qPrintable(driver.unexpected().join(u'\n')));
+        QVERIFY_DRIVEN(driver);
         QCOMPARE(w.state(), before);
     }
 
@@ -382,7 +382,7 @@ private slots:
             });
             w.form->newFileTriggered();
         }
-        QVERIFY2(driver.done(), qPrintable(driver.unexpected().join(u'\n')));
+        QVERIFY_DRIVEN(driver);
         for (const Opening &seen : openings) {
             QCOMPARE(seen.title, u"かおぴた - 新しいユーザー辞書ファイルの作成"_s);
             QCOMPARE(seen.size, QSize(229, 106));
@@ -428,7 +428,7 @@ private slots:
             cancelNewFileDialog(widget);
         });
         w.form->newFileTriggered();
-        QVERIFY2(driver.done(), qPrintable(driver.unexpected().join(u'\n')));
+        QVERIFY_DRIVEN(driver);
 
         QCOMPARE(driver.messages, QStringList{message});
         QCOMPARE(driver.titles, QStringList{u"かおぴた"_s});
@@ -468,7 +468,7 @@ private slots:
                 cancelNewFileDialog(widget);
         });
         w.form->newFileTriggered();
-        QVERIFY2(driver.done(), qPrintable(driver.unexpected().join(u'\n')));
+        QVERIFY_DRIVEN(driver);
         QVERIFY(stillOpen);
         QCOMPARE(w.state(), before);
     }
@@ -490,7 +490,7 @@ private slots:
         driver.closeUnexpected();
         driver.expect(nameFile(name));
         w.form->newFileTriggered();
-        QVERIFY2(driver.done(), qPrintable(driver.unexpected().join(u'\n')));
+        QVERIFY_DRIVEN(driver);
 
         QCOMPARE(w.form->userData().name(), name);
         QCOMPARE(w.form->userData().path(), w.path(name));
@@ -527,7 +527,7 @@ private slots:
         if (yes)
             driver.expect(registerEntry(u"(^o^)"_s));
         w.form->newFileTriggered();
-        QVERIFY2(driver.done(), qPrintable(driver.unexpected().join(u'\n')));
+        QVERIFY_DRIVEN(driver);
 
         QCOMPARE(driver.messages, QStringList{u"まだ登録されていません。\n新規に登録しますか。"_s});
         QCOMPARE(driver.titles, QStringList{u"新規作成"_s});
@@ -549,13 +549,13 @@ private slots:
         driver.closeUnexpected();
         driver.expect(nameFile(u"old.dat"_s));
         w.form->newFileTriggered();
-        QVERIFY2(driver.done(), qPrintable(driver.unexpected().join(u'\n')));
+        QVERIFY_DRIVEN(driver);
         QCOMPARE(w.captions(), captionsFor(u"old.dat"_s));
         QCOMPARE(w.entries(), Catalogue::genreList(1));
         QCOMPARE(readBytes(w.path(u"old.dat"_s)), content);
 
         w.button(9)->click();
-        QVERIFY2(driver.done(), qPrintable(driver.unexpected().join(u'\n')));
+        QVERIFY_DRIVEN(driver);
         QCOMPARE(w.entries(), (QStringList{u"first"_s, u"last"_s}));
         QCOMPARE(readBytes(w.path(u"old.dat"_s)), content);
     }
@@ -581,7 +581,7 @@ private slots:
             w.form->registerTriggered();
         }
         w.form->close();
-        QVERIFY2(driver.done(), qPrintable(driver.unexpected().join(u'\n')));
+        QVERIFY_DRIVEN(driver);
 
         const QList<QByteArray> lines = readBytes(w.path(u"kaopita.ini"_s)).split('\n');
         QCOMPARE(lines.size(), 7); // six lines, each ending in CR LF

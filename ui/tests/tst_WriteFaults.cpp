@@ -195,7 +195,7 @@ private:
     static void checkToldOnce(const ModalDriver &driver, const QString &message, const QString &title,
                               const QString &file)
     {
-        QVERIFY(driver.done());
+        QVERIFY_DRIVEN(driver);
         QCOMPARE(driver.messages.size(), 1);
         checkNamesFileAndReason(driver.messages.first(), message, file);
         QCOMPARE(driver.titles.first(), title);
@@ -296,7 +296,7 @@ private slots:
 
         QVERIFY(m_window->form->isVisible());
         if (appended) {
-            QVERIFY(driver.done());
+            QVERIFY_DRIVEN(driver);
             QVERIFY(driver.messages.isEmpty());
             QVERIFY(!dialog.isVisible());
             QCOMPARE(contentAt(userData()), after);
@@ -362,7 +362,7 @@ private slots:
         }
 
         QVERIFY(m_window->form->isVisible());
-        QVERIFY(driver.done());
+        QVERIFY_DRIVEN(driver);
         QCOMPARE(driver.messages.first(), u"ユーザーデータより、(;_;)を削除します。\nよろしいですか。"_s);
         const bool changedOnDisk = fault == Fault::ReplacedOnDisk;
         if (written) {
@@ -440,7 +440,7 @@ private slots:
         // The program ends whether or not its settings could be kept.
         QVERIFY(!m_window->form->isVisible());
         if (written) {
-            QVERIFY(driver.done());
+            QVERIFY_DRIVEN(driver);
             QVERIFY(driver.messages.isEmpty());
             QCOMPARE(contentAt(settings()), after);
         } else {

@@ -57,6 +57,8 @@ e2e_log "ok: the desktop entry and the metainfo validate"
 # The tree as the package manager leaves it: nobody's to write. Root writes anywhere, so
 # as root the program runs as nobody.
 chmod -R a-w "$ROOT"
+# Made writable again at the end, or a user other than root could not remove it.
+trap 'chmod -R u+w "$ROOT"; e2e_cleanup' EXIT
 chmod 755 "$E2E_WORK"
 AS_USER=(env)
 if ((EUID == 0)); then

@@ -95,8 +95,8 @@ int main(int argc, char *argv[])
     window.load();
     window.show();
     if (!paths.unwritableProgramFolder().isEmpty()) {
-        // Said once, on standard error too, for a start from a terminal; the box leaves
-        // the window usable behind it.
+        // Said once, on standard error too, for a start from a terminal. The box runs no
+        // loop of its own, so signals and new starts are served while it is up.
         const QString notice = StartNotice::unwritableProgramFolder(paths);
         std::fprintf(stderr, "kaopita: %s\n", qUtf8Printable(notice));
         StartNotice::show(&window, notice);

@@ -2,6 +2,34 @@
 # out in KAOPITA_PROGRAM_DIR as the install lays it out under its prefix, from the same
 # calls, so the folder a build leaves is a whole installation, whichever target was built.
 
+# kaopita_install_file(LAYOUT SOURCE DESTINATION NAME PROGRAM): when LAYOUT is the one
+# installed, SOURCE is installed to DESTINATION as NAME, kept executable when PROGRAM.
+function(kaopita_install_file layout source destination name program)
+    if(NOT KAOPITA_LAYOUT STREQUAL layout)
+        return()
+    endif()
+    if(program)
+        install(PROGRAMS ${source} DESTINATION ${destination} RENAME ${name})
+    else()
+        install(FILES ${source} DESTINATION ${destination} RENAME ${name})
+    endif()
+endfunction()
+
+# kaopita_build_copy(SOURCE COPY COMMENT): the build copies SOURCE to COPY, made with the
+# directory's kaopita_program_files_target. The copy keeps the source's mode, so an
+# executable script stays executable.
+function(kaopita_build_copy source copy comment)
+    cmake_path(GET copy PARENT_PATH copy_dir)
+    add_custom_command(
+        OUTPUT ${copy}
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${copy_dir}
+        COMMAND ${CMAKE_COMMAND} -E copy ${source} ${copy}
+        DEPENDS ${source}
+        COMMENT "${comment}"
+        VERBATIM)
+    set_property(DIRECTORY APPEND PROPERTY KAOPITA_PROGRAM_FILE_COPIES ${copy})
+endfunction()
+
 # kaopita_program_file(SOURCE [DESTINATION DIR] [RENAME NAME] [PROGRAM]): SOURCE goes to
 # DIR (relative to the program folder, default its top) as NAME (default its own name),
 # in the build's program folder and, in the one-folder layout, when installed; PROGRAM
@@ -17,28 +45,13 @@ function(kaopita_program_file source)
     if(ARG_DESTINATION)
         set(destination ${ARG_DESTINATION})
     endif()
-    if(KAOPITA_LAYOUT STREQUAL "folder")
-        if(ARG_PROGRAM)
-            install(PROGRAMS ${source} DESTINATION ${destination} RENAME ${name})
-        else()
-            install(FILES ${source} DESTINATION ${destination} RENAME ${name})
-        endif()
-    endif()
+    kaopita_install_file(folder ${source} ${destination} ${name} "${ARG_PROGRAM}")
 
     cmake_path(APPEND destination ${name} OUTPUT_VARIABLE relative)
     cmake_path(NORMAL_PATH relative)
     cmake_path(APPEND KAOPITA_PROGRAM_DIR ${relative} OUTPUT_VARIABLE copy)
-    cmake_path(GET copy PARENT_PATH copy_dir)
-    # copy keeps the source's mode, so an executable script stays executable.
-    add_custom_command(
-        OUTPUT ${copy}
-        COMMAND ${CMAKE_COMMAND} -E make_directory ${copy_dir}
-        COMMAND ${CMAKE_COMMAND} -E copy ${source} ${copy}
-        DEPENDS ${source}
-        # The end-to-end test of the folder reads what a build would copy from this.
-        COMMENT "Copying into the program folder: ${relative}"
-        VERBATIM)
-    set_property(DIRECTORY APPEND PROPERTY KAOPITA_PROGRAM_FILE_COPIES ${copy})
+    # The end-to-end test of the folder reads what a build would copy from this.
+    kaopita_build_copy(${source} ${copy} "Copying into the program folder: ${relative}")
 
     # What the top of the folder holds: a file, or the first folder on its way.
     string(REGEX REPLACE "/.*" "" top ${relative})

@@ -45,24 +45,10 @@ function(kaopita_system_file source)
     if(ARG_RENAME)
         set(name ${ARG_RENAME})
     endif()
-    if(KAOPITA_LAYOUT STREQUAL "system")
-        if(ARG_PROGRAM)
-            install(PROGRAMS ${source} DESTINATION ${ARG_DESTINATION} RENAME ${name})
-        else()
-            install(FILES ${source} DESTINATION ${ARG_DESTINATION} RENAME ${name})
-        endif()
-    endif()
+    kaopita_install_file(system ${source} ${ARG_DESTINATION} ${name} "${ARG_PROGRAM}")
     if(ARG_STAGED)
         kaopita_system_relative(${ARG_DESTINATION} relative)
-        set(copy ${KAOPITA_SYSTEM_DIR}/${relative}/${name})
-        add_custom_command(
-            OUTPUT ${copy}
-            COMMAND ${CMAKE_COMMAND} -E make_directory ${KAOPITA_SYSTEM_DIR}/${relative}
-            COMMAND ${CMAKE_COMMAND} -E copy ${source} ${copy}
-            DEPENDS ${source}
-            COMMENT "Copying into the staged system layout: ${relative}/${name}"
-            VERBATIM)
-        # Made by the directory's kaopita_program_files_target, with the program folder.
-        set_property(DIRECTORY APPEND PROPERTY KAOPITA_PROGRAM_FILE_COPIES ${copy})
+        kaopita_build_copy(${source} ${KAOPITA_SYSTEM_DIR}/${relative}/${name}
+            "Copying into the staged system layout: ${relative}/${name}")
     endif()
 endfunction()

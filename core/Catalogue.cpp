@@ -392,26 +392,30 @@ constexpr QStringView Tags[] = {
 struct Genre
 {
     int button;
+    QStringView caption;
+    QStringView reading;
     std::span<const QStringView> entries;
 };
 
-// In button order; buttons 9 (the user data) and 10 (exit) own no genre.
+// In button order; buttons 9 (the user data) and 10 (exit) own no genre. The captions
+// are the buttons' own, and their readings drop the long wave dash that ends ふぅ～,
+// which no one types.
 constexpr Genre Genres[] = {
-    {1, Laughter},
-    {2, Anger},
-    {3, Embarrassment},
-    {4, BlankFace},
-    {5, Crying},
-    {6, Surprise},
-    {7, Other},
-    {8, Overseas},
-    {11, ByeBye},
-    {12, Sorry},
-    {13, Sigh},
-    {14, Words},
-    {15, Sleeping},
-    {16, Figures},
-    {17, Tags},
+    {1, u"\u7B11\u3044", u"\u308F\u3089\u3044", Laughter},                   // 笑い わらい
+    {2, u"\u6012\u308A", u"\u3044\u304B\u308A", Anger},                      // 怒り いかり
+    {3, u"\u7167\u308C", u"\u3066\u308C", Embarrassment},                    // 照れ てれ
+    {4, u"\u7121\u8868\u60C5", u"\u3080\u3072\u3087\u3046\u3058\u3087\u3046", BlankFace}, // 無表情 むひょうじょう
+    {5, u"\u6CE3\u304D", u"\u306A\u304D", Crying},                           // 泣き なき
+    {6, u"\u9A5A\u304D", u"\u304A\u3069\u308D\u304D", Surprise},            // 驚き おどろき
+    {7, u"\u305D\u306E\u4ED6", u"\u305D\u306E\u305F", Other},               // その他 そのた
+    {8, u"\u6D77\u5916", u"\u304B\u3044\u304C\u3044", Overseas},            // 海外 かいがい
+    {11, u"\u30D0\u30A4\u30D0\u30A4", u"\u3070\u3044\u3070\u3044", ByeBye}, // バイバイ ばいばい
+    {12, u"\u30B4\u30E1\u30F3", u"\u3054\u3081\u3093", Sorry},              // ゴメン ごめん
+    {13, u"\u3075\u3045\uFF5E", u"\u3075\u3045", Sigh},                      // ふぅ～ ふぅ
+    {14, u"\u3053\u3068\u3070", u"\u3053\u3068\u3070", Words},              // ことば ことば
+    {15, u"\u5BDD\u308B", u"\u306D\u308B", Sleeping},                        // 寝る ねる
+    {16, u"\u30AD\u30E3\u30E9", u"\u304D\u3083\u3089", Figures},            // キャラ きゃら
+    {17, u"\u30BF\u30B0", u"\u305F\u3050", Tags},                            // タグ たぐ
 };
 
 const Genre *findGenre(int buttonNumber)
@@ -437,6 +441,18 @@ QStringList Catalogue::genreList(int buttonNumber)
     for (QStringView entry : genre->entries)
         list.append(QString::fromRawData(entry.data(), entry.size()));
     return list;
+}
+
+QString Catalogue::caption(int buttonNumber)
+{
+    const Genre *genre = findGenre(buttonNumber);
+    return genre ? genre->caption.toString() : QString();
+}
+
+QString Catalogue::reading(int buttonNumber)
+{
+    const Genre *genre = findGenre(buttonNumber);
+    return genre ? genre->reading.toString() : QString();
 }
 
 QList<int> Catalogue::genreButtons()

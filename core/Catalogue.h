@@ -8,6 +8,10 @@ namespace Catalogue {
 
 // Entries in display order; empty for a button without a genre.
 QStringList genreList(int buttonNumber);
+// The genre's caption, as its button shows it ("笑い"), and the caption in hiragana
+// ("わらい"), which an input method converts from; empty for a button without a genre.
+QString caption(int buttonNumber);
+QString reading(int buttonNumber);
 // The fifteen button numbers that own a genre, in button order.
 QList<int> genreButtons();
 

@@ -72,17 +72,28 @@ bool holdsUserFiles(const QString &folder)
     return false;
 }
 
-// Makes the folder and every missing folder above it, 0700 each.
+// Makes the folder and every missing folder above it, 0700 each. A folder root makes in
+// another user's folder (sudo keeping the user's HOME) is that user's, as the files the
+// program makes there are, so the user's own runs can still write it.
 Result makeFolder(const QString &folder)
 {
     const QStringList parts = folder.split(u'/', Qt::SkipEmptyParts);
     QString path;
+    struct stat parent = {};
+    if (::stat("/", &parent) != 0)
+        return Result::failure(Result::Code::OpenFailed, Posix::reason(errno), u"/"_s);
     for (const QString &part : parts) {
         path += u'/' + part;
         const QByteArray encoded = QFile::encodeName(path);
-        if (::mkdir(encoded.constData(), 0700) == 0 || errno == EEXIST)
-            continue;
-        return Result::failure(Result::Code::OpenFailed, Posix::reason(errno), path);
+        if (::mkdir(encoded.constData(), 0700) == 0) {
+            if (::geteuid() == 0 && parent.st_uid != 0
+                && ::chown(encoded.constData(), parent.st_uid, parent.st_gid) != 0)
+                return Result::failure(Result::Code::OpenFailed, Posix::reason(errno), path);
+        } else if (errno != EEXIST) {
+            return Result::failure(Result::Code::OpenFailed, Posix::reason(errno), path);
+        }
+        if (::stat(encoded.constData(), &parent) != 0)
+            return Result::failure(Result::Code::OpenFailed, Posix::reason(errno), path);
     }
     if (!QFileInfo(folder).isDir())
         return Result::failure(Result::Code::OpenFailed, Posix::reason(ENOTDIR), folder);

@@ -4,6 +4,7 @@
 #include "AppIcon.h"
 #include "Catalogue.h"
 #include "Colours.h"
+#include "DictionaryExportCommand.h"
 #include "DialogRecall.h"
 #include "ElidedCaption.h"
 #include "FixedWindowState.h"
@@ -50,19 +51,18 @@ namespace {
 
 struct GenreButtonPlace {
     int number;
-    const char16_t *caption;
     int left;
     int top;
+    // Null for a genre's button, which shows the catalogue's caption.
+    const char16_t *caption = nullptr;
 };
 
 // By rows, left to right, in twips relative to the frame.
 constexpr GenreButtonPlace GenreButtons[] = {
-    {1, u"笑い", 120, 240},      {2, u"怒り", 840, 240},     {3, u"照れ", 1560, 240},
-    {4, u"無表情", 2280, 240},   {12, u"ゴメン", 3000, 240}, {14, u"ことば", 3720, 240},
-    {5, u"泣き", 120, 720},      {6, u"驚き", 840, 720},     {11, u"バイバイ", 1560, 720},
-    {13, u"ふぅ～", 2280, 720},  {8, u"海外", 3000, 720},    {7, u"その他", 3720, 720},
-    {15, u"寝る", 120, 1200},    {16, u"キャラ", 840, 1200}, {17, u"タグ", 1560, 1200},
-    {9, u"ユーザーデータ", 2280, 1200}, {10, u"終了", 3720, 1200},
+    {1, 120, 240},  {2, 840, 240},  {3, 1560, 240},  {4, 2280, 240}, {12, 3000, 240}, {14, 3720, 240},
+    {5, 120, 720},  {6, 840, 720},  {11, 1560, 720}, {13, 2280, 720}, {8, 3000, 720}, {7, 3720, 720},
+    {15, 120, 1200}, {16, 840, 1200}, {17, 1560, 1200},
+    {9, 2280, 1200, u"ユーザーデータ"}, {10, 3720, 1200, u"終了"},
 };
 
 const QString RegisterSuffix = u"への新規登録"_s;
@@ -173,7 +173,8 @@ void MainWindow::buildGenreButtons(QWidget *client)
     m_genreGroup = new QButtonGroup(this);
     m_genreGroup->setExclusive(true);
     for (const GenreButtonPlace &genre : GenreButtons) {
-        auto *button = new GenreButton(QString::fromUtf16(genre.caption),
+        auto *button = new GenreButton(genre.caption ? QString::fromUtf16(genre.caption)
+                                                     : Catalogue::caption(genre.number),
                                        genre.number == 10 ? GenreButton::Kind::Command : GenreButton::Kind::Option,
                                        m_genreFrame);
         button->setObjectName(u"Option"_s + QString::number(genre.number));
@@ -245,6 +246,8 @@ void MainWindow::buildMenus()
                         &MainWindow::newFileTriggered);
     m_chooseFileAction = addItem(m_fileMenu, u"mnuFileSelect"_s, u"ユーザーデータファイルの選択"_s,
                             &MainWindow::chooseFileTriggered);
+    addItem(m_fileMenu, u"mnuExportDictionary"_s, u"IME の辞書に書き出す..."_s,
+            &MainWindow::exportDictionaryTriggered);
     m_displayMenu = m_fileMenu->addMenu(u"表示"_s);
     m_displayMenu->setObjectName(u"mnuDisplay"_s);
     m_largeAction = addItem(m_displayMenu, u"mnuUp"_s, u"大きく"_s, [this] { displaySizeTriggered(DisplaySize::Large); });
@@ -465,6 +468,11 @@ void MainWindow::chooseFileTriggered()
         return;
     }
     switchUserData(name);
+}
+
+void MainWindow::exportDictionaryTriggered()
+{
+    DictionaryExportCommand::run(this, m_paths, m_userData.path(), m_userData.name());
 }
 
 void MainWindow::switchUserData(const QString &name)

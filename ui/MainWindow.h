@@ -49,6 +49,7 @@ public:
     // Menus.
     void newFileTriggered();
     void chooseFileTriggered();
+    void exportDictionaryTriggered();
     void displaySizeTriggered(DisplaySize size);
     void exitTriggered();
     void registerTriggered();

@@ -28,6 +28,7 @@ private slots:
     void readOnlyFiles();
     void makeFolders();
     void makeFolders_namesFolderInTheWay();
+    void makeFolders_byRootInAnotherUsersHome_theirs();
 };
 
 namespace {
@@ -337,6 +338,28 @@ void tst_ProgramPaths::makeFolders_namesFolderInTheWay()
     QCOMPARE(made.code(), Result::Code::OpenFailed);
     QCOMPARE(made.path(), root.filePath(u"home/.config/kaopita"_s));
     QVERIFY(!made.reason().isEmpty());
+}
+
+// sudo with the user's HOME kept: what root makes there must stay the user's to write.
+void tst_ProgramPaths::makeFolders_byRootInAnotherUsersHome_theirs()
+{
+    if (::geteuid() != 0)
+        QSKIP("only root makes folders for another user");
+    QTemporaryDir root;
+    QVERIFY(QDir(root.path()).mkpath(u"home/.config"_s));
+    for (const QString &folder : {u"home"_s, u"home/.config"_s})
+        QVERIFY(::chown(QFile::encodeName(root.filePath(folder)).constData(), UnprivilegedUser::Nobody,
+                        UnprivilegedUser::Nobody) == 0);
+    const ProgramPaths paths = ProgramPaths::forInstall(
+        SystemLayout, root.filePath(u"bin"_s), environment({u"HOME="_s + root.filePath(u"home"_s)}));
+
+    QVERIFY(paths.makeFolders());
+    for (const QString &folder : {u"home/.config/kaopita"_s, u"home/.local"_s,
+                                  u"home/.local/share"_s, u"home/.local/share/kaopita"_s}) {
+        const QFileInfo info(root.filePath(folder));
+        QVERIFY2(info.ownerId() == UnprivilegedUser::Nobody && info.groupId() == UnprivilegedUser::Nobody,
+                 qPrintable(folder));
+    }
 }
 
 QTEST_APPLESS_MAIN(tst_ProgramPaths)

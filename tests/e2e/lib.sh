@@ -502,11 +502,11 @@ e2e_move_window() {
     e2e_wait_position "$E2E_WINDOW" "$1" "$2"
 }
 
-# ﾌｧｲﾙ > 表示 > 大きく: the third item of the first menu opens the submenu, whose
+# ﾌｧｲﾙ > 表示 > 大きく: the fourth item of the first menu opens the submenu, whose
 # first item is 大きく.
 e2e_choose_large_size() {
     e2e_open_menu 0
-    xdotool key Down Down Right
+    xdotool key Down Down Down Right
     local deadline=$((SECONDS + 20))
     until (($(e2e_other_windows | wc -l) == 2)); do
         ((SECONDS < deadline)) || e2e_fail "the submenu 表示 did not open"

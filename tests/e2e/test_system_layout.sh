@@ -32,7 +32,12 @@ e2e_start_app
 config="$E2E_WORK/home/.config/kaopita"
 data="$E2E_WORK/home/.local/share/kaopita"
 [[ -f "$data/kaopita.lock" ]] || e2e_fail "no lock in $data"
-[[ -S "$E2E_WORK/runtime/kaopita/kaopita.socket" ]] || e2e_fail "no socket in the runtime folder's kaopita folder"
+# The running copy listens just after its window shows.
+deadline=$((SECONDS + 20))
+until [[ -S "$E2E_WORK/runtime/kaopita/kaopita.socket" ]]; do
+    ((SECONDS < deadline)) || e2e_fail "no socket in the runtime folder's kaopita folder"
+    sleep 0.05
+done
 for folder in "$config" "$data" "$E2E_WORK/runtime/kaopita"; do
     [[ "$(stat -c %a "$folder")" == 700 ]] || e2e_fail "$folder has mode $(stat -c %a "$folder")"
 done
@@ -58,5 +63,20 @@ e2e_log "ok: the keeper of the tree's libexec folder serves the clipboard"
 e2e_log "ok: nothing in the installed tree changed"
 printf 'copied elsewhere' | xclip -i -selection clipboard 2>/dev/null
 e2e_wait_no_program_process "after another program copied"
+
+# Qt's own -display names the display where the environment names none (nor a
+# platform: X11 is Qt's choice without a Wayland display).
+kaopita_app_environment "$E2E_WORK"
+without_display=()
+for variable in "${KAOPITA_APP_ENVIRONMENT[@]}"; do
+    [[ "$variable" == DISPLAY=* || "$variable" == QT_QPA_PLATFORM=* ]] || without_display+=("$variable")
+done
+(
+    cd "$E2E_WORK" || exit 1
+    exec env -i "${without_display[@]}" "$E2E_APP_EXECUTABLE" -display "$DISPLAY"
+) >"$E2E_WORK/kaopita.log" 2>&1 &
+e2e_take_app $!
+e2e_log "ok: started with -display and no DISPLAY, the window shows on that display"
+e2e_stop_app
 
 e2e_log "passed"

@@ -176,7 +176,8 @@ void tst_InstallLayouts::systemLayout()
     expectPrivateFolder(config + u"/kaopita"_s);
     expectPrivateFolder(data + u"/kaopita"_s);
     expectPrivateFolder(runtime() + u"/kaopita"_s);
-    QVERIFY(QFileInfo(runtime() + u"/kaopita/kaopita.socket"_s).exists());
+    // The running copy listens once its window is up, a little after it took the lock.
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(runtime() + u"/kaopita/kaopita.socket"_s).exists(), 20000);
     QCOMPARE(QFileInfo(lock).ownerId(), user);
 
     QProcess second;
@@ -243,8 +244,8 @@ void tst_InstallLayouts::unwritableProgramFolder()
     }
     // The stored name was read from the folder, and its file found there.
     const QByteArray settings = readBytes(config + u"/kaopita.ini"_s);
-    QVERIFY2(settings.endsWith(userFiles ? "[UserDataFile]\r\nmine.dat\r\n" : "[UserDataFile]\r\nNone\r\n"),
-             settings.constData());
+    QCOMPARE(settings.mid(settings.indexOf("[UserDataFile]")),
+             userFiles ? QByteArray("[UserDataFile]\r\nmine.dat\r\n") : QByteArray("[UserDataFile]\r\nNone\r\n"));
     QCOMPARE(tree(folder), before);
     QCOMPARE(QDir(data).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList{u"kaopita.lock"_s});

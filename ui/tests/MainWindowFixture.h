@@ -32,9 +32,16 @@ public:
         Later,  // nothing made yet: the test calls create() or start()
     };
 
+    enum class Layout {
+        ProgramFolder, // a one-folder install its user can write
+        UserFolders,   // the system layout: the folder is the user's XDG data folder
+    };
+
     // files: what the program folder holds before start-up.
-    explicit MainWindowFixture(const Files &files = {}, Start how = Start::Shown)
-        : folder(temporary.filePath(QStringLiteral("program")))
+    explicit MainWindowFixture(const Files &files = {}, Start how = Start::Shown,
+                               Layout where = Layout::ProgramFolder)
+        : folder(temporary.filePath(QStringLiteral("kaopita")))
+        , layout(where)
     {
         QVERIFY2(temporary.isValid(), qPrintable(temporary.errorString()));
         QVERIFY(QDir().mkdir(folder));
@@ -48,7 +55,17 @@ public:
     void create()
     {
         form.reset();
-        form = std::make_unique<MainWindow>(ProgramPaths(folder), &launcher);
+        form = std::make_unique<MainWindow>(paths(), &launcher);
+    }
+    ProgramPaths paths() const
+    {
+        if (layout == Layout::ProgramFolder)
+            return ProgramPaths(folder);
+        QProcessEnvironment env;
+        env.insert(QStringLiteral("HOME"), temporary.path());
+        env.insert(QStringLiteral("XDG_DATA_HOME"), temporary.path());
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), temporary.filePath(QStringLiteral("config")));
+        return ProgramPaths::forInstall({InstallLayout::Kind::System}, temporary.filePath(QStringLiteral("bin")), env);
     }
     void start(bool shown = true)
     {
@@ -120,7 +137,8 @@ public:
     }
 
     QTemporaryDir temporary;
-    const QString folder; // the program folder
+    const QString folder; // the program folder, or the data folder standing for it
+    const Layout layout;
     FakeLauncher launcher;
     std::unique_ptr<MainWindow> form;
 };

@@ -70,7 +70,8 @@ private slots:
         QCOMPARE(titles, (QStringList{u"mnuFile=ﾌｧｲﾙ"_s, u"mnuEdit=編集"_s, u"mnuHelp=ﾍﾙﾌﾟ"_s}));
         QCOMPARE(menuItems(w.find<QMenu>(u"mnuFile"_s)),
                  (QStringList{u"mnuNewDic=新しいユーザーデータファイルを作る"_s,
-                              u"mnuFileSelect=ユーザーデータファイルの選択"_s, u"=表示"_s, u"-"_s,
+                              u"mnuFileSelect=ユーザーデータファイルの選択"_s,
+                              u"mnuExportDictionary=IME の辞書に書き出す..."_s, u"=表示"_s, u"-"_s,
                               u"mnuExit=終了"_s}));
         QCOMPARE(menuItems(w.find<QMenu>(u"mnuDisplay"_s)),
                  (QStringList{u"mnuUp=大きく"_s, u"mnuNormal=ふつう"_s, u"mnuDown=小さく"_s}));

@@ -210,20 +210,34 @@ private slots:
 
     // A file of another folder is refused, whatever the program folder holds under its name:
     // the program would use that file, or none, instead of the one chosen.
+    // In the user's XDG folders the data folder stands for the program folder, and the
+    // message says so.
     void chooseInOtherFolder_refusedAndCurrentFileKept_data()
     {
         QTest::addColumn<bool>("userDataShown");
         QTest::addColumn<QByteArray>("inProgramFolder"); // NoFile: none of that name there
-        QTest::newRow("built-in genre shown, none here") << false << NoFile;
-        QTest::newRow("user data shown, none here") << true << NoFile;
-        QTest::newRow("user data shown, another of that name here") << true << QByteArray("here\r\n");
+        QTest::addColumn<Window::Layout>("layout");
+        QTest::addColumn<QString>("message");
+        const QString programFolder = u"プログラムのフォルダーにあるファイルを選んでください。"_s;
+        QTest::newRow("built-in genre shown, none here")
+            << false << NoFile << Window::Layout::ProgramFolder << programFolder;
+        QTest::newRow("user data shown, none here")
+            << true << NoFile << Window::Layout::ProgramFolder << programFolder;
+        QTest::newRow("user data shown, another of that name here")
+            << true << QByteArray("here\r\n") << Window::Layout::ProgramFolder << programFolder;
+        QTest::newRow("user folders: another of that name in the data folder")
+            << true << QByteArray("here\r\n") << Window::Layout::UserFolders
+            << u"ユーザーデータのフォルダーにあるファイルを選んでください。"_s;
     }
     void chooseInOtherFolder_refusedAndCurrentFileKept()
     {
         QFETCH(bool, userDataShown);
         QFETCH(QByteArray, inProgramFolder);
+        QFETCH(Window::Layout, layout);
+        QFETCH(QString, message);
         const QString name = u"mine.dat"_s;
-        Window w({{u"user.dat"_s, "(^_^)\r\n"}});
+        Window w({{u"user.dat"_s, "(^_^)\r\n"}}, Window::Start::Shown, layout);
+        QCOMPARE(w.form->userData().path(), w.userDataPath());
         if (inProgramFolder != NoFile)
             writeBytes(w.path(name), inProgramFolder);
         const QByteArray elsewhere = "elsewhere\r\n";
@@ -242,7 +256,9 @@ private slots:
         w.form->chooseFileTriggered();
         QVERIFY_DRIVEN(driver);
 
-        QCOMPARE(driver.messages, QStringList{u"プログラムのフォルダーにあるファイルを選んでください。"_s});
+        // It opened where the program takes files from.
+        QCOMPARE(seen.directory, w.folder);
+        QCOMPARE(driver.messages, QStringList{message});
         QCOMPARE(driver.titles, QStringList{u"かおぴた"_s});
         QCOMPARE(driver.icons, QList{QMessageBox::Warning});
         QCOMPARE(driver.buttons, QList<QMessageBox::StandardButtons>{QMessageBox::Ok});

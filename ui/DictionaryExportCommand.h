@@ -1,0 +1,21 @@
+#pragma once
+
+#include "DictionaryExport.h"
+#include "ProgramPaths.h"
+
+#include <QString>
+
+class QWidget;
+
+// The command that writes the input-method dictionary: it asks where to save it, has
+// DictionaryExport write it and tells the user how it went.
+namespace DictionaryExportCommand {
+
+inline const QString DefaultFileName = QStringLiteral("かおぴた辞書.txt");
+
+void run(QWidget *parent, const ProgramPaths &paths, const QString &userDataPath,
+         const QString &userDataName);
+// What the closing message says of a written dictionary.
+QString closingText(const DictionaryExport::Outcome &outcome);
+
+} // namespace DictionaryExportCommand

@@ -73,14 +73,20 @@ std::string displayName()
     return variable ? variable : "";
 }
 
+bool onWayland()
+{
+    return QGuiApplication::platformName().startsWith(u"wayland");
+}
+
 // The caller's environment (its X authority, the sanitizers' options), with the display
-// this process uses.
+// this process uses. A Wayland socket handed to this process by its descriptor is
+// this process's own: the keeper connects by WAYLAND_DISPLAY.
 std::vector<std::string> keeperEnvironment()
 {
     std::vector<std::string> environment;
     for (char **entry = environ; *entry; ++entry) {
         const std::string_view variable(*entry);
-        if (!variable.starts_with("DISPLAY="))
+        if (!variable.starts_with("DISPLAY=") && !variable.starts_with("WAYLAND_SOCKET="))
             environment.emplace_back(variable);
     }
     environment.emplace_back("DISPLAY=" + displayName());
@@ -118,7 +124,9 @@ int spawnKeeper(const QString &executable, int input, int output, pid_t *pid)
     // The name a process list shows, whatever folder the program lives in.
     char name[] = "kaopita-clipboard";
     static_assert(sizeof name == sizeof KeeperProtocol::ExecutableName);
-    char *argv[] = {name, nullptr};
+    char wayland[] = "--wayland";
+    static_assert(sizeof wayland == sizeof KeeperProtocol::WaylandArgument);
+    char *argv[] = {name, onWayland() ? wayland : nullptr, nullptr};
 
     const int error = posix_spawn(pid, path.constData(), &actions, &attributes, argv, envp.data());
     posix_spawnattr_destroy(&attributes);
@@ -157,13 +165,18 @@ char awaitKeeper(int fd)
 
 bool ClipboardKeeper::isNeeded()
 {
+    if (!QGuiApplication::clipboard()->ownsClipboard())
+        return false;
+    // The keeper itself learns whether the compositor can keep the copy by it.
+    if (onWayland())
+        return true;
     return QGuiApplication::platformName() == u"xcb"
-        && QGuiApplication::clipboard()->ownsClipboard()
         && selectionOwner("CLIPBOARD_MANAGER") == XCB_NONE;
 }
 
 Result ClipboardKeeper::handOver(const QString &programFolder)
 {
+    // On Wayland there is no X connection and no owner window: 0.
     const QByteArray message = QByteArray::number(selectionOwner("CLIPBOARD")) + '\n'
         + QGuiApplication::clipboard()->text(QClipboard::Clipboard).toUtf8();
     // Each pipe's ends, read end first.

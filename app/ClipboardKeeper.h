@@ -4,11 +4,13 @@
 
 #include <QString>
 
-// On X11 what was copied lives in the program that copied it. Where no clipboard manager
-// takes the text over at the program's end, a small process of the program's own,
-// "kaopita-clipboard" beside the executable, keeps serving it on the display this
-// process used: no window, no one-copy lock, no terminal or pipe of the caller, until
-// another program takes the clipboard or the display goes away.
+// On X11, and on Wayland compositors such as sway, what was copied lives in the program
+// that copied it. Where no clipboard manager takes the text over at the program's end, a
+// small process of the program's own, "kaopita-clipboard" beside the executable, keeps
+// serving it on the display this process used: no window, no one-copy lock, no terminal
+// or pipe of the caller, until another program takes the clipboard or the display goes
+// away. A Wayland compositor without a data-control protocol (weston, GNOME's) keeps the
+// copy itself or not at all; the keeper then says at once that it has nothing to keep.
 namespace ClipboardKeeper {
 
 // At the program's end: whether the text this process has on the clipboard would be

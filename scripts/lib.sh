@@ -24,8 +24,9 @@ KAOPITA_PACKAGES_BUILD=(
     build-essential cmake ninja-build
     qt6-base-dev qt6-base-dev-tools libgl-dev
     # The program asks X who owns the clipboard manager's selection, and Xlib which
-    # display Qt opened; the process that keeps the clipboard speaks xcb alone.
-    libxcb1-dev libx11-dev
+    # display Qt opened; the process that keeps the clipboard speaks xcb, and on Wayland
+    # the data-control protocol, whose client code wayland-scanner generates.
+    libxcb1-dev libx11-dev libwayland-dev libwayland-bin
 )
 KAOPITA_PACKAGES_RUN=(
     fonts-ipafont-gothic fonts-noto-cjk
@@ -51,11 +52,11 @@ KAOPITA_PACKAGES_TEST=(
     at-spi2-core python3-pyatspi
     # GNOME's dark theme as Qt takes it (test_dark_themes); a window manager that minimises
     # and activates windows (test_minimised_dialog, test_second_start_raises); a Wayland
-    # compositor with the activation protocol, which weston 10 lacks (test_wayland_second_start).
-    qt6-gtk-platformtheme openbox sway
-    # A key pressed in sway through a virtual keyboard (test_sway_key_binding); weston's
-    # demo clients (weston-flower there) come with weston.
-    wtype
+    # compositor with the activation protocol, which weston 10 lacks (test_wayland_second_start),
+    # and with data-control, where the clipboard is kept after the end
+    # (test_wayland_clipboard_kept), and the keyboard input it takes (wtype), also for a key
+    # bound in sway (test_sway_key_binding, whose other window, weston-flower, comes with weston).
+    qt6-gtk-platformtheme openbox sway wtype
 )
 KAOPITA_PACKAGES_FUZZ=(
     clang-14 libclang-rt-14-dev
@@ -275,6 +276,51 @@ kaopita_wait_window() {
         sleep 0.1
     done
     return 1
+}
+
+# kaopita_start_sway WORK [CONFIG [VARIABLE=VALUE...]]: a private sway, headless (no input
+# devices, pixman), with one output of 1280 x 800, its home WORK/home and its runtime folder
+# WORK/runtime; the lines of the file CONFIG are added to its configuration, and the
+# variables to its environment, which the programs it starts inherit. Returns once it
+# takes clients. Sway refuses to run as root: then WORK is given to nobody and
+# sway runs as nobody, as must every client of it (KAOPITA_AS_USER: the command to
+# put before a client's own). Sets KAOPITA_SWAY_PID and KAOPITA_SWAY_SOCKET (the name of
+# its socket in WORK/runtime). The caller stops it with kaopita_stop_sway (in a trap).
+kaopita_start_sway() {
+    local work="$1" config="${2:-}" deadline=$((SECONDS + 30))
+    shift
+    (($# == 0)) || shift
+    command -v sway >/dev/null || kaopita_die "sway is missing (scripts/test installs it)"
+    KAOPITA_AS_USER=(env)
+    if ((EUID == 0)); then
+        command -v setpriv >/dev/null || kaopita_die "setpriv is missing (util-linux)"
+        chown -R 65534:65534 "$work"
+        KAOPITA_AS_USER=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+    fi
+    printf 'output HEADLESS-1 resolution 1280x800\n' >"$work/sway.config"
+    if [[ -n "$config" ]]; then
+        cat "$config" >>"$work/sway.config"
+    fi
+    "${KAOPITA_AS_USER[@]}" env -i PATH=/usr/local/bin:/usr/bin:/bin HOME="$work/home" \
+        XDG_RUNTIME_DIR="$work/runtime" "$@" WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 \
+        WLR_RENDERER=pixman sway -c "$work/sway.config" >"$work/sway.log" 2>&1 &
+    KAOPITA_SWAY_PID=$!
+    KAOPITA_SWAY_SOCKET=""
+    until [[ -n "$KAOPITA_SWAY_SOCKET" ]]; do
+        kill -0 "$KAOPITA_SWAY_PID" 2>/dev/null ||
+            kaopita_die "sway did not start: $(tail -n 5 "$work/sway.log")"
+        ((SECONDS < deadline)) || kaopita_die "sway did not take clients within 30s"
+        KAOPITA_SWAY_SOCKET="$(find "$work/runtime" -maxdepth 1 -type s -name 'wayland-*' -printf '%f\n' | head -n 1)"
+        sleep 0.05
+    done
+}
+
+kaopita_stop_sway() {
+    if [[ -n "${KAOPITA_SWAY_PID:-}" ]]; then
+        kill "$KAOPITA_SWAY_PID" 2>/dev/null || true
+        wait "$KAOPITA_SWAY_PID" 2>/dev/null || true
+        KAOPITA_SWAY_PID=
+    fi
 }
 
 # --- The program on a private display (scripts/run, the end-to-end tests) ----------

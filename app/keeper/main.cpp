@@ -1,8 +1,10 @@
+#include "DataControlServer.h"
 #include "HandedOverText.h"
 #include "KeeperProtocol.h"
 #include "SelectionServer.h"
 
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -26,12 +28,34 @@ void report(char answer)
     }
 }
 
+// The same on Wayland, where the compositor keeps a copy only through its data-control
+// protocol; one that offers none keeps the copy itself or not at all.
+int keepOnWayland(const HandedOverText &handedOver)
+{
+    DataControlServer server(handedOver.text(), handedOver.size());
+    switch (server.take()) {
+    case DataControlServer::Taken::Serving:
+        report(KeeperProtocol::Ready);
+        server.serve();
+        return 0;
+    case DataControlServer::Taken::OwnedByAnother:
+    case DataControlServer::Taken::NoDataControl:
+        report(KeeperProtocol::NothingToKeep);
+        return 0;
+    case DataControlServer::Taken::Failed:
+        break;
+    }
+    std::fprintf(stderr, "%s: %s\n", KeeperProtocol::ExecutableName, server.failure());
+    report(0);
+    return 1;
+}
+
 } // namespace
 
-// Keeps what the program copied on the X clipboard after the program has ended: started
+// Keeps what the program copied on the clipboard after the program has ended: started
 // by the program only, with the text on a pipe; serves it until another client takes the
 // clipboard or the display goes away.
-int main()
+int main(int argc, char **argv)
 {
     HandedOverText handedOver;
     const HandedOverText::Outcome outcome =
@@ -44,6 +68,8 @@ int main()
     }
     // Holds no folder: the program's may be moved or unmounted while this one serves.
     [[maybe_unused]] const int changed = ::chdir("/");
+    if (argc == 2 && std::strcmp(argv[1], KeeperProtocol::WaylandArgument) == 0)
+        return keepOnWayland(handedOver);
 
     SelectionServer server(handedOver.text(), handedOver.size());
     switch (server.take(handedOver.owner())) {

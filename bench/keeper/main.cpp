@@ -12,38 +12,21 @@
 //
 // usage: bench_keeper [--handed-over] [--timeout-ms N] TEXT -- PROGRAM [ARGS...]
 
+#include "KeeperLife.h"
+
 #include <xcb/xcb.h>
 
-#include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <time.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <string>
 
-extern char **environ;
+using KeeperLife::fail;
+using KeeperLife::nowMs;
 
 namespace {
-
-double nowMs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
-
-[[noreturn]] void fail(const char *what)
-{
-    std::fprintf(stderr, "bench_keeper: %s\n", what);
-    std::exit(1);
-}
 
 xcb_atom_t atom(xcb_connection_t *c, const char *name)
 {
@@ -71,36 +54,12 @@ xcb_generic_event_t *waitFor(xcb_connection_t *c, uint8_t type, double deadline)
     }
 }
 
-long residentKb(pid_t pid)
-{
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::strtol(line.c_str() + 6, nullptr, 10);
-    }
-    return -1;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
 {
-    bool handedOver = false;
-    double timeoutMs = 10000;
-    int i = 1;
-    for (; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
-        if (std::strcmp(argv[i], "--handed-over") == 0)
-            handedOver = true;
-        else if (std::strcmp(argv[i], "--timeout-ms") == 0 && i + 1 < argc)
-            timeoutMs = std::atof(argv[++i]);
-        else
-            break;
-    }
-    if (i + 2 >= argc || std::strcmp(argv[i + 1], "--") != 0)
-        fail("usage: bench_keeper [--handed-over] [--timeout-ms N] TEXT -- PROGRAM [ARGS...]");
-    const std::string text = argv[i];
-    char **program = argv + i + 2;
+    const KeeperLife::Arguments arguments = KeeperLife::parse(argc, argv);
+    const std::string &text = arguments.text;
 
     int screenNumber = 0;
     xcb_connection_t *c = xcb_connect(nullptr, &screenNumber);
@@ -122,28 +81,12 @@ int main(int argc, char **argv)
         fail("could not take the clipboard");
     std::free(owner);
 
-    const std::string message = (handedOver ? std::to_string(window) + "\n" : std::string()) + text;
-    int input[2];
-    if (pipe2(input, O_CLOEXEC) != 0)
-        fail("pipe");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, input[0], STDIN_FILENO);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    // The pipe's write end would stay open in a requestor-less child otherwise.
-    signal(SIGPIPE, SIG_IGN);
-
+    const std::string message =
+        (arguments.handedOver ? std::to_string(window) + "\n" : std::string()) + text;
     const double start = nowMs();
-    pid_t pid = 0;
-    if (posix_spawn(&pid, program[0], &actions, nullptr, program, environ) != 0)
-        fail("could not start the program");
-    close(input[0]);
-    if (write(input[1], message.data(), message.size()) != ssize_t(message.size()))
-        fail("could not write the text");
-    close(input[1]);
+    const pid_t pid = KeeperLife::spawnWith(arguments.program, message);
 
-    const double deadline = start + timeoutMs;
+    const double deadline = start + arguments.timeoutMs;
     xcb_generic_event_t *cleared = waitFor(c, XCB_SELECTION_CLEAR, deadline);
     const double taken = nowMs();
     if (!cleared)
@@ -165,22 +108,12 @@ int main(int argc, char **argv)
             != text)
         fail("the paste gave another text");
     std::free(reply);
-    const long rss = residentKb(pid);
+    const long rss = KeeperLife::residentKb(pid);
 
     xcb_set_selection_owner(c, window, clipboard, XCB_CURRENT_TIME);
     xcb_flush(c);
     const double lost = nowMs();
-    int status = 0;
-    for (;;) {
-        const pid_t ended = waitpid(pid, &status, WNOHANG);
-        if (ended == pid)
-            break;
-        if (nowMs() > lost + timeoutMs) {
-            kill(pid, SIGKILL);
-            fail("the program did not end when it lost the clipboard");
-        }
-        usleep(100);
-    }
+    KeeperLife::awaitEnd(pid, lost, arguments.timeoutMs);
     const double end = nowMs();
     std::printf("%.3f %.3f %ld %.3f\n", taken - start, pasted - taken, rss, end - lost);
     xcb_disconnect(c);

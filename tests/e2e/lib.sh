@@ -39,12 +39,12 @@ e2e_fail() {
 e2e_cleanup() {
     kaopita_kill_app "$E2E_APP_PID"
     E2E_APP_PID=""
-    e2e_stop_process E2E_SWAY_PID
     e2e_stop_process E2E_WATCH_PID
     e2e_stop_clipboard_manager
     e2e_stop_accessibility_bus
     e2e_stop_openbox
     e2e_stop_weston
+    kaopita_stop_sway
     kaopita_stop_xvfb
     [[ -n "$E2E_WORK" ]] && rm -rf "$E2E_WORK"
 }
@@ -782,21 +782,44 @@ e2e_stop_weston() {
     e2e_stop_process E2E_WESTON_PID
 }
 
-# e2e_spawn_wayland_app LOG: starts the program from its folder as a Wayland desktop
-# starts it: XDG_SESSION_TYPE says wayland, there is no X display and no platform is
-# forced, so Qt chooses its Wayland plugin itself. WAYLAND_DEBUG logs the protocol,
-# which shows when the window is drawn. Sets E2E_APP_PID.
+# The command before every Wayland client's own: the compositor's user (see e2e_start_sway).
+E2E_AS_USER=(env)
+
+# e2e_start_sway [CONFIG [VARIABLE=VALUE...]]: a private headless sway (kaopita_start_sway,
+# which takes the same arguments) for the program and the other Wayland clients of the
+# test, which then run as sway's user, in a test folder that user owns. Sets
+# E2E_WAYLAND_SOCKET and E2E_SWAY_IPC, the path of sway's command socket.
+e2e_start_sway() {
+    kaopita_start_sway "$E2E_WORK" "$@"
+    E2E_WAYLAND_SOCKET="$KAOPITA_SWAY_SOCKET"
+    local deadline=$((SECONDS + 30))
+    until E2E_SWAY_IPC="$(find "$E2E_WORK/runtime" -maxdepth 1 -type s -name 'sway-ipc.*' | head -n 1)" &&
+        [[ -n "$E2E_SWAY_IPC" ]]; do
+        ((SECONDS < deadline)) || e2e_fail "sway made no command socket within 30s"
+        sleep 0.05
+    done
+    E2E_AS_USER=("${KAOPITA_AS_USER[@]}")
+    e2e_log "sway is ready on $E2E_WAYLAND_SOCKET"
+}
+
+# e2e_spawn_wayland_app LOG [VARIABLE=VALUE...]: starts the program from its folder as
+# a Wayland desktop starts it: XDG_SESSION_TYPE says wayland, there is no X display and
+# no platform is forced, so Qt chooses its Wayland plugin itself; the variables given
+# come on top. WAYLAND_DEBUG logs the protocol, which shows when the window is drawn.
+# Sets E2E_APP_PID.
 e2e_spawn_wayland_app() {
+    local log="$1"
+    shift
     e2e_app_environment_without DISPLAY QT_QPA_PLATFORM ASAN_OPTIONS
-    E2E_APP_ENVIRONMENT+=(WAYLAND_DISPLAY="$E2E_WAYLAND_SOCKET" XDG_SESSION_TYPE=wayland WAYLAND_DEBUG=client)
+    E2E_APP_ENVIRONMENT+=(WAYLAND_DISPLAY="$E2E_WAYLAND_SOCKET" XDG_SESSION_TYPE=wayland WAYLAND_DEBUG=client "$@")
     # Qt's Wayland plugin and libwayland leave allocations behind at exit, and the
     # plugin is unloaded by then, so no suppression can name them: no leak check here.
     # The program's own code is the same as on X11, where leaks are checked.
     [[ -n "${ASAN_OPTIONS:-}" ]] && E2E_APP_ENVIRONMENT+=(ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0")
     (
         cd "$E2E_WORK/program" || exit 1
-        exec env -i "${E2E_APP_ENVIRONMENT[@]}" ./kaopita
-    ) >"$1" 2>&1 &
+        exec "${E2E_AS_USER[@]}" env -i "${E2E_APP_ENVIRONMENT[@]}" ./kaopita
+    ) >"$log" 2>&1 &
     E2E_APP_PID=$!
 }
 
@@ -815,49 +838,17 @@ e2e_wait_wayland_window() {
     e2e_log "ok: the program runs on Qt's Wayland plugin and has drawn its window"
 }
 
-# e2e_wl_paste OUTPUT: what a Wayland client pastes from the clipboard, into OUTPUT.
-e2e_wl_paste() {
-    # A Wayland client on the test's weston: no X display at all.
+# e2e_wayland_client COMMAND...: runs COMMAND as a Wayland client of the test's
+# compositor, with no X display at all.
+e2e_wayland_client() {
     e2e_app_environment_without DISPLAY QT_QPA_PLATFORM
     E2E_APP_ENVIRONMENT+=(WAYLAND_DISPLAY="$E2E_WAYLAND_SOCKET")
-    env -i "${E2E_APP_ENVIRONMENT[@]}" timeout 10 wl-paste --no-newline >"$1" 2>/dev/null
+    "${E2E_AS_USER[@]}" env -i "${E2E_APP_ENVIRONMENT[@]}" "$@"
 }
 
-# --- sway ------------------------------------------------------------------------
-
-E2E_SWAY_PID=""
-E2E_AS_USER=(env)
-
-# e2e_start_sway CONFIG [VARIABLE=VALUE...]: starts a headless sway with the configuration
-# CONFIG and the environment given, and waits until it takes clients. Sway refuses to run
-# as root, so as root the test folder is handed to nobody, and sway, and whatever runs
-# through E2E_AS_USER, run as nobody. Sets E2E_SWAY_SOCKET (the Wayland display's name)
-# and E2E_SWAY_IPC (the path of sway's command socket).
-e2e_start_sway() {
-    local config="$1"
-    shift
-    command -v sway >/dev/null || e2e_fail "sway is missing (scripts/test installs it)"
-    command -v setpriv >/dev/null || e2e_fail "setpriv is missing (util-linux)"
-    if ((EUID == 0)); then
-        chown -R 65534:65534 "$E2E_WORK"
-        E2E_AS_USER=(setpriv --reuid=65534 --regid=65534 --clear-groups)
-    fi
-    "${E2E_AS_USER[@]}" env -i PATH=/usr/local/bin:/usr/bin:/bin HOME="$E2E_WORK/home" \
-        XDG_RUNTIME_DIR="$E2E_WORK/runtime" "$@" \
-        WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
-        sway -c "$config" >"$E2E_WORK/sway.log" 2>&1 &
-    E2E_SWAY_PID=$!
-    local deadline=$((SECONDS + 30))
-    E2E_SWAY_SOCKET=""
-    E2E_SWAY_IPC=""
-    until [[ -n "$E2E_SWAY_SOCKET" && -n "$E2E_SWAY_IPC" ]]; do
-        kill -0 "$E2E_SWAY_PID" 2>/dev/null || e2e_fail "sway did not start: $(tail -n 5 "$E2E_WORK/sway.log")"
-        ((SECONDS < deadline)) || e2e_fail "sway did not take clients within 30s"
-        E2E_SWAY_SOCKET="$(find "$E2E_WORK/runtime" -maxdepth 1 -type s -name 'wayland-*' -printf '%f\n' | head -n 1)"
-        E2E_SWAY_IPC="$(find "$E2E_WORK/runtime" -maxdepth 1 -type s -name 'sway-ipc.*' | head -n 1)"
-        sleep 0.05
-    done
-    e2e_log "sway is ready on $E2E_SWAY_SOCKET"
+# e2e_wl_paste OUTPUT: what a Wayland client pastes from the clipboard, into OUTPUT.
+e2e_wl_paste() {
+    e2e_wayland_client timeout 10 wl-paste --no-newline >"$1" 2>/dev/null
 }
 
 # --- Accessibility (AT-SPI) ---------------------------------------------------------

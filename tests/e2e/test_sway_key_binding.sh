@@ -27,7 +27,7 @@ kill_program() {
 
 # The README's lines, word for word; the program folder is on the session's PATH as
 # /usr/bin is for the package.
-cat >"$E2E_WORK/sway.config" <<'EOF'
+cat >"$E2E_WORK/binding.config" <<'EOF'
 set $mod Mod4
 bindsym $mod+period exec kaopita; [app_id="org.example.Kaopita"] focus
 EOF
@@ -42,8 +42,8 @@ environment=(
 )
 [[ -n "${ASAN_OPTIONS:-}" ]] && environment+=(ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0")
 [[ -n "${UBSAN_OPTIONS:-}" ]] && environment+=(UBSAN_OPTIONS="$UBSAN_OPTIONS")
-e2e_start_sway "$E2E_WORK/sway.config" "${environment[@]}"
-socket="$E2E_SWAY_SOCKET"
+e2e_start_sway "$E2E_WORK/binding.config" "${environment[@]}"
+socket="$E2E_WAYLAND_SOCKET"
 ipc="$E2E_SWAY_IPC"
 FLOWER_PID=""
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # On Wayland (weston, here as a window of the private Xvfb so that xdotool's input
 # reaches it) the chosen emoticon is on the clipboard, and the compositor keeps it
-# after the program has ended: wl-paste still gives it.
+# after the program has ended: wl-paste still gives it, and no process of the program
+# is left to keep it.
 # Usage: test_wayland_clipboard.sh PROGRAM_DIR
 set -euo pipefail
 # shellcheck source=tests/e2e/lib.sh
@@ -86,7 +87,11 @@ until is_orange 1500 690; do
 done
 click_twips $((3720 + 735 / 2)) $((840 + 1200 + 375 / 2))
 e2e_wait_app_exit "a click on 終了"
-[[ -z "$(e2e_program_processes)" ]] || e2e_fail "a process of the program is left on Wayland"
+# Weston offers no data-control protocol: the keeper said at once that it had nothing
+# to keep, and ended.
+e2e_wait_no_program_process "on weston"
+! grep -q 'クリップボードの内容を終了後に残せませんでした' "$E2E_WORK/kaopita.log" ||
+    e2e_fail "the program reported: $(grep 'クリップボード' "$E2E_WORK/kaopita.log")"
 expect_paste "the entry can be pasted after the program has ended"
 
 e2e_log "passed"

@@ -10,32 +10,18 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 (($# == 1)) || e2e_fail "usage: $0 PROGRAM_DIR"
 e2e_setup "$1"
-: >"$E2E_WORK/sway.config"
-e2e_start_sway "$E2E_WORK/sway.config"
-socket="$E2E_SWAY_SOCKET"
+e2e_start_sway
 
-# spawn LOG [VARIABLE=VALUE...]: a copy of the program on sway, as a Wayland desktop starts it.
-spawn() {
-    local log="$1"
-    shift
-    e2e_app_environment_without DISPLAY QT_QPA_PLATFORM ASAN_OPTIONS
-    E2E_APP_ENVIRONMENT+=(WAYLAND_DISPLAY="$socket" XDG_SESSION_TYPE=wayland WAYLAND_DEBUG=client "$@")
-    # As on weston: the Wayland plugin leaves allocations behind at exit.
-    [[ -n "${ASAN_OPTIONS:-}" ]] && E2E_APP_ENVIRONMENT+=(ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0")
-    (
-        cd "$E2E_WORK/program" || exit 1
-        exec "${E2E_AS_USER[@]}" env -i "${E2E_APP_ENVIRONMENT[@]}" ./kaopita
-    ) >"$log" 2>&1 &
-}
-
-spawn "$E2E_WORK/kaopita.log"
-E2E_APP_PID=$!
+e2e_spawn_wayland_app "$E2E_WORK/kaopita.log"
 e2e_wait_wayland_window "$E2E_WORK/kaopita.log"
 grep -q 'xdg_activation_v1' "$E2E_WORK/kaopita.log" || e2e_fail "sway offers no activation protocol"
 
 TOKEN="kaopita-test-token-$$"
-spawn "$E2E_WORK/second.log" XDG_ACTIVATION_TOKEN="$TOKEN"
-e2e_expect_refused $! "the second start"
+running="$E2E_APP_PID"
+e2e_spawn_wayland_app "$E2E_WORK/second.log" XDG_ACTIVATION_TOKEN="$TOKEN"
+second="$E2E_APP_PID"
+E2E_APP_PID="$running"
+e2e_expect_refused "$second" "the second start"
 
 deadline=$((SECONDS + 20))
 until grep -q "xdg_activation_v1@[0-9]*\.activate(\"$TOKEN\", wl_surface@[0-9]*)" "$E2E_WORK/kaopita.log"; do

@@ -183,6 +183,27 @@ private slots:
         QCOMPARE(process.readAllStandardOutput(), QByteArray());
     }
 
+    // A compositor it cannot reach is a failure the program reports, not "nothing to keep".
+    void keeper_onWaylandWithoutCompositor_failsWithoutAnswer()
+    {
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(u"DISPLAY"_s);
+        env.remove(u"WAYLAND_SOCKET"_s);
+        env.insert(u"XDG_RUNTIME_DIR"_s, m_runtime.path());
+        env.insert(u"WAYLAND_DISPLAY"_s, u"no-compositor-here"_s);
+        process.setProcessEnvironment(env);
+        process.start(keeper(), {u"--wayland"_s});
+        QVERIFY(process.waitForStarted(10000));
+        process.write("0\n(^_^)");
+        process.closeWriteChannel();
+        QVERIFY(process.waitForFinished(60000));
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 1);
+        QVERIFY(process.readAllStandardError().contains("the Wayland display could not be used"));
+        QCOMPARE(process.readAllStandardOutput(), QByteArray());
+    }
+
     void program_startsNormallyWhateverItsInput_data()
     {
         QTest::addColumn<QByteArray>("variable");

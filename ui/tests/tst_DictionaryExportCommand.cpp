@@ -150,8 +150,10 @@ private slots:
     void exportDictionary_data()
     {
         QTest::addColumn<QByteArray>("userData");
-        QTest::addColumn<QString>("target");  // "H/" the home, "P/" the program folder
-        QTest::addColumn<QString>("message"); // "{H}" and "{P}" stand for the folders
+        // "{H}" and "{P}" stand for the home and the program folder, each with its slash:
+        // placeholders that no temporary folder's name can hold.
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QMessageBox::Icon>("icon");
         QTest::addColumn<bool>("written");
@@ -159,26 +161,26 @@ private slots:
 
         const QByteArray faces = "(^_^)v\r\na\tb\r\n";
         QTest::newRow("to the home, the user's TAB entry left out")
-            << faces << u"H/かおぴた辞書.txt"_s
+            << faces << u"{H}かおぴた辞書.txt"_s
             << u"313個の顔文字を書き出しました。2個は書き出せませんでした。"_s << u"かおぴた"_s
             << QMessageBox::NoIcon << true;
         QTest::newRow("over an old file in the home, replaced")
-            << faces << u"H/old.txt"_s
+            << faces << u"{H}old.txt"_s
             << u"313個の顔文字を書き出しました。2個は書き出せませんでした。"_s << u"かおぴた"_s
             << QMessageBox::NoIcon << true;
         QTest::newRow("user data file unreadable: the catalogue alone, told why")
-            << "(^_^)v\r\n"_ba + QByteArray(2000, 'x') << u"H/かおぴた辞書.txt"_s
+            << "(^_^)v\r\n"_ba + QByteArray(2000, 'x') << u"{H}かおぴた辞書.txt"_s
             << u"312個の顔文字を書き出しました。1個は書き出せませんでした。\n"
                u"ユーザーデータは読み込めなかったので、書き出していません。\n"
                u"{P}user.dat: 1行は1,024文字までです（2行目）。"_s
             << u"かおぴた"_s << QMessageBox::Warning << true;
         QTest::newRow("the user data file refused")
-            << faces << u"P/user.dat"_s
+            << faces << u"{P}user.dat"_s
             << u"かおぴたのファイルやユーザーデータファイルのあるフォルダーには書き出せません。"
                u"ほかの場所を選んでください。"_s
             << u"かおぴた"_s << QMessageBox::Warning << false;
         QTest::newRow("a FIFO at the name: not written, told why")
-            << faces << u"H/fifo"_s
+            << faces << u"{H}fifo"_s
             << u"IME の辞書に書き出せませんでした。\n{H}fifo: 通常のファイルではありません。"_s
             << u"エラー"_s << QMessageBox::Warning << false;
     }
@@ -194,10 +196,7 @@ private slots:
 
         MainWindowFixture w({{u"user.dat"_s, userData}});
         auto resolve = [&](QString text) {
-            return text.replace(u"H/"_s, m_home.path() + u'/')
-                .replace(u"{H}"_s, m_home.path() + u'/')
-                .replace(u"P/"_s, w.folder + u'/')
-                .replace(u"{P}"_s, w.folder + u'/');
+            return text.replace(u"{H}"_s, m_home.path() + u'/').replace(u"{P}"_s, w.folder + u'/');
         };
         const QString path = resolve(target);
         if (target.endsWith(u"fifo"_s))

@@ -4,6 +4,7 @@
 #include "Colours.h"
 #include "FixedWindowState.h"
 #include "LavenderButtonStyle.h"
+#include "ScreenCentre.h"
 #include "Twips.h"
 
 #include <QDialog>
@@ -18,6 +19,7 @@ void DialogStyle::setUp(QDialog *dialog, const QString &caption, int widthTwips,
     dialog->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     dialog->setFixedSize(Twips::size(widthTwips, heightTwips));
     FixedWindowState::keep(dialog);
+    ScreenCentre::install(dialog);
     QPalette palette = dialog->palette();
     palette.setColor(QPalette::Window, Colours::Window);
     dialog->setPalette(palette);

@@ -1,9 +1,11 @@
 #include "EmoticonList.h"
 
 #include "DropDownListStyle.h"
+#include "EmoticonRowDelegate.h"
 
 #include <QAbstractItemView>
 #include <QEvent>
+#include <QItemSelectionModel>
 #include <QWheelEvent>
 #include <QFontMetricsF>
 #include <QListView>
@@ -142,6 +144,14 @@ EmoticonList::EmoticonList(QWidget *parent)
 {
     // Before the popup exists, so it is built as a drop-down list from the start.
     setStyle(DropDownListStyle::instance());
+    setItemDelegate(new EmoticonRowDelegate(this));
+    // A wheel over the closed list changes nothing there (wheelEvent), so it takes no
+    // focus either: the next arrow key would copy an entry.
+    setFocusPolicy(Qt::StrongFocus);
+    // Qt reports the popup's current row as focused for as long as it is current, also
+    // once the popup has gone; a screen reader would then name a row that isn't there.
+    // Opening the popup makes the chosen entry current again.
+    view()->window()->installEventFilter(this);
     // Rows of one height: the view lays out a long list without measuring every entry.
     if (auto *rows = qobject_cast<QListView *>(view()))
         rows->setUniformItemSizes(true);
@@ -230,6 +240,18 @@ void EmoticonList::rowsChanged(const QModelIndex &topLeft, const QModelIndex &bo
         forgetWidths();
     }
     entriesChanged();
+}
+
+bool EmoticonList::eventFilter(QObject *watched, QEvent *event)
+{
+    // Later: the popup hides before it hands its current row on as the choice.
+    if (event->type() == QEvent::Hide && watched == view()->window()) {
+        QMetaObject::invokeMethod(this, [this] {
+            if (!view()->isVisible())
+                view()->selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+        }, Qt::QueuedConnection);
+    }
+    return QComboBox::eventFilter(watched, event);
 }
 
 void EmoticonList::wheelEvent(QWheelEvent *event)

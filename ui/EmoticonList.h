@@ -33,6 +33,7 @@ public:
     int widestRow() const;
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void changeEvent(QEvent *event) override;
     // A wheel over the closed list would choose, and so copy, an entry per notch: it
     // changes nothing there. The open list scrolls, as its own view takes the wheel.

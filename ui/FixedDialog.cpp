@@ -67,6 +67,16 @@ void FixedDialog::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
+    // Enter presses the button that has the focus, whichever is the default; in the text
+    // box it does what the dialog gives (QDialog presses the default button, if any).
+    const bool enter = (event->key() == Qt::Key_Return && !event->modifiers())
+        || (event->key() == Qt::Key_Enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier);
+    QWidget *focused = focusWidget();
+    if (enter && (focused == m_accept || focused == m_cancel)) {
+        event->accept();
+        static_cast<QPushButton *>(focused)->click();
+        return;
+    }
     QDialog::keyPressEvent(event);
 }
 

@@ -11,8 +11,9 @@ class QPushButton;
 // A small dialog of fixed size in the window colour, with a title but no control box: a blue
 // prompt, one line of text and two buttons, of which the second cancels. Only those buttons
 // close it: no button answers Esc. Each dialog gives its own texts, places and button looks.
-// An Enter that reaches the box while an input method is still converting belongs to the
-// conversion and presses no button.
+// Enter presses the button that has the focus; in the text box it presses the default
+// button where the dialog has one. An Enter that reaches the box while an input method is
+// still converting belongs to the conversion and presses no button.
 class FixedDialog : public QDialog
 {
     Q_OBJECT

@@ -8,6 +8,7 @@
 #include "DialogRecall.h"
 #include "ElidedCaption.h"
 #include "FixedWindowState.h"
+#include "FocusSink.h"
 #include "EmoticonList.h"
 #include "GenreButton.h"
 #include "GenreButtonStyle.h"
@@ -199,7 +200,7 @@ void MainWindow::buildGenreButtons(QWidget *client)
 void MainWindow::buildFocusSinkAndLines(QWidget *client)
 {
     // Lies below the visible client area: never seen, yet it can take the focus.
-    m_focusSink = new QLineEdit(u"https://kaopita.example.org/"_s, client);
+    m_focusSink = new FocusSink(u"https://kaopita.example.org/"_s, client);
     m_focusSink->setObjectName(u"Text1"_s);
     m_focusSink->setGeometry(Twips::rect(480, 3120, 3135, 270));
     // What a screen reader says when the focus lands here: after a copy, what was copied.

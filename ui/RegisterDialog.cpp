@@ -2,7 +2,6 @@
 
 #include "DialogStyle.h"
 #include "MessageBox.h"
-#include "UserDataFile.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -45,8 +44,6 @@ RegisterDialog::RegisterDialog(Register registerText, QWidget *parent)
     acceptButton()->setDefault(true);
     DialogStyle::makeLavender(acceptButton());
     DialogStyle::makeLavender(cancelButton());
-    // No entry may be longer; a paste is cut there as it is typed.
-    textBox()->setMaxLength(int(UserDataFile::MaxLineLength));
 }
 
 void RegisterDialog::acceptClicked()

@@ -12,7 +12,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 e2e_setup "$1"
 e2e_start_accessibility_bus
 e2e_spawn_accessible_app "$E2E_WORK/kaopita.log"
-E2E_WINDOW="$(kaopita_wait_window "$E2E_APP_PID" 60)" || e2e_fail "the main window did not appear"
+e2e_take_app "$E2E_APP_PID"
 xdotool windowfocus --sync "$E2E_WINDOW" 2>/dev/null || e2e_fail "could not focus the main window"
 
 # --- Names and roles ---
@@ -69,11 +69,22 @@ e2e_wait_popup_open
 xdotool key --delay 10 Home Down Return
 e2e_wait_popup_closed
 e2e_expect_clipboard '(-_-X)' "F4, Down and Enter copied entry 2 of 怒り"
-# The popup's row keeps its own focused state once the popup has gone, so the sink is
-# asked whether it has the focus rather than which object has it.
-e2e_atspi wait-state 'text' '「(-_-X)」をコピーしました' focused >/dev/null ||
-    e2e_fail "the focus sink does not say what was copied when the focus lands on it"
+# The popup gone, no row of it reads as focused: the object with the focus is the sink.
+e2e_atspi wait-focus 'text' '「(-_-X)」をコピーしました' >/dev/null ||
+    e2e_fail "after the copy, AT-SPI does not report the focus in the focus sink named after it"
 e2e_log "ok: the focus landed on the focus sink named after the copy"
+
+# --- The wheel over the closed list ---
+# Two notches leave the focus in the sink, where Down copies nothing; had the wheel taken
+# the focus into the list, Down would copy its next entry. Shift+Tab, which leads from the
+# sink back to the pressed genre button (怒り), tells when both keys have been handled.
+xdotool mousemove --window "$E2E_WINDOW" "$(e2e_round "(120 + 4455 / 2) / 15 * $E2E_SCALE")" \
+    $((E2E_CLIENT_TOP + $(e2e_round "(120 + 360 / 2) / 15 * $E2E_SCALE"))) click 5 click 5
+e2e_park_pointer
+xdotool key Down shift+Tab
+e2e_atspi wait-focus 'radio button' '怒り' >/dev/null ||
+    e2e_fail "after the wheel over the list, Down and Shift+Tab did not lead from the focus sink to 怒り"
+e2e_expect_clipboard '(-_-X)' "the wheel over the closed list and Down copied nothing"
 
 # --- A genre button's action ---
 e2e_atspi action 'radio button' 'ゴメン' Toggle || e2e_fail "the Toggle action of ゴメン failed"

@@ -3,6 +3,7 @@
 
 #include <QAbstractItemView>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -137,6 +138,87 @@ private slots:
         QVERIFY(w.focusInSink());
     }
 
+    // After a copy the focus sink holds the focus: nothing typed, pasted or committed
+    // changes it, and no key or context menu copies, cuts or selects its text, so the
+    // emoticon stays on the clipboard.
+    void focusSink_afterACopy_changesNothing_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QKeySequence>("keys");
+        QTest::addColumn<QString>("committed");
+        QTest::addColumn<bool>("contextMenu");
+        QTest::newRow("abc typed, then Ctrl+A and Ctrl+C") << u"abc"_s << QKeySequence(u"Ctrl+A, Ctrl+C"_s) << QString() << false;
+        QTest::newRow("Shift+Home, then Ctrl+C") << QString() << QKeySequence(u"Shift+Home, Ctrl+C"_s) << QString() << false;
+        QTest::newRow("Home, Shift+End, then Ctrl+Insert") << QString() << QKeySequence(u"Home, Shift+End, Ctrl+Ins"_s) << QString() << false;
+        QTest::newRow("Ctrl+A, then Ctrl+X") << QString() << QKeySequence(u"Ctrl+A, Ctrl+X"_s) << QString() << false;
+        QTest::newRow("Ctrl+A, then Shift+Delete") << QString() << QKeySequence(u"Ctrl+A, Shift+Del"_s) << QString() << false;
+        QTest::newRow("Backspace and Delete") << QString() << QKeySequence(u"Backspace, Del"_s) << QString() << false;
+        QTest::newRow("Ctrl+V") << QString() << QKeySequence(u"Ctrl+V"_s) << QString() << false;
+        QTest::newRow("an input method's commit") << QString() << QKeySequence() << u"かお"_s << false;
+        QTest::newRow("the context menu") << QString() << QKeySequence() << QString() << true;
+    }
+    void focusSink_afterACopy_changesNothing()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QKeySequence, keys);
+        QFETCH(QString, committed);
+        QFETCH(bool, contextMenu);
+        Window w;
+        w.showGenre(1);
+        w.select(2);
+        w.form->listEntryChosen();
+        auto *sink = w.find<QLineEdit>(u"Text1"_s);
+        const QString text = sink->text();
+        const QString name = sink->accessibleName();
+        QVERIFY(w.focusInSink());
+        QTest::keyClicks(sink, typed);
+        if (!keys.isEmpty())
+            QTest::keySequence(sink, keys);
+        if (!committed.isEmpty()) {
+            QInputMethodEvent commit;
+            commit.setCommitString(committed);
+            QCoreApplication::sendEvent(sink, &commit);
+        }
+        if (contextMenu) {
+            QTest::keyClick(sink, Qt::Key_Menu);
+            QContextMenuEvent menu(QContextMenuEvent::Keyboard, QPoint(1, 1), sink->mapToGlobal(QPoint(1, 1)));
+            QCoreApplication::sendEvent(sink, &menu);
+            QTest::qWait(50);
+            QVERIFY2(!QApplication::activePopupWidget(), "a context menu came up");
+        }
+        QCOMPARE(QGuiApplication::clipboard()->text(), Catalogue::genreList(1).at(2));
+        QCOMPARE(sink->text(), text);
+        QCOMPARE(sink->accessibleName(), name);
+        QVERIFY(sink->selectedText().isEmpty());
+        QVERIFY(w.focusInSink());
+    }
+
+    // Shift+Tab from the focus sink after a genre click: by way of the pressed button where
+    // it comes before the sink in the tab order, straight to the list where it comes after.
+    void shiftTab_fromTheSinkAfterAGenre_data()
+    {
+        QTest::addColumn<int>("genre");
+        QTest::addColumn<QStringList>("stops");
+        QTest::newRow("照れ, before the sink") << 3 << QStringList{u"Option3"_s, u"Combo1"_s};
+        QTest::newRow("海外, before the sink") << 8 << QStringList{u"Option8"_s, u"Combo1"_s};
+        QTest::newRow("ゴメン, after the sink") << 12 << QStringList{u"Combo1"_s};
+        QTest::newRow("タグ, after the sink") << 17 << QStringList{u"Combo1"_s};
+    }
+    void shiftTab_fromTheSinkAfterAGenre()
+    {
+        QFETCH(int, genre);
+        QFETCH(QStringList, stops);
+        Window w;
+        w.showGenre(genre);
+        QVERIFY(w.focusInSink());
+        QStringList reached;
+        while (reached.size() < stops.size()) {
+            pressKey(Qt::Key_Backtab, Qt::ShiftModifier);
+            reached << QApplication::focusWidget()->objectName();
+        }
+        QCOMPARE(reached, stops);
+    }
+
     void menuKeys_reachTheMenuBar_data()
     {
         QTest::addColumn<bool>("fromSink");
@@ -175,6 +257,65 @@ private slots:
             QTest::keyClick(fileMenu, Qt::Key_Escape);
             QTRY_VERIFY(!fileMenu->isVisible());
         }
+    }
+
+    // Enter presses the button that has the focus, Tab having led there from the text box;
+    // in the text box it registers (the default button) or, naming a file, does nothing.
+    void enter_inTheDialogs_data()
+    {
+        QTest::addColumn<QString>("dialog");
+        QTest::addColumn<int>("tabs");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("closes");
+        QTest::addColumn<bool>("taken");
+        const int enter = int(Qt::Key_Return);
+        const int keypad = int(Qt::Key_Enter);
+        QTest::newRow("register: text box, Enter registers") << u"Form2"_s << 0 << enter << true << true;
+        QTest::newRow("register: text box, keypad Enter registers") << u"Form2"_s << 0 << keypad << true << true;
+        QTest::newRow("register: 登録, Enter registers") << u"Form2"_s << 1 << enter << true << true;
+        QTest::newRow("register: キャンセル, Enter cancels") << u"Form2"_s << 2 << enter << true << false;
+        QTest::newRow("register: キャンセル, keypad Enter cancels") << u"Form2"_s << 2 << keypad << true << false;
+        QTest::newRow("new file: text box, Enter does nothing") << u"Form3"_s << 0 << enter << false << false;
+        QTest::newRow("new file: text box, keypad Enter does nothing") << u"Form3"_s << 0 << keypad << false << false;
+        QTest::newRow("new file: OK, Enter names the file") << u"Form3"_s << 1 << enter << true << true;
+        QTest::newRow("new file: OK, keypad Enter names the file") << u"Form3"_s << 1 << keypad << true << true;
+        QTest::newRow("new file: キャンセル, Enter cancels") << u"Form3"_s << 2 << enter << true << false;
+    }
+    void enter_inTheDialogs()
+    {
+        QFETCH(QString, dialog);
+        QFETCH(int, tabs);
+        QFETCH(int, key);
+        QFETCH(bool, closes);
+        QFETCH(bool, taken);
+        const bool naming = dialog == u"Form3"_s;
+        Window w;
+        ModalDriver driver;
+        QString focused;
+        bool closed = false;
+        driver.expectDialog(dialog, [&](QWidget *shown) {
+            QTest::keyClicks(shown->findChild<QLineEdit *>(u"Text1"_s), naming ? u"new.dat"_s : u"XY"_s);
+            for (int i = 0; i < tabs; ++i)
+                QTest::keyClick(shown->focusWidget(), Qt::Key_Tab);
+            focused = shown->focusWidget()->objectName();
+            QTest::keyClick(shown->focusWidget(), Qt::Key(key),
+                            key == int(Qt::Key_Enter) ? Qt::KeypadModifier : Qt::NoModifier);
+            closed = !shown->isVisible();
+            if (!closed)
+                shown->findChild<QPushButton *>(u"Command2"_s)->click();
+        });
+        driver.closeUnexpected();
+        if (naming)
+            w.action(u"mnuNewDic"_s)->trigger();
+        else
+            w.registerEntry();
+        QVERIFY_DRIVEN(driver);
+        QCOMPARE(focused, QStringList({u"Text1"_s, u"Command1"_s, u"Command2"_s}).at(tabs));
+        QCOMPARE(closed, closes);
+        if (naming)
+            QCOMPARE(w.form->userData().name() == u"new.dat"_s, taken);
+        else
+            QCOMPARE(w.userDataBytes() != NoFile, taken);
     }
 
     // The Enter that commits a conversion belongs to the input method; the text it

@@ -136,9 +136,9 @@ private slots:
         RegisterDialog dialog([&](const QString &text) { return w.form->registerEntry(text); });
         dialog.show();
         auto *text = dialog.findChild<QLineEdit *>(u"Text1"_s);
-        // The text box takes no more than an entry may hold.
+        // The text box takes more than an entry may hold: the register refuses it whole.
         text->insert(u"あ"_s.repeated(UserDataFile::MaxLineLength + 5));
-        QCOMPARE(text->text().size(), UserDataFile::MaxLineLength);
+        QCOMPARE(text->text().size(), UserDataFile::MaxLineLength + 5);
         text->setText(u"(^_^)"_s);
         ModalDriver registering;
         if (!registerReason.isEmpty())

@@ -4,6 +4,7 @@
 #include "RegisterDialog.h"
 #include "WindowFont.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -24,7 +25,8 @@ using namespace Qt::StringLiterals;
 // this executable started again with --draw, and compared here pixel for pixel.
 namespace {
 
-const QStringList Windows = {u"mainWindow"_s, u"registerDialog"_s, u"newFileDialog"_s, u"aboutBox"_s};
+const QStringList Windows = {u"mainWindow"_s, u"listPopup"_s, u"registerDialog"_s, u"newFileDialog"_s,
+                             u"aboutBox"_s};
 
 bool save(QWidget &window, const QString &folder, const QString &name)
 {
@@ -47,14 +49,21 @@ int drawWindows(int argc, char *argv[], const QString &folder)
         form.findChild<QPushButton *>(u"Option1"_s)->click();
         form.findChild<QComboBox *>(u"Combo1"_s)->setCurrentIndex(2);
         saved = save(form, folder, Windows.at(0)) && saved;
+        // Dropped down with the faces whose marks stand highest in the font.
+        auto *list = form.findChild<QComboBox *>(u"Combo1"_s);
+        list->showPopup();
+        QWidget *popup = list->view()->window();
+        saved = QTest::qWaitForWindowExposed(popup)
+            && popup->grab().toImage().save(folder + u'/' + Windows.at(1) + u".png"_s) && saved;
+        list->hidePopup();
     }
     {
         RegisterDialog dialog([](const QString &) { return Result::ok(); });
-        saved = save(dialog, folder, Windows.at(1)) && saved;
+        saved = save(dialog, folder, Windows.at(2)) && saved;
     }
     {
         NewFileDialog dialog([](const QString &) { return Result::ok(); });
-        saved = save(dialog, folder, Windows.at(2)) && saved;
+        saved = save(dialog, folder, Windows.at(3)) && saved;
     }
     {
         AboutBox box;
@@ -62,7 +71,7 @@ int drawWindows(int argc, char *argv[], const QString &folder)
         // From the bottom to where every line of the credits is in the box.
         for (int tick = 0; tick < 150; ++tick)
             box.timerTicked();
-        saved = save(box, folder, Windows.at(3)) && saved;
+        saved = save(box, folder, Windows.at(4)) && saved;
     }
     return saved ? 0 : 1;
 }

@@ -377,6 +377,42 @@ private slots:
         QCOMPARE(w.entries(), QStringList{u"a"_s});
     }
 
+    // A text past the line limit is refused whole with the reason, however long the paste:
+    // never cut to the limit and stored. The dialog stays open with the text.
+    void register_pastedPastTheLineLimit_refusedAndNothingWritten_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("length");
+        QTest::newRow("one past the limit, no file yet") << NoFile << 1025;
+        QTest::newRow("1,100 characters, a file with an entry") << QByteArray("a\r\n") << 1100;
+    }
+    void register_pastedPastTheLineLimit_refusedAndNothingWritten()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, length);
+        Window w(bytes);
+        w.showGenre(bytes == NoFile ? 1 : 9);
+        const QStringList entries = w.entries();
+        const QString text = u"顔"_s.repeated(length);
+        ModalDriver driver;
+        driver.closeUnexpected();
+        QStringList seen;
+        driver.expectDialog(u"Form2"_s, [&](QWidget *dialog) {
+            auto *box = dialog->findChild<QLineEdit *>(u"Text1"_s);
+            enter(box, text, Input::Pasted);
+            QTimer::singleShot(0, box, [box] { QTest::keyClick(box, Qt::Key_Return); });
+        });
+        driver.expectMessage(QMessageBox::Ok);
+        expectRegisterDialog(driver, QString(), u"Command2"_s, &seen);
+        w.registerEntry();
+        QCOMPARE(w.bytes(), bytes);
+        QCOMPARE(w.entries(), entries);
+        QVERIFY_DRIVEN(driver);
+        compareBox(driver, 0, u"ユーザーデータに登録できませんでした。\n"_s + w.path() + u": 1行は1,024文字までです。"_s,
+                   u"エラー"_s, QMessageBox::Ok, QMessageBox::Warning);
+        QCOMPARE(seen, QStringList{text});
+    }
+
     void register_whileBuiltInGenreShown_appendsToTheFileOnly()
     {
         Window w("a\r\n");

@@ -230,8 +230,16 @@ e2e_wait_processes() {
     local expected actual deadline=$((SECONDS + 20))
     expected="$(tr ' ' '\n' <<<"$1" | grep . | sort -n || true)"
     until actual="$(e2e_program_processes | sort -n)" && [[ "$actual" == "$expected" ]]; do
-        ((SECONDS < deadline)) || e2e_fail "$2: the processes of the program are $(tr '\n' ' ' <<<"$actual"), expected $1"
+        ((SECONDS < deadline)) || e2e_fail "$2: the processes of the program are [ $(e2e_describe_processes "$actual")], expected [ $1 ]"
         sleep 0.05
+    done
+}
+
+# e2e_describe_processes PIDS: each process of the list as "PID (its command line)".
+e2e_describe_processes() {
+    local pid
+    for pid in $1; do
+        printf '%s (%s) ' "$pid" "$(tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null | sed 's/ $//')"
     done
 }
 

@@ -1,18 +1,21 @@
 #include "EncodingDetector.h"
 
-#include "Cp932Codec.h"
 #include "Utf8Codec.h"
+
+#include <algorithm>
 
 EncodingDetector::Detected EncodingDetector::detect(QByteArrayView bytes)
 {
     if (bytes.startsWith(Bom))
         return {Encoding::Utf8, true};
-    const Utf8Codec::Scan scanned = Utf8Codec::scan(bytes);
-    if (!scanned.valid || !scanned.hasMultiByte)
-        return {Encoding::Cp932, false};
-    if (scanned.hasLongSequence || Cp932Codec::containsEscape(Cp932Codec().decode(bytes)))
+    if (Utf8Codec::isValid(bytes))
         return {Encoding::Utf8, false};
     return {Encoding::Cp932, false};
+}
+
+bool EncodingDetector::isAscii(QByteArrayView bytes)
+{
+    return std::none_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) > 0x7F; });
 }
 
 const char *EncodingDetector::nameOf(Encoding encoding)

@@ -104,6 +104,7 @@ Result makeFolder(const QString &folder)
 
 ProgramPaths::ProgramPaths(QString programFolder)
     : m_programFolder(std::move(programFolder))
+    , m_executableFolder(m_programFolder)
     , m_settingsPath(join(SettingsName))
     , m_socketFolder(m_programFolder)
     , m_helpFilePath(join(HelpFileName))
@@ -160,6 +161,16 @@ QString ProgramPaths::lookUp(const QString &folder, const QString &readOnlyFolde
         return path;
     const QString left = joinProgramFolder(readOnlyFolder, name);
     return fileExists(left) ? left : path;
+}
+
+QStringList ProgramPaths::ownFolders() const
+{
+    QStringList folders{m_programFolder, QFileInfo(m_settingsPath).path(), m_socketFolder,
+                        QFileInfo(m_helpFilePath).path(), m_keeperFolder, m_executableFolder};
+    if (!m_unwritableProgramFolder.isEmpty())
+        folders.append(m_unwritableProgramFolder);
+    folders.removeDuplicates();
+    return folders;
 }
 
 QString ProgramPaths::settingsReadPath() const

@@ -64,6 +64,12 @@ public:
     const QString &helpFilePath() const { return m_helpFilePath; }
     const QString &keeperFolder() const { return m_keeperFolder; }
 
+    // Every folder that holds a file of the program's own: the program folder (or the data
+    // folder), the settings', the socket's, the help text's, the keeper's, the
+    // executable's and an unwritable one-folder install's. A link the settings file is
+    // written through never leads into one of them.
+    QStringList ownFolders() const;
+
     // Whether the user's files are in the user's XDG folders.
     bool inUserFolders() const { return m_inUserFolders; }
     // The one-folder install whose user files (the settings, user data files) are now only
@@ -75,6 +81,7 @@ public:
 
 private:
     QString m_programFolder;
+    QString m_executableFolder;
     QString m_settingsPath;
     QString m_socketFolder;
     QString m_helpFilePath;

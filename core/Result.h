@@ -21,6 +21,7 @@ public:
         EncodingWouldChange, // what a deletion leaves would read as another encoding
         LaunchFailed,    // no program could be started
         NameRefused,     // not a name a user data file may have
+        NameNotUtf8,     // a name on disk that is no valid UTF-8, which the program cannot write back
         ProgramFile,     // one of the program's own files, which are never user data
         NotRegularFile,  // a FIFO, a device, a socket or a folder where a file should be
         TooLarge,        // more bytes than the program takes in one file
@@ -53,6 +54,21 @@ public:
         result.m_unstorable = Unstorable{character, std::move(encoding)};
         return result;
     }
+    // A name refused for this character (none: for no one character, as "." or ".."), or
+    // with a limit for its length in bytes.
+    static Result nameRefused(std::optional<char32_t> character = std::nullopt)
+    {
+        Result result(Code::NameRefused, {}, {});
+        if (character)
+            result.m_unstorable = Unstorable{*character, {}};
+        return result;
+    }
+    static Result nameTooLong(qint64 limit)
+    {
+        Result result(Code::NameRefused, {}, {});
+        result.m_limit = limit;
+        return result;
+    }
     static Result busy(QString path) { return failure(Code::Busy, {}, std::move(path)); }
     static Result linkNotOwned(QString path) { return failure(Code::LinkNotOwned, {}, std::move(path)); }
     static Result programFile(QString path) { return failure(Code::ProgramFile, {}, std::move(path)); }
@@ -79,9 +95,10 @@ public:
     const QString &reason() const { return m_reason; }
     // The file the failure concerns; empty when none does.
     const QString &path() const { return m_path; }
-    // Which character an Unencodable text was refused for, when it was one character.
+    // Which character an Unencodable text or a NameRefused name was refused for, when it
+    // was one character (a name's has no encoding).
     const std::optional<Unstorable> &unstorable() const { return m_unstorable; }
-    // The limit a TooManyEntries or LineTooLong passed; 0 for other failures.
+    // The limit a TooManyEntries, LineTooLong or too long a name passed; 0 otherwise.
     qint64 limit() const { return m_limit; }
     // The line a LineTooLong is at, counted from 1; 0 when it is no line of a file.
     qsizetype lineNumber() const { return m_lineNumber; }

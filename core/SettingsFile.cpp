@@ -3,6 +3,7 @@
 #include "SettingsReader.h"
 #include "SettingsWriter.h"
 #include "TextFile.h"
+#include "UserDataName.h"
 
 SettingsFile::SettingsFile(ProgramPaths paths)
     : m_paths(std::move(paths))
@@ -45,8 +46,11 @@ Result SettingsFile::save(float topTwips, float leftTwips, DisplaySize size,
     const std::optional<QByteArray> bytes =
         SettingsWriter::format(topTwips, leftTwips, size, userDataName);
     if (!bytes)
-        return Result::failure(Result::Code::Unencodable);
-    // Written by a rename over whatever stands at the name: a link there (to the
-    // executable, say) must not have the settings written into the file it names.
-    return TextFile::replace(path(), *bytes, std::nullopt, TextFile::Links::Replace);
+        return UserDataName::checkName(userDataName); // why the writer refused it
+    // A settings file kept elsewhere (a dotfiles folder) through the user's own link is
+    // written there, and the link stays. Any other link is replaced: one into a folder of
+    // the program's files (to the executable, to the user's emoticons) must not have the
+    // settings written over the file it names.
+    return TextFile::replace(path(), *bytes, std::nullopt, TextFile::Links::FollowOwnElsewhere,
+                             m_paths.ownFolders());
 }

@@ -21,8 +21,9 @@ public:
     // applies nothing at all. positionFits tells whether the window can take a stored
     // position in twips: one it cannot ends the reading, as any other failure does.
     SettingsOutcome load(const std::function<bool(float twips)> &positionFits) const;
-    // Replaces the file with the six lines; Unencodable, and the old file kept, when the
-    // name cannot be written in code page 932.
+    // Replaces the file with the six lines, through the user's own link to a file outside
+    // the program folder; NameRefused, and the old file kept, for a name no user data file
+    // may have ("None" is written when there is no file).
     Result save(float topTwips, float leftTwips, DisplaySize size,
                 const QString &userDataName) const;
 

@@ -1,8 +1,10 @@
 #include "SettingsReader.h"
 
 #include "Cp932Codec.h"
+#include "EncodingDetector.h"
 #include "LineSplitter.h"
 #include "UserDataName.h"
+#include "Utf8Codec.h"
 
 #include <QStringList>
 
@@ -122,38 +124,49 @@ DisplaySize displaySizeFromWord(const QString &word)
     return DisplaySize::Regular;
 }
 
-// The stored name has the characters of every other user data name (a bare name, no
-// control characters), and the wildcards of a directory look-up would match other
-// names than the one stored.
-bool canNameUserData(const QString &name)
-{
-    return UserDataName::hasNameCharacters(name) && !name.contains(u'*') && !name.contains(u'?');
-}
-
-// The settings file read a line at a time. A read past the last line closes the file
-// and keeps the current line; any read after that fails.
+// The settings file read a line at a time, each line in the file's encoding (UTF-8 when
+// it has a byte order mark or is valid UTF-8, as this program writes it; CP932 when not,
+// as it wrote it before and as it is on Windows). A read past the last line closes the
+// file and keeps the current line; any read after that fails.
 class LineReader
 {
 public:
-    explicit LineReader(QByteArrayView bytes) : m_lines(LineSplitter::split(bytes)) {}
+    explicit LineReader(QByteArrayView bytes)
+    {
+        const EncodingDetector::Detected detected = EncodingDetector::detect(bytes);
+        m_utf8 = detected.encoding == EncodingDetector::Encoding::Utf8;
+        m_lines = LineSplitter::split(bytes.sliced(detected.bom ? EncodingDetector::Bom.size() : 0));
+    }
 
     bool read()
     {
         if (!m_open)
             return false;
-        if (m_next == m_lines.size())
+        if (m_next == m_lines.size()) {
             m_open = false;
-        else
-            m_current = m_codec.decode(m_lines[m_next++]);
+        } else {
+            m_currentBytes = m_lines[m_next++];
+            m_current = m_utf8 ? Utf8Codec::decode(m_currentBytes) : m_codec.decode(m_currentBytes);
+        }
         return true;
     }
     const QString &current() const { return m_current; }
+    // The current line in CP932 where the file reads as UTF-8 and the line is valid UTF-8
+    // as well: the other way the same bytes can name a file. Empty otherwise.
+    QString currentAsCp932()
+    {
+        if (!m_utf8 || !Utf8Codec::isValid(m_currentBytes))
+            return {};
+        return m_codec.decode(m_currentBytes);
+    }
 
 private:
     Cp932Codec m_codec;
+    bool m_utf8 = false;
     QList<QByteArrayView> m_lines;
     qsizetype m_next = 0;
     bool m_open = true;
+    QByteArrayView m_currentBytes;
     QString m_current;
 };
 
@@ -196,8 +209,17 @@ SettingsOutcome SettingsReader::read(QByteArrayView bytes,
         return outcome;
     if (!file.read())
         return outcome;
-    if (canNameUserData(file.current()) && bareNameExists(file.current()))
+    // The stored name goes through the rule every user data name does. Half-width katakana
+    // in pairs (ﾈｺ is C8 BA) are valid UTF-8 as well: a file in CP932 that holds nothing
+    // else reads as UTF-8, and its name is then found only by its CP932 reading.
+    auto names = [&bareNameExists](const QString &name) {
+        return UserDataName::checkName(name) && bareNameExists(name);
+    };
+    if (names(file.current())) {
         outcome.userDataName = file.current();
+    } else if (const QString cp932 = file.currentAsCp932(); cp932 != file.current() && names(cp932)) {
+        outcome.userDataName = cp932;
+    }
 
     outcome.enableEditDataCheck = true;
     return outcome;

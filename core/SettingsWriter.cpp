@@ -1,6 +1,5 @@
 #include "SettingsWriter.h"
 
-#include "Cp932Codec.h"
 #include "UserDataName.h"
 
 #include <charconv>
@@ -41,8 +40,9 @@ QString SettingsWriter::formatNumber(float value)
 std::optional<QByteArray> SettingsWriter::format(float top, float left, DisplaySize size,
                                                  const QString &userDataName)
 {
-    // A name with a line end in it would spill into a seventh line.
-    if (!UserDataName::hasNameCharacters(userDataName))
+    // The name goes through the rule every user data name does: one with a line end in it
+    // would spill into a seventh line, one that is no valid UTF-16 has no UTF-8.
+    if (!UserDataName::checkName(userDataName))
         return std::nullopt;
     const QString lines[] = {
         u"[Top],[Left]"_s,
@@ -52,14 +52,10 @@ std::optional<QByteArray> SettingsWriter::format(float top, float left, DisplayS
         u"[UserDataFile]"_s,
         userDataName,
     };
-    Cp932Codec codec;
+    // UTF-8, the system's code page here: for an ASCII name the bytes of code page 932.
     QByteArray bytes;
     for (const QString &line : lines) {
-        // Escapes allowed: a name read from the settings file goes back as its bytes.
-        const std::optional<QByteArray> encoded = codec.encode(line, Cp932Codec::Escapes::Allow);
-        if (!encoded)
-            return std::nullopt;
-        bytes += *encoded;
+        bytes += line.toUtf8();
         bytes += "\r\n";
     }
     return bytes;

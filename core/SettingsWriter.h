@@ -9,8 +9,8 @@
 // The bytes of the settings file that the way out writes.
 namespace SettingsWriter {
 
-// The six lines; userDataName is written as it is ("None" when no file exists).
-// nullopt when the name cannot be written in code page 932.
+// The six lines in UTF-8, CR LF; userDataName is written as it is ("None" when no file
+// exists). nullopt when it is no name a user data file may have (UserDataName).
 std::optional<QByteArray> format(float top, float left, DisplaySize size,
                                  const QString &userDataName);
 // The shortest decimal text of a single-precision value ("-75", "1500", "0.5").

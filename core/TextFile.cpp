@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -60,22 +61,36 @@ QByteArray parentOf(const QByteArray &folder)
     return slash <= 0 ? QByteArray("/") : folder.left(slash);
 }
 
-// Follows the links at the file's name, and every link on the way they lead, taking only
-// the process's own user's links; the folder the path starts in is the program's own and
-// is taken as it is. With Links::Replace the name itself is never followed.
-Result locate(const QString &path, TextFile::Links links, Location &at)
+// The folder the path starts in, as a path without links, and the name in it: the folder
+// is the program's own and is taken as it is.
+Result startOf(const QString &path, Location &at, int &error)
 {
     const QByteArray native = QFile::encodeName(path);
     const qsizetype slash = native.lastIndexOf('/');
     const QByteArray start = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : native.left(slash);
     char *real = ::realpath(start.constData(), nullptr);
-    if (!real)
-        return Result::failure(Result::Code::OpenFailed, systemReason(errno), path);
-    QByteArray folder(real);
+    if (!real) {
+        error = errno;
+        return Result::failure(Result::Code::OpenFailed, systemReason(error), path);
+    }
+    at = {QByteArray(real), native.mid(slash + 1)};
     std::free(real);
-    QByteArrayList pending{native.mid(slash + 1)};
+    return Result::ok();
+}
+
+// Follows the links at the file's name, and every link on the way they lead, taking only
+// the process's own user's links. With Links::Replace the name itself is never followed.
+// `error` is the errno of an OpenFailed.
+Result locate(const QString &path, TextFile::Links links, Location &at, int &error)
+{
+    error = 0;
+    Location start;
+    if (Result found = startOf(path, start, error); !found)
+        return found;
+    QByteArray folder = start.folder;
+    QByteArrayList pending{start.name};
     if (links == TextFile::Links::Replace) {
-        at = {folder, pending.first()};
+        at = start;
         return Result::ok();
     }
     int hops = 0;
@@ -94,7 +109,8 @@ Result locate(const QString &path, TextFile::Links links, Location &at)
                 at = {folder, part}; // to be made there
                 return Result::ok();
             }
-            return Result::failure(Result::Code::OpenFailed, systemReason(errno), path);
+            error = errno;
+            return Result::failure(Result::Code::OpenFailed, systemReason(error), path);
         }
         if (!S_ISLNK(info.st_mode)) {
             if (pending.isEmpty()) {
@@ -106,12 +122,16 @@ Result locate(const QString &path, TextFile::Links links, Location &at)
         }
         if (info.st_uid != ::geteuid())
             return Result::linkNotOwned(path);
-        if (++hops > 40)
-            return Result::failure(Result::Code::OpenFailed, systemReason(ELOOP), path);
+        if (++hops > 40) {
+            error = ELOOP;
+            return Result::failure(Result::Code::OpenFailed, systemReason(error), path);
+        }
         QByteArray target(PATH_MAX, Qt::Uninitialized);
         const ssize_t size = ::readlink(candidate.constData(), target.data(), size_t(target.size()));
-        if (size < 0 || size >= target.size())
-            return Result::failure(Result::Code::OpenFailed, systemReason(size < 0 ? errno : ENAMETOOLONG), path);
+        if (size < 0 || size >= target.size()) {
+            error = size < 0 ? errno : ENAMETOOLONG;
+            return Result::failure(Result::Code::OpenFailed, systemReason(error), path);
+        }
         target.truncate(size);
         if (target.startsWith('/'))
             folder = "/";
@@ -123,30 +143,86 @@ Result locate(const QString &path, TextFile::Links links, Location &at)
 
 // Opens the folder the file is in. Once it is open the path is followed again: a link
 // swapped in on the way while it was being opened leads elsewhere now, and is refused.
-Result openFolder(const QString &path, TextFile::Links links, Location &at, Descriptor &folder)
+// `error` is the errno of an OpenFailed.
+Result openFolder(const QString &path, TextFile::Links links, Location &at, Descriptor &folder,
+                  int &error)
 {
-    if (Result located = locate(path, links, at); !located)
+    if (Result located = locate(path, links, at, error); !located)
         return located;
     folder.reset(::open(at.folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!folder.isOpen())
-        return Result::failure(Result::Code::OpenFailed, systemReason(errno), path);
+    if (!folder.isOpen()) {
+        error = errno;
+        return Result::failure(Result::Code::OpenFailed, systemReason(error), path);
+    }
     Location again;
-    if (Result located = locate(path, links, again); !located)
+    if (Result located = locate(path, links, again, error); !located)
         return located;
     struct stat opened {};
     struct stat named {};
+    error = ELOOP;
     if (again.folder != at.folder || again.name != at.name || ::fstat(folder.get(), &opened) != 0
         || ::lstat(again.folder.constData(), &named) != 0 || opened.st_dev != named.st_dev
         || opened.st_ino != named.st_ino)
-        return Result::failure(Result::Code::OpenFailed, systemReason(ELOOP), path);
+        return Result::failure(Result::Code::OpenFailed, systemReason(error), path);
     // Where the folder opened really is: a link swapped in further up and out again
     // between the looks would show only here.
     QByteArray real(PATH_MAX, Qt::Uninitialized);
     const QByteArray self = "/proc/self/fd/" + QByteArray::number(folder.get());
     const ssize_t size = ::readlink(self.constData(), real.data(), size_t(real.size()));
     if (size >= 0 && real.first(size) != at.folder)
-        return Result::failure(Result::Code::OpenFailed, systemReason(ELOOP), path);
+        return Result::failure(Result::Code::OpenFailed, systemReason(error), path);
+    error = 0;
     return Result::ok();
+}
+
+Result openFolder(const QString &path, TextFile::Links links, Location &at, Descriptor &folder)
+{
+    int error = 0;
+    return openFolder(path, links, at, folder, error);
+}
+
+bool isWithin(const QByteArray &folder, const QByteArray &outer)
+{
+    return folder == outer || folder.startsWith(outer.endsWith('/') ? outer : outer + '/');
+}
+
+// The folder a replace writes in under Links::FollowOwnElsewhere: the one the user's own
+// links lead to, when they end at a regular file or at nothing in a folder outside the
+// name's own; the name's own folder otherwise, where the link is replaced. Which folder it
+// is is told by the open descriptor, so a link swapped in later cannot lead into it.
+Result openFolderElsewhere(const QString &path, const QStringList &keptOut,
+                           TextFile::Links &links, Location &at, Descriptor &folder)
+{
+    Location start;
+    int error = 0;
+    if (Result found = startOf(path, start, error); !found)
+        return found;
+    QByteArrayList outside{start.folder};
+    for (const QString &kept : keptOut) {
+        if (char *real = ::realpath(QFile::encodeName(kept).constData(), nullptr)) {
+            outside.append(QByteArray(real));
+            std::free(real);
+        }
+    }
+    const Result followed = openFolder(path, TextFile::Links::FollowOwn, at, folder, error);
+    if (followed) {
+        struct stat info {};
+        const bool nothing = ::fstatat(folder.get(), at.name.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0
+            && errno == ENOENT;
+        const bool elsewhere = std::none_of(outside.begin(), outside.end(),
+                                            [&](const QByteArray &kept) { return isWithin(at.folder, kept); });
+        if (elsewhere && (nothing || S_ISREG(info.st_mode))) {
+            links = TextFile::Links::FollowOwn;
+            return followed;
+        }
+    } else if (followed.code() != Result::Code::LinkNotOwned
+               && followed.code() != Result::Code::NotRegularFile && error != ELOOP) {
+        // A folder on the way that is not there, or not to be entered: the link stays.
+        return followed;
+    }
+    folder.reset();
+    links = TextFile::Links::Replace;
+    return openFolder(path, links, at, folder);
 }
 
 // Opens without waiting: a FIFO or a device is refused on a look-up before the open, and
@@ -345,12 +421,16 @@ bool TextFile::isTemporaryName(QStringView name)
 }
 
 Result TextFile::replace(const QString &path, QByteArrayView bytes,
-                         std::optional<QByteArrayView> expected, Links links)
+                         std::optional<QByteArrayView> expected, Links links,
+                         const QStringList &keptOut)
 {
     ignoreFileSizeSignal();
     Location at;
     Descriptor folder;
-    if (Result opened = openFolder(path, links, at, folder); !opened)
+    if (Result opened = links == Links::FollowOwnElsewhere
+            ? openFolderElsewhere(path, keptOut, links, at, folder)
+            : openFolder(path, links, at, folder);
+        !opened)
         return opened;
     const int dir = folder.get();
     const char *const name = at.name.constData();

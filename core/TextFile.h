@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -35,6 +36,12 @@ ResultOf<Start> readStart(const QString &path, qint64 maxBytes);
 enum class Links {
     FollowOwn, // the file the link names is written, and the link kept
     Replace,   // the link itself is replaced by the new file, never followed
+    // FollowOwn where the user's own links end at a regular file, or at nothing, in a
+    // folder other than the name's own and the folders kept out, and not inside one of
+    // them; Replace where a link of another user, one of those folders, a folder or a
+    // device stands at their end, or they loop. A folder on the way that is not there
+    // fails the replace, and the link stays.
+    FollowOwnElsewhere,
 };
 
 // Replaces the file atomically through a temporary file beside it (see
@@ -46,7 +53,7 @@ enum class Links {
 // replace; otherwise ChangedOnDisk and nothing changes.
 Result replace(const QString &path, QByteArrayView bytes,
                std::optional<QByteArrayView> expected = std::nullopt,
-               Links links = Links::FollowOwn);
+               Links links = Links::FollowOwn, const QStringList &keptOut = {});
 // Appends the bytes whole or not at all: on a failure the file is cut back to its
 // previous length. A missing file is created. Synced before it counts as done (and
 // the folder too when the file is new), so a power cut cannot take back an entry the

@@ -238,7 +238,6 @@ UserDataFile UserDataFile::parse(QByteArray bytes)
 }
 
 std::optional<UserDataFile::Addition> UserDataFile::additionFor(const Format &format,
-                                                                QByteArrayView bytes,
                                                                 QStringView text)
 {
     if (!isOneLine(text))
@@ -280,16 +279,9 @@ std::optional<UserDataFile::Addition> UserDataFile::additionFor(const Format &fo
     addition.lineSize = encoded->size();
     addition.bytes += format.lineEnd;
 
-    // CP932 bytes can happen to be valid UTF-8 as well; if the file as a whole then
-    // were, it would read as UTF-8 and every entry as other characters. A UTF-8 line
-    // cannot do that to a UTF-8 file: the file stays valid, keeps the sequences it had,
-    // and a line end, which no CP932 code holds, keeps whatever CP932 could not read.
-    if (format.encoding == Encoding::Cp932) {
-        QByteArray whole = bytes.toByteArray();
-        whole += addition.bytes;
-        if (EncodingDetector::detect(whole).encoding != Encoding::Cp932)
-            return std::nullopt;
-    }
+    // Either way the file reads as it did: a UTF-8 line keeps a valid file valid, and in a
+    // CP932 file a byte that is no valid UTF-8 stands before a byte of the file's own, or
+    // before the line end that closes its last line, which nothing added can make right.
     return addition;
 }
 
@@ -310,8 +302,7 @@ Result UserDataFile::refusalFor(const Format &format, QStringView text)
                 character = text[i].unicode();
         }
     }
-    // No character alone is to blame when the line as a whole would make the file read
-    // as another encoding.
+    // Not expected: a line is refused for one of its characters.
     if (character == 0)
         return Result::failure(Result::Code::Unencodable);
     return Result::unstorable(character, QString::fromLatin1(EncodingDetector::nameOf(encoding)));
@@ -319,7 +310,7 @@ Result UserDataFile::refusalFor(const Format &format, QStringView text)
 
 std::optional<UserDataFile::Addition> UserDataFile::addition(QStringView text) const
 {
-    return additionFor(m_format, m_bytes, text);
+    return additionFor(m_format, text);
 }
 
 void UserDataFile::add(const Addition &addition)
@@ -363,17 +354,18 @@ std::optional<UserDataFile> UserDataFile::without(qsizetype index) const
     bytes.append(QByteArrayView(m_bytes).first(gone.start));
     bytes.append(QByteArrayView(m_bytes).sliced(gone.start + goneSize));
 
-    // The lines left must read as they did. A UTF-8 file whose lines left no longer tell
-    // UTF-8 would read as CP932, and a later registration would write CP932 into it; it
-    // keeps reading as UTF-8 with a byte order mark, which is then put in front (also
-    // when the first line left starts with U+FEFF, which would pass for one). CP932 has
-    // no such mark, so a deletion that would leave CP932 lines reading as UTF-8 is
-    // refused.
+    // The lines left must read as they did. Valid UTF-8 less a line is still valid, so a
+    // UTF-8 file keeps reading as UTF-8; only a first line left that starts with U+FEFF
+    // would pass for a byte order mark and lose that character, and a mark is then put in
+    // front of it. CP932 lines left that are valid UTF-8 would read as UTF-8, and CP932
+    // has no mark to keep them CP932: refused, unless they are ASCII alone, which reads
+    // the same either way (a registration then writes UTF-8, as into any ASCII file).
     const EncodingDetector::Detected before{m_format.encoding, m_format.bom};
     if (EncodingDetector::detect(bytes) != before) {
-        if (m_format.encoding == Encoding::Cp932)
+        if (m_format.encoding == Encoding::Utf8)
+            bytes.prepend(EncodingDetector::Bom);
+        else if (!EncodingDetector::isAscii(bytes))
             return std::nullopt;
-        bytes.prepend(EncodingDetector::Bom);
     }
 
     UserDataFile after;
@@ -419,7 +411,7 @@ ResultOf<UserDataFile::Addition> UserDataFile::append(const QString &path, const
     if (countLines(bytes, MaxBytes).entries >= MaxEntries)
         return tooManyEntries(path);
     const Format format = formatOf(bytes);
-    std::optional<Addition> addition = additionFor(format, bytes, text);
+    std::optional<Addition> addition = additionFor(format, text);
     if (!addition)
         return refusalFor(format, text);
     // Empty lines of a file that counts as new are replaced, as a deletion replaces.

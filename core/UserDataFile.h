@@ -17,7 +17,9 @@
 // a deletion takes out exactly that entry's line and line end, and a registration adds
 // one line in the file's own encoding and line end: no other byte of the file changes,
 // neither a byte order mark, nor an empty line, nor a byte of no character (the two
-// exceptions are at without()), and the file reads as the same encoding afterwards.
+// exceptions are at without()), and every other entry reads as before. A file never
+// comes to hold bytes of both encodings: a file of ASCII alone reads as UTF-8 and takes
+// UTF-8, a CP932 file from Windows takes CP932.
 //
 // A file with no byte order mark and no entry line (none at all, 0 bytes, the empty line
 // a last deletion leaves) counts as new: the registration makes it UTF-8 with a byte
@@ -76,15 +78,16 @@ public:
     bool countsAsNew() const { return m_format.isNew; }
 
     // What registering the text would append; nullopt when it is not one line that the
-    // file's encoding holds, or when the file would then read as another encoding.
+    // file's encoding holds. A file of ASCII alone reads as UTF-8, and takes UTF-8.
     std::optional<Addition> addition(QStringView text) const;
     // The file with an addition made on these very bytes appended.
     void add(const Addition &addition);
     // The file once the entry is gone: its bytes less that entry's line and line end. The
     // last entry gone, it is the byte order mark (if any) and one empty line in the file's
-    // line end. A UTF-8 file whose lines left would read as CP932 gets a byte order mark
-    // in front; nullopt when CP932 lines left would read as UTF-8. Either way the lines
-    // left read as the same encoding and the same entries.
+    // line end. A UTF-8 file whose first line left starts with U+FEFF gets a byte order
+    // mark in front, so that the character is not taken for one; nullopt when CP932 lines
+    // left would read as UTF-8, unless they are ASCII alone. Either way the lines left
+    // read as the same entries, and in the same encoding but for ASCII alone.
     std::optional<UserDataFile> without(qsizetype index) const;
 
     // Appends the text as one line, creating the file, or writes the file anew when it
@@ -111,8 +114,7 @@ private:
     static Format formatOf(QByteArrayView bytes);
     // The lines that hold an entry.
     static QList<LineSplitter::Line> entryLinesOf(QByteArrayView bytes, const Format &format);
-    static std::optional<Addition> additionFor(const Format &format, QByteArrayView bytes,
-                                               QStringView text);
+    static std::optional<Addition> additionFor(const Format &format, QStringView text);
     // Why additionFor() refuses a text that is one line.
     static Result refusalFor(const Format &format, QStringView text);
 

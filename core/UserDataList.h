@@ -32,10 +32,10 @@ public:
     void readAlsoFrom(QString folder);
 
     // Makes another file of the program folder the current one; when the user's genre is
-    // shown, it is loaded at once. A name that could not stay in the program folder, or that
-    // the settings file could not store, is refused (NameRefused) and nothing changes.
+    // shown, it is loaded at once. A name UserDataName refuses (NameRefused, ProgramFile)
+    // changes nothing.
     Result setName(const QString &name);
-    // Whether a name may be given to a user data file (NameRefused when not).
+    // Whether a name may be given to a user data file (UserDataName::check).
     Result checkName(const QString &name) const;
     // Whether a file chosen anywhere is the program folder's file of its name: the only
     // one the program would use under that name.

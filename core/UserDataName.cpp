@@ -1,19 +1,39 @@
 #include "UserDataName.h"
 
-#include "Cp932Codec.h"
 #include "Posix.h"
 #include "ProgramPaths.h"
 #include "TextFile.h"
 
-#include <algorithm>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <optional>
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-bool isControl(QChar c)
+// Category Cc: the C0 codes, DEL and the C1 codes (U+0085 is a line end to some readers).
+bool isControl(char32_t c)
 {
-    return c.unicode() < 0x20 || c.unicode() == 0x7F;
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F);
+}
+
+// The first character no name may hold.
+std::optional<char32_t> firstRefusedCharacter(QStringView name)
+{
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const QChar c = name[i];
+        if (c.isHighSurrogate() && i + 1 < name.size() && name[i + 1].isLowSurrogate()) {
+            ++i;
+            continue;
+        }
+        if (c.isSurrogate() || c == u'/' || isControl(c.unicode()))
+            return c.unicode();
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -30,19 +50,25 @@ const QStringList &UserDataName::programFileNames()
     return names;
 }
 
-bool UserDataName::hasNameCharacters(QStringView name)
+Result UserDataName::checkName(QStringView name)
 {
-    return ProgramPaths::isBareFileName(name) && std::none_of(name.begin(), name.end(), isControl);
+    if (const std::optional<char32_t> refused = firstRefusedCharacter(name))
+        return Result::nameRefused(*refused);
+    if (!ProgramPaths::isBareFileName(name))
+        return Result::nameRefused();
+    // Valid UTF-16 by now, so its UTF-8 is what the file system is given.
+    if (name.toUtf8().size() > MaxBytes)
+        return Result::nameTooLong(MaxBytes);
+    // A replace's temporary files are removed as leftovers, so none may hold user data.
+    if (programFileNames().contains(name) || TextFile::isTemporaryName(name))
+        return Result::programFile({});
+    return Result::ok();
 }
 
 Result UserDataName::check(const QString &name, const QString &programFolder)
 {
-    Cp932Codec codec;
-    if (!hasNameCharacters(name) || !codec.encode(name))
-        return Result::failure(Result::Code::NameRefused);
-    // A replace's temporary files are removed as leftovers, so none may hold user data.
-    if (programFileNames().contains(name) || TextFile::isTemporaryName(name))
-        return Result::programFile({});
+    if (Result checked = checkName(name); !checked)
+        return checked;
     const QString path = ProgramPaths::joinProgramFolder(programFolder, name);
     // A link, or a second name, to one of them is that file all the same.
     for (const QString &own : programFileNames()) {
@@ -51,5 +77,15 @@ Result UserDataName::check(const QString &name, const QString &programFolder)
     }
     if (Posix::sameFile(path, u"/proc/self/exe"_s))
         return Result::programFile(path);
+    return Result::ok();
+}
+
+Result UserDataName::checkNameOnDisk(const QString &path)
+{
+    if (!QFileInfo(path).fileName().contains(QChar::ReplacementCharacter))
+        return Result::ok();
+    struct stat info {};
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0 && errno == ENOENT)
+        return Result::failure(Result::Code::NameNotUtf8, {}, path);
     return Result::ok();
 }

@@ -6,18 +6,27 @@
 #include <QStringList>
 #include <QStringView>
 
-// Which names a user data file may have: a bare name, so the file stays in the program
-// folder; no control characters, so the settings file keeps it on its one line; one code
-// page 932 can hold, so the settings file can store it; and none of the program's own
-// files, which a rewrite would destroy.
+// Which names a user data file may have: one rule wherever a name is made, chosen, written
+// into the settings file or read from it. Any name Linux allows, so the file stays in the
+// program folder and the settings file keeps it on its one line of UTF-8, less the
+// program's own files, which a rewrite would destroy.
 namespace UserDataName {
 
-// The characters alone, as the settings file can keep them: a bare name without
-// control characters.
-bool hasNameCharacters(QStringView name);
-// The whole rule for a file of this program folder: NameRefused for the characters,
-// ProgramFile for a name of the program's own or a link to one of its files.
+// The longest name a Linux file system takes (NAME_MAX), in bytes of UTF-8.
+inline constexpr qsizetype MaxBytes = 255;
+
+// The name alone: not empty, not "." or "..", no "/", NUL or control character (C0, DEL
+// and C1), characters only (no lone surrogate), at most MaxBytes bytes, and none of the
+// program's own names nor a temporary file's. NameRefused naming the character to blame
+// where one is (nameRefused(), nameTooLong()), ProgramFile for the program's own names.
+Result checkName(QStringView name);
+// checkName(), and no link or second name to one of the program's own files either
+// (ProgramFile), for a file of this program folder.
 Result check(const QString &name, const QString &programFolder);
+// NameNotUtf8 when a path Qt gave for a file on disk (the file chooser's) does not name
+// it: a name on disk that is no valid UTF-8 comes with U+FFFD for its bytes, and the
+// program could neither open it again nor write its name into the settings file.
+Result checkNameOnDisk(const QString &path);
 // The files the program keeps in its folder, the settings file among them.
 const QStringList &programFileNames();
 

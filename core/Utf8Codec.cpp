@@ -58,9 +58,8 @@ QString fromValidUtf8(QByteArrayView bytes)
 
 } // namespace
 
-Utf8Codec::Scan Utf8Codec::scan(QByteArrayView bytes)
+bool Utf8Codec::isValid(QByteArrayView bytes)
 {
-    Scan found;
     const uchar *p = reinterpret_cast<const uchar *>(bytes.data());
     const qsizetype size = bytes.size();
     qsizetype i = 0;
@@ -76,20 +75,16 @@ Utf8Codec::Scan Utf8Codec::scan(QByteArrayView bytes)
         if (i >= size)
             break;
         const qsizetype length = sequenceLength(p + i, size - i);
-        if (length == 0) {
-            found.valid = false;
-            return found;
-        }
-        found.hasMultiByte = found.hasMultiByte || length >= 2;
-        found.hasLongSequence = found.hasLongSequence || length >= 3;
+        if (length == 0)
+            return false;
         i += length;
     }
-    return found;
+    return true;
 }
 
 QString Utf8Codec::decode(QByteArrayView bytes)
 {
-    if (scan(bytes).valid)
+    if (isValid(bytes))
         return fromValidUtf8(bytes);
     QString text;
     text.reserve(bytes.size());

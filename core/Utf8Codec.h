@@ -13,13 +13,8 @@
 // stands for a byte.
 namespace Utf8Codec {
 
-struct Scan {
-    bool valid = true;         // every byte is part of a valid sequence
-    bool hasMultiByte = false;  // at least one sequence of 2 to 4 bytes
-    bool hasLongSequence = false; // at least one sequence of 3 or 4 bytes
-};
-
-Scan scan(QByteArrayView bytes);
+// Whether every byte is part of a valid sequence.
+bool isValid(QByteArrayView bytes);
 QString decode(QByteArrayView bytes);
 // nullopt when the text holds a lone surrogate (an escape among them): nothing else
 // is beyond UTF-8.

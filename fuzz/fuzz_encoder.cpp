@@ -31,25 +31,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         FUZZ_CHECK(again.has_value() && codec.decode(*again) == read);
     }
 
-    // Registration to a CP932 file (one with an entry: a file with none is new, and new
-    // files are UTF-8) accepts exactly the one-line texts the encoder stores once the
-    // look-alike twins are put in (unless the file would then read as UTF-8), and lists
-    // them as the file then holds them.
+    // Registration to a CP932 file (one with a byte that is no UTF-8: ASCII alone reads as
+    // UTF-8, and a file with no entry is new, and new files are UTF-8) accepts exactly the
+    // one-line texts the encoder stores once the look-alike twins are put in, lists them as
+    // the file then holds them, and leaves a file that still reads as CP932.
     const bool oneLine = !text.isEmpty() && !text.contains(u'\r') && !text.contains(u'\n');
     const std::optional<QByteArray> twinned =
         codec.encode(Cp932Codec::withTwins(text), Cp932Codec::Escapes::Refuse);
-    const QByteArray cp932Before = QByteArrayLiteral("a\r\n");
+    const QByteArray cp932Before = QByteArrayLiteral("a\r\n\x8A\xE7\r\n");
     const UserDataFile cp932File = UserDataFile::parse(cp932Before);
     const std::optional<UserDataFile::Addition> cp932 = cp932File.addition(text);
-    FUZZ_CHECK(cp932.has_value()
-               == (oneLine && twinned
-                   && EncodingDetector::detect(QByteArray(cp932Before + *twinned + "\r\n")).encoding
-                       == EncodingDetector::Encoding::Cp932));
+    FUZZ_CHECK(cp932.has_value() == (oneLine && twinned));
     if (cp932) {
         FUZZ_CHECK(cp932->bytes == *twinned + "\r\n");
         FUZZ_CHECK(cp932->entry == codec.decode(*twinned));
-        FUZZ_CHECK(UserDataFile::parse(QByteArray(cp932Before + cp932->bytes)).entries()
-                   == (QStringList{QStringLiteral("a"), cp932->entry}));
+        const UserDataFile after = UserDataFile::parse(QByteArray(cp932Before + cp932->bytes));
+        FUZZ_CHECK(after.encoding() == EncodingDetector::Encoding::Cp932);
+        FUZZ_CHECK(after.entries() == (QStringList{QStringLiteral("a"), QStringLiteral("顔"), cp932->entry}));
     }
     // A UTF-8 file takes every one-line text without a lone surrogate, as it is.
     const UserDataFile utf8File = UserDataFile::parse(EncodingDetector::Bom.toByteArray());

@@ -36,8 +36,8 @@ void checkOutcome(const SettingsOutcome &outcome)
     FUZZ_CHECK(!outcome.displaySize || isOneOfTheSizes(*outcome.displaySize));
     if (outcome.userDataName) {
         const QString &name = *outcome.userDataName;
-        FUZZ_CHECK(UserDataName::hasNameCharacters(name));
-        FUZZ_CHECK(!name.contains(u'*') && !name.contains(u'?'));
+        // The one rule for every user data name.
+        FUZZ_CHECK(UserDataName::checkName(name).isOk());
         FUZZ_CHECK(!name.contains(u'\r') && !name.contains(u'\n'));
     }
 }

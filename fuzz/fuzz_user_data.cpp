@@ -38,9 +38,10 @@ void checkSameAsParsed(const UserDataFile &file)
 }
 
 // Deleting entry k takes out exactly its line's bytes and line end, except for the
-// deletion that empties the file, and for a UTF-8 file that would no longer read as
-// UTF-8, which gets a byte order mark; a CP932 file that would read as UTF-8 is refused.
-// What is left reads as the same encoding, unless nothing is left.
+// deletion that empties the file, and for a UTF-8 file whose first line left starts with
+// U+FEFF, which gets a byte order mark; CP932 lines left that would read as UTF-8 are
+// refused, unless they are ASCII alone. No entry left reads otherwise than before, and the
+// file holds bytes of one encoding: the one it read as, or ASCII alone.
 void checkDelete(const UserDataFile &file, qsizetype k)
 {
     const QByteArray &bytes = file.bytes();
@@ -60,22 +61,27 @@ void checkDelete(const UserDataFile &file, qsizetype k)
     const EncodingDetector::Detected before{file.encoding(), file.hasBom()};
     const EncodingDetector::Detected detected = EncodingDetector::detect(cut);
     if (!after) {
-        FUZZ_CHECK(file.encoding() == EncodingDetector::Encoding::Cp932 && detected != before);
+        FUZZ_CHECK(file.encoding() == EncodingDetector::Encoding::Cp932);
+        FUZZ_CHECK(detected.encoding == EncodingDetector::Encoding::Utf8);
+        FUZZ_CHECK(!EncodingDetector::isAscii(cut));
         return;
     }
     if (after->bytes() != cut) {
         FUZZ_CHECK(file.encoding() == EncodingDetector::Encoding::Utf8 && !file.hasBom());
-        FUZZ_CHECK(detected != before);
+        FUZZ_CHECK(cut.startsWith(EncodingDetector::Bom));
         FUZZ_CHECK(after->bytes() == EncodingDetector::Bom.toByteArray() + cut);
+    } else if (detected != before) {
+        FUZZ_CHECK(file.encoding() == EncodingDetector::Encoding::Cp932);
+        FUZZ_CHECK(EncodingDetector::isAscii(cut));
     }
     FUZZ_CHECK(after->entries() == expected);
-    FUZZ_CHECK(after->encoding() == file.encoding());
+    FUZZ_CHECK(after->encoding() == file.encoding() || EncodingDetector::isAscii(after->bytes()));
     checkSameAsParsed(*after);
 }
 
-// A registration appends its line and reads as the same encoding; a file that counts as
-// new is written anew, UTF-8 with a byte order mark. Either way every other entry reads
-// as before.
+// A registration appends its line in the file's encoding and the file reads as that same
+// encoding after it, so it never holds bytes of both; a file that counts as new is written
+// anew, UTF-8 with a byte order mark. Either way every other entry reads as before.
 void checkAdd(const UserDataFile &file, const QString &text)
 {
     const std::optional<UserDataFile::Addition> addition = file.addition(text);
@@ -123,7 +129,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             checkDelete(file, k);
     }
 
-    for (const QString &text : {u"x"_s, u"(・∀・)"_s, u"〜"_s, u"燿ｱ"_s, u"😀"_s, u"ﾉｼ"_s, u"(´Д`)"_s})
+    for (const QString &text : {u"x"_s, u"(・∀・)"_s, u"〜"_s, u"燿ｱ"_s, u"😀"_s, u"ﾉｼ"_s, u"(´Д`)"_s, u"(´ー`)"_s})
         checkAdd(file, text);
     return 0;
 }

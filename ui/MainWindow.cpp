@@ -16,6 +16,7 @@
 #include "FailureText.h"
 #include "MessageBox.h"
 #include "NewFileDialog.h"
+#include "UserDataName.h"
 #include "RegisterDialog.h"
 #include "HalfWidth.h"
 #include "Twips.h"
@@ -454,6 +455,10 @@ void MainWindow::chooseFileTriggered()
     const QString name = QFileInfo(chosen).fileName();
     if (name.isEmpty())
         return;
+    if (const Result onDisk = UserDataName::checkNameOnDisk(chosen); !onDisk) {
+        MessageBox::inform(this, NewFileDialog::refusedNameText(onDisk), MessageBox::ProgramName);
+        return;
+    }
     // Only a file of the program folder is taken: any other would have the program use
     // another file of that name, or none.
     if (!m_userData.isInProgramFolder(chosen)) {

@@ -206,26 +206,26 @@ private slots:
 
     void target_data()
     {
-        QTest::addColumn<QString>("target"); // "P/" the program folder, "H/" elsewhere
+        QTest::addColumn<QString>("target"); // "{P}" the program folder, "{H}" elsewhere
         QTest::addColumn<QString>("link");   // a link at the target to this, if any; "A>B": to A, which links to B
         QTest::addColumn<Result::Code>("code");
 
-        QTest::newRow("new file elsewhere") << u"H/かおぴた辞書.txt"_s << QString() << Result::Code::Ok;
-        QTest::newRow("existing file elsewhere") << u"H/old.txt"_s << QString() << Result::Code::Ok;
-        QTest::newRow("the user data file") << u"P/user.dat"_s << QString() << Result::Code::ProgramFile;
+        QTest::newRow("new file elsewhere") << u"{H}かおぴた辞書.txt"_s << QString() << Result::Code::Ok;
+        QTest::newRow("existing file elsewhere") << u"{H}old.txt"_s << QString() << Result::Code::Ok;
+        QTest::newRow("the user data file") << u"{P}user.dat"_s << QString() << Result::Code::ProgramFile;
         QTest::newRow("a new name in the program folder, a user data file to be")
-            << u"P/new.txt"_s << QString() << Result::Code::ProgramFile;
-        QTest::newRow("the settings file") << u"P/kaopita.ini"_s << QString() << Result::Code::ProgramFile;
+            << u"{P}new.txt"_s << QString() << Result::Code::ProgramFile;
+        QTest::newRow("the settings file") << u"{P}kaopita.ini"_s << QString() << Result::Code::ProgramFile;
         QTest::newRow("a link elsewhere to the user data file")
-            << u"H/link.txt"_s << u"P/user.dat"_s << Result::Code::ProgramFile;
+            << u"{H}link.txt"_s << u"{P}user.dat"_s << Result::Code::ProgramFile;
         QTest::newRow("a link elsewhere to a link to the user data file")
-            << u"H/link.txt"_s << u"H/second.txt>P/user.dat"_s << Result::Code::ProgramFile;
+            << u"{H}link.txt"_s << u"{H}second.txt>{P}user.dat"_s << Result::Code::ProgramFile;
         QTest::newRow("a link elsewhere to a name not yet in the program folder")
-            << u"H/link.txt"_s << u"P/new.txt"_s << Result::Code::ProgramFile;
+            << u"{H}link.txt"_s << u"{P}new.txt"_s << Result::Code::ProgramFile;
         QTest::newRow("through a link elsewhere to the program folder")
-            << u"H/folder/user.dat"_s << u"P/"_s << Result::Code::ProgramFile;
+            << u"{H}folder/user.dat"_s << u"{P}"_s << Result::Code::ProgramFile;
         QTest::newRow("a link elsewhere to a file elsewhere")
-            << u"H/link.txt"_s << u"H/old.txt"_s << Result::Code::Ok;
+            << u"{H}link.txt"_s << u"{H}old.txt"_s << Result::Code::Ok;
     }
 
     void target()
@@ -235,14 +235,14 @@ private slots:
         QFETCH(const Result::Code, code);
 
         auto resolve = [this](QString path) {
-            return path.replace(u"P/"_s, m_program + u'/').replace(u"H/"_s, m_elsewhere + u'/');
+            return path.replace(u"{P}"_s, m_program + u'/').replace(u"{H}"_s, m_elsewhere + u'/');
         };
         const QByteArray userBytes = "(^_^)v\r\n";
         writeBytes(userDataPath(), userBytes);
         writeBytes(m_program + u"/kaopita.ini"_s, "ini");
         writeBytes(m_elsewhere + u"/old.txt"_s, "old");
         QString path = resolve(target);
-        if (link == u"P/"_s) {
+        if (link == u"{P}"_s) {
             QVERIFY(QFile::link(m_program, m_elsewhere + u"/folder"_s));
         } else if (link.contains(u'>')) {
             // A chain: the target links to the first, which links to the second.

@@ -164,12 +164,13 @@ void tst_SettingsReader::read_data()
     QTest::newRow("nameEmpty_keepsDefault")
         << sixLines(position, "Large", "") << QString()
         << all(-120.0f, 45.0f, DisplaySize::Large, std::nullopt);
-    QTest::newRow("nameWithWildcard_namesNoFile")
+    // Looked up as the name it is: no wildcards.
+    QTest::newRow("nameWithWildcard_taken")
         << sixLines(position, "Large", "*.dat") << u"*.dat"_s
-        << all(-120.0f, 45.0f, DisplaySize::Large, std::nullopt);
-    QTest::newRow("nameWithQuestionMark_namesNoFile")
+        << all(-120.0f, 45.0f, DisplaySize::Large, u"*.dat"_s);
+    QTest::newRow("nameWithQuestionMark_taken")
         << sixLines(position, "Large", "mine.da?") << u"mine.da?"_s
-        << all(-120.0f, 45.0f, DisplaySize::Large, std::nullopt);
+        << all(-120.0f, 45.0f, DisplaySize::Large, u"mine.da?"_s);
     QTest::newRow("nameOutsideProgramFolder_refused")
         << sixLines(position, "Large", "../mine.dat") << u"../mine.dat"_s
         << all(-120.0f, 45.0f, DisplaySize::Large, std::nullopt);
@@ -185,6 +186,31 @@ void tst_SettingsReader::read_data()
     QTest::newRow("nameJapaneseInCp932")
         << sixLines(position, "Large", "\x8A\xE7\x95\xB6\x8E\x9A.dat") << u"顔文字.dat"_s
         << all(-120.0f, 45.0f, DisplaySize::Large, u"顔文字.dat"_s);
+    QTest::newRow("nameInUtf8")
+        << sixLines(position, "Large", u"🐱ねこ.dat"_s.toUtf8()) << u"🐱ねこ.dat"_s
+        << all(-120.0f, 45.0f, DisplaySize::Large, u"🐱ねこ.dat"_s);
+    // ﾈｺ in CP932 is C8 BA, valid UTF-8 for Ⱥ: the file reads as UTF-8, and the name is
+    // found by whichever reading names a file, UTF-8 first.
+    QTest::newRow("nameOfKatakanaPairsInCp932_foundByItsCp932Reading")
+        << sixLines(position, "Large", "\xC8\xBA.dat") << u"ﾈｺ.dat"_s
+        << all(-120.0f, 45.0f, DisplaySize::Large, u"ﾈｺ.dat"_s);
+    QTest::newRow("nameOfKatakanaPairsInCp932_utf8ReadingFirst")
+        << sixLines(position, "Large", "\xC8\xBA.dat") << u"Ⱥ.dat"_s
+        << all(-120.0f, 45.0f, DisplaySize::Large, u"Ⱥ.dat"_s);
+    QTest::newRow("nameWithAByteCp932CannotRead_refused")
+        << sixLines(position, "Large", "\xFF.dat") << QString(QChar(char16_t(0xDCFF))) + u".dat"_s
+        << all(-120.0f, 45.0f, DisplaySize::Large, std::nullopt);
+    QTest::newRow("nameOfTheProgram_refused")
+        << sixLines(position, "Large", "kaopita.ini") << u"kaopita.ini"_s
+        << all(-120.0f, 45.0f, DisplaySize::Large, std::nullopt);
+
+    // The file's encoding: UTF-8 as written now, CP932 as written before.
+    QTest::newRow("sizeMenuCaptionLargeInUtf8")
+        << sixLines(position, u"大きく"_s.toUtf8(), "x") << found
+        << all(-120.0f, 45.0f, DisplaySize::Large, std::nullopt);
+    QTest::newRow("byteOrderMark_noPartOfTheFirstLine")
+        << "\xEF\xBB\xBF" + sixLines(position, u"小さく"_s.toUtf8(), "mine.dat") << found
+        << all(-120.0f, 45.0f, DisplaySize::Small, found);
 
     // Line ends and length.
     QTest::newRow("moreThanSixLines_extraIgnored")

@@ -37,15 +37,19 @@ void tst_SettingsWriter::format_writesSixLinesThatReadBack_data()
         << 1500.0f << 2400.0f << DisplaySize::Regular << u"None"_s
         << QByteArray("[Top],[Left]\r\n1500,2400\r\n[Display]\r\nRegular\r\n"
                       "[UserDataFile]\r\nNone\r\n");
-    QTest::newRow("small_japaneseName")
+    // UTF-8, as the file system has the name.
+    QTest::newRow("small_japaneseName_utf8")
         << 0.0f << 7.5f << DisplaySize::Small << u"顔文字.dat"_s
         << QByteArray("[Top],[Left]\r\n0,7.5\r\n[Display]\r\nSmall\r\n"
-                      "[UserDataFile]\r\n\x8A\xE7\x95\xB6\x8E\x9A.dat\r\n");
-    // A name read with bytes CP932 does not define is written back as those bytes.
-    QTest::newRow("undecodableNameBytes_keptAsRead")
-        << 15.0f << 30.0f << DisplaySize::Regular << QChar(char16_t(0xDCFF)) + u".dat"_s
+                      "[UserDataFile]\r\n\xE9\xA1\x94\xE6\x96\x87\xE5\xAD\x97.dat\r\n");
+    QTest::newRow("emojiName_utf8")
+        << 15.0f << 30.0f << DisplaySize::Regular << u"🐱ねこ.dat"_s
+        << "[Top],[Left]\r\n15,30\r\n[Display]\r\nRegular\r\n[UserDataFile]\r\n"_ba
+               + u"🐱ねこ.dat"_s.toUtf8() + "\r\n";
+    QTest::newRow("wildcardName_asItIs")
+        << 15.0f << 30.0f << DisplaySize::Regular << u"my*faces"_s
         << QByteArray("[Top],[Left]\r\n15,30\r\n[Display]\r\nRegular\r\n"
-                      "[UserDataFile]\r\n\xFF.dat\r\n");
+                      "[UserDataFile]\r\nmy*faces\r\n");
 }
 
 void tst_SettingsWriter::format_writesSixLinesThatReadBack()
@@ -67,8 +71,9 @@ void tst_SettingsWriter::format_writesSixLinesThatReadBack()
 void tst_SettingsWriter::format_refusesNameItCannotWrite_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::newRow("emoji") << u"\U0001F600.dat"_s;
-    QTest::newRow("yenSign") << u"\u00A5.dat"_s;
+    // A byte CP932 could not read came as an escape, which no name holds.
+    QTest::newRow("escapeOfAnUndecodableByte") << QChar(char16_t(0xDCFF)) + u".dat"_s;
+    QTest::newRow("256BytesOfUtf8") << u"あ"_s.repeated(85) + u"x"_s;
     QTest::newRow("lineFeed") << u"a\nb.dat"_s;
     QTest::newRow("carriageReturn") << u"a\rb.dat"_s;
 }

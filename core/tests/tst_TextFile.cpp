@@ -8,6 +8,8 @@
 #include "UnprivilegedUser.h"
 
 #include <QDir>
+#include <QDirIterator>
+#include <QMap>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -36,6 +38,8 @@ enum class Operation { Replace, Append };
 enum class Access { UserAttribute, AccessAcl, FolderDefaultAcl };
 // The link another user left on the way to the file.
 enum class Planted { LinkToFile, DanglingLink, OwnLinkThenTheirs };
+// What a replace of the settings file does with a link at its name.
+enum class SettingsLink { Replaced, WrittenThrough, Refused };
 
 // Runs the operation in a child whose system calls `trapped` fail with `error` (0: the
 // child is ended at the first of them). The child's exit status: 0 when the operation
@@ -92,6 +96,7 @@ constexpr quint32 aclNoId = 0xFFFFFFFF;
 Q_DECLARE_METATYPE(Operation)
 Q_DECLARE_METATYPE(Access)
 Q_DECLARE_METATYPE(Planted)
+Q_DECLARE_METATYPE(SettingsLink)
 
 class tst_TextFile : public QObject
 {
@@ -115,6 +120,7 @@ private slots:
     void sizeLimits();
     void replace_keepsOwnerGroupAndMode();
     void replace_throughLink_replacesTheFileAndKeepsTheLink();
+    void replace_fileChangedBeforeRename_refused_data();
     void replace_fileChangedBeforeRename_refused();
     void replace_killedMidWrite_leavesOnlyWhatCleanupRemoves();
     void removeLeftovers_removesOnlyTheProgramsOwn();
@@ -129,6 +135,9 @@ private slots:
     void writes_linkOfAnotherUser_refused();
     void writes_linkSwappedInWhileOpening_losesTheRace_data();
     void writes_linkSwappedInWhileOpening_losesTheRace();
+    void append_linkRenamedOverTheNameMeanwhile_neverFollowed();
+    void replace_settingsFileLinks_data();
+    void replace_settingsFileLinks();
 };
 
 void tst_TextFile::read_givesBytesUnchanged()
@@ -377,13 +386,22 @@ void tst_TextFile::replace_throughLink_replacesTheFileAndKeepsTheLink()
              QStringList{u"user.dat"_s});
 }
 
+void tst_TextFile::replace_fileChangedBeforeRename_refused_data()
+{
+    QTest::addColumn<QByteArray>("loaded");
+    QTest::addColumn<QByteArray>("edited");
+    QTest::newRow("a line added") << oldBytes << oldBytes + "edited\r\n";
+    QTest::newRow("(^_^) edited to (^o^), the same length") << "(^_^)\r\n"_ba << "(^o^)\r\n"_ba;
+}
+
 void tst_TextFile::replace_fileChangedBeforeRename_refused()
 {
+    QFETCH(QByteArray, loaded);
+    QFETCH(QByteArray, edited);
     QTemporaryDir dir;
     const QString path = dir.filePath(u"user.dat"_s);
-    const QByteArray edited = oldBytes + "edited\r\n";
     writeBytes(path, edited);
-    const Result result = TextFile::replace(path, "new\r\n", QByteArrayView(oldBytes));
+    const Result result = TextFile::replace(path, "new\r\n", QByteArrayView(loaded));
     QCOMPARE(result.code(), Result::Code::ChangedOnDisk);
     QCOMPARE(readBytes(path), edited);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"user.dat"_s});
@@ -673,6 +691,155 @@ void tst_TextFile::writes_linkSwappedInWhileOpening_losesTheRace()
     const QByteArray expected = operation == Operation::Append || written == 0
         ? QByteArray("x\r\n").repeated(written) : QByteArray("x\r\n");
     QCOMPARE(readBytes(dir.filePath(u"shared/user.dat"_s)), written ? expected : NoFile);
+}
+
+// Another user who may write to the folder keeps renaming a link of theirs over the file's
+// name and back: the name is a link only between a look at it and the open, which must
+// then not follow it, or the appends land in what their link names.
+void tst_TextFile::append_linkRenamedOverTheNameMeanwhile_neverFollowed()
+{
+    if (geteuid() != 0)
+        QSKIP("only root can make a link that another user owns");
+    QTemporaryDir dir;
+    QTemporaryDir victim;
+    const QString target = victim.filePath(u"rootfile"_s);
+    writeBytes(target, oldBytes);
+    const QString path = dir.filePath(u"user.dat"_s);
+    writeBytes(path, "a\r\n");
+    const QByteArray name = QFile::encodeName(path);
+    const QByteArray aside = QFile::encodeName(dir.filePath(u"user.dat.real"_s));
+    const QByteArray theirs = QFile::encodeName(dir.filePath(u"theirs"_s));
+    QVERIFY(::symlink(QFile::encodeName(target).constData(), theirs.constData()) == 0);
+    QVERIFY(::lchown(theirs.constData(), otherUser, otherUser) == 0);
+
+    std::atomic<bool> stop = false;
+    std::thread swapper([&] {
+        while (!stop) {
+            if (::rename(name.constData(), aside.constData()) != 0)
+                continue;
+            if (::rename(theirs.constData(), name.constData()) == 0)
+                (void)::rename(name.constData(), theirs.constData());
+            (void)::rename(aside.constData(), name.constData());
+        }
+    });
+    for (int i = 0; i < 3000; ++i)
+        (void)TextFile::append(path, "x\r\n");
+    stop = true;
+    swapper.join();
+    QCOMPARE(readBytes(target), oldBytes);
+    QCOMPARE(QDir(victim.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{u"rootfile"_s});
+}
+
+namespace {
+
+// Every entry under the folder, each with its bytes or, for a link, where it points.
+QMap<QString, QByteArray> snapshot(const QString &root)
+{
+    QMap<QString, QByteArray> entries;
+    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QFileInfo info = it.fileInfo();
+        const QString relative = QDir(root).relativeFilePath(path);
+        if (info.isSymLink())
+            entries[relative] = "-> " + QFile::encodeName(info.symLinkTarget());
+        else if (info.isDir())
+            entries[relative] = "<folder>";
+        else
+            entries[relative] = readBytes(path);
+    }
+    return entries;
+}
+
+} // namespace
+
+void tst_TextFile::replace_settingsFileLinks_data()
+{
+    QTest::addColumn<QString>("link");     // what program/kaopita.ini points to; empty: no link
+    QTest::addColumn<SettingsLink>("outcome");
+    QTest::addColumn<QString>("written");  // under the test's folder, for WrittenThrough
+    QTest::addColumn<bool>("theirs");      // the first link made by another user
+
+    // Into the program folder: never written through, whatever it names.
+    QTest::newRow("no link") << QString() << SettingsLink::Replaced << QString() << false;
+    QTest::newRow("to a file of the program folder") << u"kaopita"_s << SettingsLink::Replaced << QString() << false;
+    QTest::newRow("to nothing in the program folder") << u"missing"_s << SettingsLink::Replaced << QString() << false;
+    QTest::newRow("to a link to a file of the program folder")
+        << u"second-link"_s << SettingsLink::Replaced << QString() << false;
+    QTest::newRow("to a file in a folder inside the program folder")
+        << u"share/icon.png"_s << SettingsLink::Replaced << QString() << false;
+    QTest::newRow("elsewhere, to a link back into the program folder")
+        << u"../elsewhere/back"_s << SettingsLink::Replaced << QString() << false;
+    // A folder of the program's files other than the name's own (the data folder where
+    // the settings are in the config folder) is kept out as well.
+    QTest::newRow("to a file of a folder kept out") << u"../data/user.dat"_s << SettingsLink::Replaced
+                                                     << QString() << false;
+    // Elsewhere, the user's own: written there, the link kept.
+    QTest::newRow("to a file elsewhere") << u"../elsewhere/kaopita.ini"_s << SettingsLink::WrittenThrough
+                                         << u"elsewhere/kaopita.ini"_s << false;
+    QTest::newRow("to nothing yet elsewhere") << u"../elsewhere/new.ini"_s << SettingsLink::WrittenThrough
+                                              << u"elsewhere/new.ini"_s << false;
+    QTest::newRow("to a link to a file elsewhere") << u"../elsewhere/to-file"_s
+                                                   << SettingsLink::WrittenThrough
+                                                   << u"elsewhere/kaopita.ini"_s << false;
+    // What is no file to write elsewhere is replaced.
+    QTest::newRow("to a folder elsewhere") << u"../elsewhere/folder"_s << SettingsLink::Replaced
+                                           << QString() << false;
+    QTest::newRow("to a device") << u"/dev/null"_s << SettingsLink::Replaced << QString() << false;
+    QTest::newRow("to itself") << u"kaopita.ini"_s << SettingsLink::Replaced << QString() << false;
+    QTest::newRow("another user's, to a file elsewhere")
+        << u"../elsewhere/kaopita.ini"_s << SettingsLink::Replaced << QString() << true;
+    // Where it leads is not there (a folder not mounted): the save fails, the link stays.
+    QTest::newRow("into a folder that is not there") << u"../gone/kaopita.ini"_s << SettingsLink::Refused
+                                                     << QString() << false;
+}
+
+void tst_TextFile::replace_settingsFileLinks()
+{
+    QFETCH(QString, link);
+    QFETCH(SettingsLink, outcome);
+    QFETCH(QString, written);
+    QFETCH(bool, theirs);
+    if (theirs && geteuid() != 0)
+        QSKIP("only root can make a link that another user owns");
+    QTemporaryDir dir;
+    QDir root(dir.path());
+    QVERIFY(root.mkpath(u"program/share"_s) && root.mkpath(u"elsewhere/folder"_s) && root.mkpath(u"data"_s));
+    writeBytes(dir.filePath(u"data/user.dat"_s), "(^_^)\r\n");
+    writeBytes(dir.filePath(u"program/kaopita"_s), "\x7f" "ELF");
+    writeBytes(dir.filePath(u"program/share/icon.png"_s), "PNG");
+    writeBytes(dir.filePath(u"elsewhere/kaopita.ini"_s), "dotfiles\r\n");
+    QVERIFY(QFile::link(u"kaopita"_s, dir.filePath(u"program/second-link"_s)));
+    QVERIFY(QFile::link(u"../program/kaopita"_s, dir.filePath(u"elsewhere/back"_s)));
+    QVERIFY(QFile::link(u"kaopita.ini"_s, dir.filePath(u"elsewhere/to-file"_s)));
+    const QString path = dir.filePath(u"program/kaopita.ini"_s);
+    if (link.isEmpty())
+        writeBytes(path, "old\r\n");
+    else
+        QVERIFY(::symlink(QFile::encodeName(link).constData(), QFile::encodeName(path).constData()) == 0);
+    if (theirs)
+        QVERIFY(::lchown(QFile::encodeName(path).constData(), otherUser, otherUser) == 0);
+    QMap<QString, QByteArray> expected = snapshot(dir.path());
+
+    const Result result = TextFile::replace(path, "new\r\n", std::nullopt, TextFile::Links::FollowOwnElsewhere,
+                                            {dir.filePath(u"data"_s)});
+    switch (outcome) {
+    case SettingsLink::Replaced:
+        QVERIFY_RESULT(result);
+        expected[u"program/kaopita.ini"_s] = "new\r\n";
+        break;
+    case SettingsLink::WrittenThrough:
+        QVERIFY_RESULT(result);
+        expected[written] = "new\r\n";
+        break;
+    case SettingsLink::Refused:
+        QCOMPARE(result.code(), Result::Code::OpenFailed);
+        break;
+    }
+    // Nothing else changed, no temporary file left anywhere.
+    QCOMPARE(snapshot(dir.path()), expected);
 }
 
 QTEST_APPLESS_MAIN(tst_TextFile)

@@ -43,8 +43,8 @@ QByteArray utf8(const QString &text)
 
 const QByteArray bom("\xEF\xBB\xBF");
 
-// A file the program did not create: ASCII is CP932, and the file has an entry.
-const QByteArray cp932File("(^_^)\r\n");
+// A file from Windows: 顔 in CP932 is 8A E7, which is no UTF-8.
+const QByteArray cp932File("(^_^)\r\n\x8A\xE7\r\n");
 
 // Characters CP932 does not hold.
 const QString bear = u"ʕ•ᴥ•ʔ"_s;
@@ -275,17 +275,17 @@ void tst_UserDataFile::format_data()
     QTest::addColumn<QByteArray>("lineEnd");
     QTest::addColumn<QStringList>("entries");
 
-    QTest::newRow("empty file: CP932, CR LF") << QByteArray() << Encoding::Cp932 << false
+    QTest::newRow("empty file: CR LF") << QByteArray() << Encoding::Utf8 << false
                                               << "\r\n"_ba << QStringList();
-    QTest::newRow("no ended line: CR LF") << "a"_ba << Encoding::Cp932 << false << "\r\n"_ba
+    QTest::newRow("no ended line: CR LF") << "a"_ba << Encoding::Utf8 << false << "\r\n"_ba
                                           << QStringList{u"a"_s};
-    QTest::newRow("all LF") << "a\n\nb"_ba << Encoding::Cp932 << false << "\n"_ba
+    QTest::newRow("all LF") << "a\n\nb"_ba << Encoding::Utf8 << false << "\n"_ba
                             << QStringList{u"a"_s, u"b"_s};
-    QTest::newRow("all CR alone") << "a\r\rb\r"_ba << Encoding::Cp932 << false << "\r"_ba
+    QTest::newRow("all CR alone") << "a\r\rb\r"_ba << Encoding::Utf8 << false << "\r"_ba
                                   << QStringList{u"a"_s, u"b"_s};
-    QTest::newRow("LF and CR LF mixed: CR LF") << "a\nb\r\n"_ba << Encoding::Cp932 << false
+    QTest::newRow("LF and CR LF mixed: CR LF") << "a\nb\r\n"_ba << Encoding::Utf8 << false
                                                << "\r\n"_ba << QStringList{u"a"_s, u"b"_s};
-    QTest::newRow("LF then CR is two ends, mixed") << "a\n\r"_ba << Encoding::Cp932 << false
+    QTest::newRow("LF then CR is two ends, mixed") << "a\n\r"_ba << Encoding::Utf8 << false
                                                    << "\r\n"_ba << QStringList{u"a"_s};
     QTest::newRow("UTF-8 with kana") << utf8(u"(・∀・)\n"_s) << Encoding::Utf8 << false
                                      << "\n"_ba << QStringList{u"(・∀・)"_s};
@@ -302,10 +302,10 @@ void tst_UserDataFile::format_data()
     QTest::newRow("a byte order mark later is a character")
         << "a\r\n" + bom + "b\r\n" << Encoding::Utf8 << false << "\r\n"_ba
         << QStringList{u"a"_s, u"\uFEFFb"_s};
-    // "(^_^)ﾉｼ" in CP932 is valid UTF-8 for "(^_^)ɼ": 2-byte sequences are not enough.
-    QTest::newRow("2-byte UTF-8 sequences only: CP932") << "(^_^)\xC9\xBC\r\n"_ba
-                                                        << Encoding::Cp932 << false << "\r\n"_ba
-                                                        << QStringList{u"(^_^)ﾉｼ"_s};
+    // "(^_^)ﾉｼ" in CP932 is valid UTF-8 for "(^_^)ɼ", and reads so, as in the editors.
+    QTest::newRow("2-byte UTF-8 sequences only: UTF-8") << "(^_^)\xC9\xBC\r\n"_ba
+                                                        << Encoding::Utf8 << false << "\r\n"_ba
+                                                        << QStringList{u"(^_^)ɼ"_s};
     // CP932 cannot read ( ͡° ͜ʖ ͡°) without escapes: CD 9C CA 96 20 ends in a lead byte
     // before a space.
     QTest::newRow("2-byte UTF-8 sequences only that CP932 cannot read: UTF-8")
@@ -412,6 +412,11 @@ void tst_UserDataFile::addition_data()
         << QByteArray() << u"燿ｱ"_s << bom + utf8(u"燿ｱ\r\n"_s) << u"燿ｱ"_s;
     QTest::newRow("empty lines in LF: the new file drops them")
         << "\n\n"_ba << lenny << bom + utf8(lenny) + "\r\n" << lenny;
+    // ASCII alone reads as UTF-8, and what is added to it is UTF-8, with no mark in front.
+    QTest::newRow("ASCII file: the first kaomoji in UTF-8")
+        << "(^_^)\r\n"_ba << u"(´ー`)"_s << utf8(u"(´ー`)\r\n"_s) << u"(´ー`)"_s;
+    QTest::newRow("ASCII file takes what CP932 bytes would misread")
+        << "(^_^)\r\n"_ba << u"燿ｱ"_s << utf8(u"燿ｱ\r\n"_s) << u"燿ｱ"_s;
     QTest::newRow("2-byte UTF-8 file takes a 2-byte line")
         << utf8(lenny + u"\n"_s) << u"(´Д`)"_s << utf8(u"(´Д`)\n"_s) << u"(´Д`)"_s;
 }
@@ -452,8 +457,6 @@ void tst_UserDataFile::addition_refused_data()
     QTest::newRow("escape in a new file") << QByteArray() << (u"a"_s + escape(0x82));
     QTest::newRow("escape in UTF-8") << utf8(u"あ"_s) << (u"a"_s + escape(0x82));
     QTest::newRow("lone surrogate in UTF-8") << utf8(u"あ"_s) << QString(QChar(char16_t(0xD83D)));
-    // 燿ｱ is E0 A0 B1 in CP932, valid UTF-8 for U+0831: the whole file would read as UTF-8.
-    QTest::newRow("CP932 file would read as UTF-8") << "(^_^)\r\n"_ba << u"燿ｱ"_s;
 }
 
 void tst_UserDataFile::addition_refused()
@@ -485,7 +488,13 @@ void tst_UserDataFile::append_data()
     QTest::newRow("unterminatedUndecodableLine_endedFirst")
         << "\x82"_ba << u"b"_s << "\x82\r\nb\r\n"_ba;
     QTest::newRow("utf8File_utf8Line") << utf8(u"(・∀・)\n"_s) << u"〜"_s << utf8(u"(・∀・)\n〜\n"_s);
-    QTest::newRow("waveDash_cp932File_twin") << "a\r\n"_ba << u"〜"_s << "a\r\n\x81\x60\r\n"_ba;
+    QTest::newRow("waveDash_cp932File_twin")
+        << "\x8A\xE7\r\n"_ba << u"〜"_s << "\x8A\xE7\r\n\x81\x60\r\n"_ba;
+    // An editor's file of ASCII lines: UTF-8, as the editor then reads it too.
+    QTest::newRow("asciiFile_firstKaomojiInUtf8")
+        << "(^_^)\n"_ba << u"(´ー`)"_s << "(^_^)\n" + utf8(u"(´ー`)\n"_s);
+    QTest::newRow("asciiFile_whatCp932WouldMisreadInUtf8")
+        << "a"_ba << u"燿ｱ"_s << "a\r\n" + utf8(u"燿ｱ\r\n"_s);
 }
 
 void tst_UserDataFile::append()
@@ -511,7 +520,7 @@ void tst_UserDataFile::append_refusedEntry_writesNothing_data()
 
     // The unterminated last line shows that not even its line end is written.
     for (const UnstorableEntry &unstorable : unstorableInCp932()) {
-        QTest::newRow(unstorable.row) << "a"_ba << unstorable.text << uint(unstorable.named)
+        QTest::newRow(unstorable.row) << "\x8A\xE7"_ba << unstorable.text << uint(unstorable.named)
                                       << (unstorable.named ? u"CP932"_s : QString());
     }
     QTest::newRow("empty") << "a"_ba << QString() << 0u << QString();
@@ -519,7 +528,6 @@ void tst_UserDataFile::append_refusedEntry_writesNothing_data()
                                           << u"UTF-8"_s;
     QTest::newRow("loneSurrogate_utf8File") << utf8(u"あ"_s) << QString(QChar(char16_t(0xD83D)))
                                             << 0xD83Du << u"UTF-8"_s;
-    QTest::newRow("wouldReadAsUtf8") << "a"_ba << u"燿ｱ"_s << 0u << QString();
 }
 
 void tst_UserDataFile::append_refusedEntry_writesNothing()
@@ -607,16 +615,16 @@ void tst_UserDataFile::without_takesOutTheLineOrRefuses_data()
     QTest::newRow("only entry, no line end: CR LF") << "a"_ba << 0 << "\r\n"_ba;
     QTest::newRow("only entry: byte order mark and one empty line")
         << bom + utf8(u"あ\n"_s) << 0 << bom + "\n";
-    // ASCII alone would read as CP932, and a registration would then write CP932.
-    QTest::newRow("UTF-8 left ASCII-only gets a byte order mark")
-        << utf8(u"(^_^)\r\n(・∀・)\r\n"_s) << 1 << bom + "(^_^)\r\n";
+    // Valid UTF-8 less a line reads as UTF-8: no byte order mark is needed.
+    QTest::newRow("UTF-8 left ASCII-only stays as it is")
+        << utf8(u"(^_^)\r\n(・∀・)\r\n"_s) << 1 << "(^_^)\r\n"_ba;
     QTest::newRow("UTF-8 left that CP932 cannot read stays as it is")
         << utf8(lenny + u"\n(・∀・)\n"_s) << 1 << utf8(lenny + u"\n"_s);
     QTest::newRow("only entry of a new file: byte order mark and CR LF, 5 bytes")
         << bom + utf8(bear) + "\r\n" << 0 << bom + "\r\n";
-    // What is left would read as CP932, (´Д`) as mojibake; a byte order mark keeps it UTF-8.
-    QTest::newRow("UTF-8 left with 2-byte characters only gets a byte order mark")
-        << utf8(u"(´Д`)\r\n(・∀・)\r\n"_s) << 1 << bom + utf8(u"(´Д`)\r\n"_s);
+    QTest::newRow("UTF-8 left with 2-byte characters only stays as it is")
+        << utf8(u"(´Д`)\r\n(・∀・)\r\n"_s) << 1 << utf8(u"(´Д`)\r\n"_s);
+    // U+FEFF at the start would pass for a mark and go; one in front keeps it a character.
     QTest::newRow("UTF-8 whose first line left starts with U+FEFF gets a byte order mark")
         << utf8(u"a\r\n\uFEFF(・∀・)\r\n"_s) << 0 << bom + utf8(u"\uFEFF(・∀・)\r\n"_s);
     // CP932 has no mark of its own: 燿ｱ alone would read as U+0831.
@@ -624,6 +632,9 @@ void tst_UserDataFile::without_takesOutTheLineOrRefuses_data()
         << "\xE0\xA0\xB1\r\n\x8A\xE7\r\n"_ba << 1 << QByteArray();
     QTest::newRow("CP932 left that would read as UTF-8 with a mark is refused")
         << "\x8A\xE7\r\n\xEF\xBB\xBF\r\n"_ba << 0 << QByteArray();
+    // ASCII lines read the same either way: nothing to refuse.
+    QTest::newRow("CP932 left ASCII-only is taken")
+        << "(^_^)\r\n\x8A\xE7\r\n(;_;)\n"_ba << 1 << "(^_^)\r\n(;_;)\n"_ba;
 }
 
 void tst_UserDataFile::without_takesOutTheLineOrRefuses()
@@ -689,33 +700,47 @@ void tst_UserDataFile::registerAndDelete_keepEncodingAndOtherEntries_data()
     }
 }
 
-// Whatever a register or delete leaves reads as the encoding the file read as before,
-// and every entry it did not touch as before.
+// Whatever a register or delete leaves reads every entry it did not touch as before, and
+// holds bytes of one encoding: the file reads as the encoding it read as before (a byte
+// order mark put in front of a UTF-8 file's U+FEFF included), unless it is ASCII alone,
+// which reads the same either way, or was written anew.
 void tst_UserDataFile::registerAndDelete_keepEncodingAndOtherEntries()
 {
     QFETCH(QByteArray, bytes);
     const UserDataFile file = UserDataFile::parse(bytes);
+    auto checkOneEncoding = [&file](const UserDataFile &after, const char *what) {
+        if (file.countsAsNew() || EncodingDetector::isAscii(after.bytes())
+            || after.encoding() == file.encoding())
+            return true;
+        qWarning("%s: reads as %s, was %s", what, EncodingDetector::nameOf(after.encoding()),
+                 EncodingDetector::nameOf(file.encoding()));
+        return false;
+    };
     for (qsizetype k = 0; k < file.entries().size(); ++k) {
         const std::optional<UserDataFile> after = file.without(k);
+        const LineSplitter::Line &line = file.entryLine(k);
+        const QByteArray cut = bytes.first(line.start) + bytes.sliced(line.end());
         if (!after) {
-            // Only CP932 has no byte order mark to keep reading as it did.
+            // Only CP932 lines left that would read as UTF-8 are refused.
             QCOMPARE(file.encoding(), UserDataFile::Encoding::Cp932);
+            QCOMPARE(EncodingDetector::detect(cut).encoding, UserDataFile::Encoding::Utf8);
+            QVERIFY(!EncodingDetector::isAscii(cut));
             continue;
         }
         QStringList expected = file.entries();
         expected.removeAt(k);
         const UserDataFile parsed = UserDataFile::parse(after->bytes());
         QCOMPARE(parsed.entries(), expected);
-        if (!parsed.countsAsNew())
-            QCOMPARE(parsed.encoding(), file.encoding());
+        QVERIFY2(checkOneEncoding(parsed, "delete"), qPrintable(u"entry %1"_s.arg(k)));
     }
-    for (const QString &text : {u"x"_s, u"(・∀・)"_s, u"〜"_s, u"燿ｱ"_s, u"ﾍﾞ"_s, bear, lenny}) {
+    for (const QString &text : {u"x"_s, u"(・∀・)"_s, u"〜"_s, u"燿ｱ"_s, u"ﾍﾞ"_s, u"(´ー`)"_s, bear, lenny}) {
         const std::optional<UserDataFile::Addition> addition = file.addition(text);
         if (!addition)
             continue;
         const UserDataFile parsed =
             UserDataFile::parse(addition->wholeFile ? addition->bytes : bytes + addition->bytes);
         QCOMPARE(parsed.entries(), file.entries() + QStringList{addition->entry});
+        QVERIFY2(checkOneEncoding(parsed, "register"), qPrintable(text));
         QCOMPARE(parsed.encoding(), file.countsAsNew() ? UserDataFile::Encoding::Utf8 : file.encoding());
     }
 }

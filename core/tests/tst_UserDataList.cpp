@@ -143,13 +143,16 @@ private slots:
         QTest::newRow("no last line end") << bytesOf("no last line end") << entriesOf("no last line end")
                                           << u"c"_s << u"c"_s << "\r\nc\r\n"_ba
                                           << 1 << "a\r\nc\r\n"_ba;
-        QTest::newRow("ASCII only: CP932") << "(^_^)\n(;_;)\n"_ba << QStringList{u"(^_^)"_s, u"(;_;)"_s}
-                                           << u"顔"_s << u"顔"_s << "\x8a\xe7\n"_ba
-                                           << 0 << "(;_;)\n\x8a\xe7\n"_ba;
-        QTest::newRow("UTF-8 of 2-byte characters only reads as CP932")
-            << bytesOf("UTF-8 of 2-byte characters only reads as CP932")
-            << entriesOf("UTF-8 of 2-byte characters only reads as CP932")
-            << u"顔"_s << u"顔"_s << "\x8a\xe7\r\n"_ba << 0 << "\x8a\xe7\r\n"_ba;
+        // The first kaomoji registered into an editor's file of ASCII lines is UTF-8, which
+        // the editor the direct edit opens reads as the list shows it.
+        QTest::newRow("ASCII only: UTF-8") << "(^_^)\n(;_;)\n"_ba << QStringList{u"(^_^)"_s, u"(;_;)"_s}
+                                           << u"(´ー`)"_s << u"(´ー`)"_s << utf8(u"(´ー`)\n"_s)
+                                           << 0 << utf8(u"(;_;)\n(´ー`)\n"_s);
+        QTest::newRow("UTF-8 of 2-byte characters only")
+            << bytesOf("UTF-8 of 2-byte characters only, as a Linux editor saves it")
+            << entriesOf("UTF-8 of 2-byte characters only, as a Linux editor saves it")
+            << u"(´ー`)"_s << u"(´ー`)"_s << utf8(u"(´ー`)\n"_s)
+            << 1 << utf8(u"(´ω`)\n(°_°)\n(¬_¬)\n(´ー`)\n"_s);
         const QString lenny = u"( ͡° ͜ʖ ͡°)"_s;
         QTest::newRow("UTF-8 of 2-byte characters that CP932 cannot read")
             << bytesOf("UTF-8 of 2-byte characters that CP932 cannot read")
@@ -312,19 +315,26 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("linkTo"); // made in the folder under `name` first
         QTest::addColumn<Result::Code>("code");
+        QTest::addColumn<QString>("named"); // what the refusal names: a code point, a limit
         const auto own = Result::Code::ProgramFile;
         for (const RefusedName &refused : refusedNames()) {
+            QString named;
+            if (refused.named)
+                named = u"U+%1"_s.arg(uint(*refused.named), 4, 16, QChar(u'0'));
+            else if (refused.refusal == NameRefusal::TooLong)
+                named = u"255 bytes"_s;
             QTest::newRow(refused.row)
                 << refused.name << QString()
-                << (refused.refusal == NameRefusal::ProgramFile ? own : Result::Code::NameRefused);
+                << (refused.refusal == NameRefusal::ProgramFile ? own : Result::Code::NameRefused)
+                << named;
         }
-        QTest::newRow("a link to the settings file") << u"mine.dat"_s << u"kaopita.ini"_s << own;
-        QTest::newRow("a hard link to the executable") << u"mine.dat"_s << u"=kaopita"_s << own;
+        QTest::newRow("a link to the settings file") << u"mine.dat"_s << u"kaopita.ini"_s << own << QString();
+        QTest::newRow("a hard link to the executable") << u"mine.dat"_s << u"=kaopita"_s << own << QString();
         // Whatever the build lays out in the program folder, now or later, is the program's.
         const QString shipped = QString::fromUtf8(KAOPITA_PROGRAM_FOLDER_NAMES);
         for (const QString &name : shipped.split(u'/'))
             QTest::newRow(QByteArray("shipped in the program folder: " + name.toUtf8()).constData())
-                << name << QString() << own;
+                << name << QString() << own << QString();
     }
     void setName_refused_changesNothing()
     {
@@ -342,9 +352,35 @@ private slots:
             else
                 QVERIFY(QFile::link(target, f.path(name)));
         }
-        QCOMPARE(f.list.setName(name).code(), code);
+        const Result refused = f.list.setName(name);
+        QCOMPARE(refused.code(), code);
+        QString named;
+        if (refused.unstorable())
+            named = u"U+%1"_s.arg(uint(refused.unstorable()->character), 4, 16, QChar(u'0'));
+        else if (refused.limit() > 0)
+            named = u"%1 bytes"_s.arg(refused.limit());
+        QTEST(named, "named");
         QCOMPARE(f.list.name(), u"user.dat"_s);
         QCOMPARE(f.list.path(), f.path());
+    }
+
+    // Names Linux allows: the file is made under the very name, its bytes UTF-8.
+    void setName_nameLinuxAllows_registersIntoThatFile_data()
+    {
+        QTest::addColumn<QString>("name");
+        for (const AcceptedName &accepted : acceptedNames())
+            QTest::newRow(accepted.row) << accepted.name;
+    }
+    void setName_nameLinuxAllows_registersIntoThatFile()
+    {
+        QFETCH(QString, name);
+        Folder f;
+        QVERIFY_RESULT(f.list.setName(name));
+        QVERIFY_RESULT(f.list.add(u"(^_^)"_s));
+        const QByteArray onDisk = QFile::encodeName(f.path(name));
+        QCOMPARE(onDisk, QFile::encodeName(f.dir.path()) + '/' + name.toUtf8());
+        QCOMPARE(readBytes(f.path(name)), "\xEF\xBB\xBF(^_^)\r\n"_ba);
+        QCOMPARE(QDir(f.dir.path()).entryList(QDir::Files), QStringList{name});
     }
 
     // A link made after the name was chosen turns user.dat into the settings file.
@@ -546,11 +582,11 @@ private slots:
     {
         QFETCH(QString, text);
         Folder f;
-        writeBytes(f.path(), "a\r\n");
+        writeBytes(f.path(), "a\r\n\x8A\xE7\r\n");
         QVERIFY_RESULT(f.list.load());
         QCOMPARE(f.list.add(text).code(), Result::Code::Unencodable);
-        QCOMPARE(readBytes(f.path()), "a\r\n"_ba);
-        QCOMPARE(f.list.entries(), QStringList{u"a"_s});
+        QCOMPARE(readBytes(f.path()), "a\r\n\x8A\xE7\r\n"_ba);
+        QCOMPARE(f.list.entries(), (QStringList{u"a"_s, u"顔"_s}));
     }
 
     // A register that fails leaves no file where there was none, though the lock made one.

@@ -19,6 +19,7 @@ inline const char *resultCodeName(Result::Code code)
     case Result::Code::EncodingWouldChange: return "EncodingWouldChange";
     case Result::Code::LaunchFailed: return "LaunchFailed";
     case Result::Code::NameRefused: return "NameRefused";
+    case Result::Code::NameNotUtf8: return "NameNotUtf8";
     case Result::Code::ProgramFile: return "ProgramFile";
     case Result::Code::NotRegularFile: return "NotRegularFile";
     case Result::Code::TooLarge: return "TooLarge";

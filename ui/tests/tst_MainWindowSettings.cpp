@@ -93,12 +93,24 @@ private slots:
         QVERIFY(!w.action(u"mnuDel"_s)->isEnabled());
     }
 
+    // The settings file in UTF-8 as it is written now, or in CP932 as this program wrote it
+    // before and as it is on Windows.
+    void startUp_restoresPositionSizeAndUserDataFile_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("stored");
+        QTest::newRow("UTF-8") << u"顔文字帳.dat"_s << u"顔文字帳.dat"_s.toUtf8();
+        QTest::newRow("CP932") << u"顔文字帳.dat"_s << cp932(u"顔文字帳.dat"_s);
+        // C8 BA, valid UTF-8 as well: the reading that names a file is taken.
+        QTest::newRow("CP932 of katakana pairs") << u"ﾈｺ.dat"_s << cp932(u"ﾈｺ.dat"_s);
+    }
     void startUp_restoresPositionSizeAndUserDataFile()
     {
-        const QString name = u"顔文字帳.dat"_s;
+        QFETCH(QString, name);
+        QFETCH(QByteArray, stored);
         writeBytes(path(name), "(^^)\r\n");
         writeBytes(path(u"kaopita.ini"_s), "[Top],[Left]\r\n1500,-75\r\n[Display]\r\nLarge\r\n[UserDataFile]\r\n"
-                                               + cp932(name) + "\r\n");
+                                               + stored + "\r\n");
         auto &w = start();
         QCOMPARE(w.form->pos(), QPoint(-5, 100));
         QCOMPARE(checkedSizes(w), QStringList{u"mnuUp"_s});
@@ -174,13 +186,13 @@ private slots:
         QTest::addColumn<QByteArray>("stored");
         QTest::addColumn<QString>("linkTo");
         for (const RefusedName &refused : refusedNames()) {
-            // Line 6 is one line of code page 932 naming a file that is there.
+            // Line 6 is one line of UTF-8 naming a file that is there.
             const bool storable = refused.refusal == NameRefusal::ProgramFile
-                || (refused.refusal == NameRefusal::Characters && !cp932(refused.name).isEmpty()
+                || (refused.refusal == NameRefusal::Characters && !refused.name.contains(u'/')
                     && !refused.name.contains(u'\n') && !refused.name.contains(u'\r')
-                    && !refused.name.contains(QChar(0)));
+                    && !refused.name.contains(QChar(0)) && refused.named != 0xD83D);
             if (storable)
-                QTest::newRow(refused.row) << cp932(refused.name) << QString();
+                QTest::newRow(refused.row) << refused.name.toUtf8() << QString();
         }
         QTest::newRow("a link to the executable") << "mine.dat"_ba << u"kaopita"_s;
     }
@@ -188,8 +200,7 @@ private slots:
     {
         QFETCH(QByteArray, stored);
         QFETCH(QString, linkTo);
-        Cp932Codec codec;
-        const QString name = codec.decode(stored);
+        const QString name = QString::fromUtf8(stored);
         if (name != u"kaopita.ini")
             writeBytes(path(linkTo.isEmpty() ? name : linkTo), "(^^)\r\n");
         if (!linkTo.isEmpty())
@@ -279,19 +290,23 @@ private slots:
         QVERIFY(isNonRegularFileIntact(path(u"kaopita.ini"_s), kind));
     }
 
-    // kaopita.ini as a link to a file the program must keep: the settings take the link's
-    // place and the file it named keeps every byte.
-    void settingsLinkedToAnotherFile_linkReplacedFileKept_data()
+    // kaopita.ini as a link. To a file the program must keep (one of its own, the user's
+    // emoticons): the settings take the link's place and the file keeps every byte. To a
+    // file elsewhere, as a dotfiles folder keeps it: the settings are written there and
+    // the link stays.
+    void settingsLinked_replacedOrWrittenThrough_data()
     {
         QTest::addColumn<QString>("target");
-        QTest::newRow("the executable") << u"kaopita"_s;
-        QTest::newRow("the help text") << u"かおぴた.txt"_s;
-        QTest::newRow("the user data") << u"user.dat"_s;
-        QTest::newRow("a file outside the folder") << u"../outside"_s;
+        QTest::addColumn<bool>("writtenThrough");
+        QTest::newRow("the executable: replaced") << u"kaopita"_s << false;
+        QTest::newRow("the help text: replaced") << u"かおぴた.txt"_s << false;
+        QTest::newRow("the user data: replaced") << u"user.dat"_s << false;
+        QTest::newRow("a file outside the folder: written through") << u"../outside"_s << true;
     }
-    void settingsLinkedToAnotherFile_linkReplacedFileKept()
+    void settingsLinked_replacedOrWrittenThrough()
     {
         QFETCH(QString, target);
+        QFETCH(bool, writtenThrough);
         const QByteArray kept("#!/bin/sh\n\x7f" "ELF bytes to keep\r\n");
         writeBytes(path(target), kept);
         QVERIFY(QFile::link(target, path(u"kaopita.ini"_s)));
@@ -300,9 +315,10 @@ private slots:
         w.form->close();
         QVERIFY_DRIVEN(driver);
         QVERIFY(driver.messages.isEmpty());
-        QCOMPARE(readBytes(path(target)), kept);
-        QVERIFY(!QFileInfo(path(u"kaopita.ini"_s)).isSymLink());
-        QVERIFY(readBytes(path(u"kaopita.ini"_s)).startsWith("[Top],[Left]\r\n"));
+        QCOMPARE(QFileInfo(path(u"kaopita.ini"_s)).isSymLink(), writtenThrough);
+        const QByteArray settings = readBytes(path(u"kaopita.ini"_s));
+        QVERIFY2(settings.startsWith("[Top],[Left]\r\n"), settings.constData());
+        QCOMPARE(readBytes(path(target)), writtenThrough ? settings : kept);
     }
 
     void startUp_cutShortAfterTheHeader_movesToTheCornerAndSkipsTheEditCheck()
@@ -349,9 +365,16 @@ private slots:
                  "[Top],[Left]\r\n300,-75\r\n[Display]\r\nSmall\r\n[UserDataFile]\r\n" + lastLine + "\r\n");
     }
 
+    void shutdownThenStart_comesBackAsLeft_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("kana and kanji") << u"ｶﾅ名前.txt"_s;
+        QTest::newRow("asterisk") << u"my*faces"_s;
+        QTest::newRow("emoji, outside code page 932") << u"🐱ねこ.dat"_s;
+    }
     void shutdownThenStart_comesBackAsLeft()
     {
-        const QString name = u"ｶﾅ名前.txt"_s;
+        QFETCH(QString, name);
         writeBytes(path(name), "(^^)\r\n");
         {
             auto &w = start();
@@ -361,7 +384,7 @@ private slots:
             w.form->close();
             w.form.reset();
         }
-        QVERIFY(readBytes(path(u"kaopita.ini"_s)).endsWith(QByteArray("\r\n" + cp932(name) + "\r\n")));
+        QVERIFY(readBytes(path(u"kaopita.ini"_s)).endsWith(QByteArray("\r\n" + name.toUtf8() + "\r\n")));
         auto &w = start();
         QCOMPARE(w.form->pos(), QPoint(33, 44));
         QCOMPARE(checkedSizes(w), QStringList{u"mnuUp"_s});

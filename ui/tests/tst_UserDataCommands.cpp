@@ -290,16 +290,20 @@ private slots:
             << QByteArray("a\r\n") << u"   "_s << QByteArray("a\r\n   \r\n")
             << QStringList{u"a"_s, u"   "_s};
         QTest::newRow("edge spaces not trimmed")
-            << QByteArray("a\r\n") << u" (⌒o⌒) "_s << QByteArray("a\r\n (\x81\xdco\x81\xdc) \r\n")
-            << QStringList{u"a"_s, u" (⌒o⌒) "_s};
+            << QByteArray("\x8a\xe7\r\n") << u" (⌒o⌒) "_s << QByteArray("\x8a\xe7\r\n (\x81\xdco\x81\xdc) \r\n")
+            << QStringList{u"顔"_s, u" (⌒o⌒) "_s};
         QTest::newRow("commas and quotes not quoted")
             << QByteArray("a\r\n") << u"\"(*^,^*)\""_s << QByteArray("a\r\n\"(*^,^*)\"\r\n")
             << QStringList{u"a"_s, u"\"(*^,^*)\""_s};
         QTest::newRow("open last line ended first")
             << QByteArray("a") << u"b"_s << QByteArray("a\r\nb\r\n") << QStringList{u"a"_s, u"b"_s};
-        QTest::newRow("wave dash listed as the twin the file holds")
-            << QByteArray("a\r\n") << u"(^_^)\u301C"_s << QByteArray("a\r\n(^_^)\x81\x60\r\n")
-            << QStringList{u"a"_s, u"(^_^)～"_s};
+        QTest::newRow("wave dash listed as the twin the CP932 file holds")
+            << QByteArray("\x8a\xe7\r\n") << u"(^_^)\u301C"_s << QByteArray("\x8a\xe7\r\n(^_^)\x81\x60\r\n")
+            << QStringList{u"顔"_s, u"(^_^)～"_s};
+        // ASCII reads as UTF-8, as in the editor the direct edit opens.
+        QTest::newRow("ASCII file gets its first kaomoji in UTF-8")
+            << QByteArray("a\r\n") << u"(´ー`)"_s << "a\r\n" + u"(´ー`)\r\n"_s.toUtf8()
+            << QStringList{u"a"_s, u"(´ー`)"_s};
         QTest::newRow("UTF-8 file with LF gets a UTF-8 line with LF")
             << u"(・∀・)\n"_s.toUtf8() << u"(^_^)\u301C"_s << u"(・∀・)\n(^_^)\u301C\n"_s.toUtf8()
             << QStringList{u"(・∀・)"_s, u"(^_^)\u301C"_s};
@@ -361,7 +365,7 @@ private slots:
     {
         QFETCH(QString, text);
         QFETCH(QString, message);
-        Window w("a\r\n");
+        Window w("\x8a\xe7\r\n");
         w.showUserData();
         ModalDriver driver;
         driver.closeUnexpected();
@@ -373,8 +377,8 @@ private slots:
         QVERIFY_DRIVEN(driver);
         compareBox(driver, 0, message, u"エラー"_s, QMessageBox::Ok, QMessageBox::Warning);
         QCOMPARE(seen, (QStringList{QString(), text}));
-        QCOMPARE(w.bytes(), QByteArray("a\r\n"));
-        QCOMPARE(w.entries(), QStringList{u"a"_s});
+        QCOMPARE(w.bytes(), QByteArray("\x8a\xe7\r\n"));
+        QCOMPARE(w.entries(), QStringList{u"顔"_s});
     }
 
     // A text past the line limit is refused whole with the reason, however long the paste:
@@ -558,6 +562,37 @@ private slots:
         QCOMPARE(driver.messages.last(), u"ユーザーデータより、"_s + bear + u"を削除します。\nよろしいですか。"_s);
         QCOMPARE(w.entries(), QStringList());
         QCOMPARE(w.bytes(), bom + "\r\n");
+    }
+
+    // The kaomoji a Linux editor saves as 2-byte UTF-8 without a byte order mark, which CP932
+    // would read as (ﾂｴﾏ荏) and the like: listed and copied as typed, and a registration and
+    // a deletion change their own line's bytes and no others.
+    void utf8FileOfTwoByteKaomoji_listedCopiedRegisteredDeleted()
+    {
+        const QStringList kaomoji{u"(´ω`)"_s, u"(´Д`)"_s, u"(°_°)"_s, u"(¬_¬)"_s};
+        const QByteArray before = (kaomoji.join(u'\n') + u'\n').toUtf8();
+        Window w(before);
+        w.showUserData();
+        QCOMPARE(w.entries(), kaomoji);
+        for (int row = 0; row < kaomoji.size(); ++row) {
+            w.select(row);
+            emit w.list()->activated(row);
+            QCOMPARE(QGuiApplication::clipboard()->text(), kaomoji[row]);
+        }
+
+        ModalDriver driver;
+        driver.closeUnexpected();
+        expectRegisterDialog(driver, u"(´ー`)"_s, u"Command1"_s);
+        w.registerEntry();
+        QVERIFY_DRIVEN(driver);
+        QCOMPARE(w.bytes(), before + u"(´ー`)\n"_s.toUtf8());
+
+        w.select(1);
+        driver.expectMessage(QMessageBox::Yes);
+        w.deleteEntry();
+        QVERIFY_DRIVEN(driver);
+        QCOMPARE(w.bytes(), u"(´ω`)\n(°_°)\n(¬_¬)\n(´ー`)\n"_s.toUtf8());
+        QCOMPARE(w.entries(), (QStringList{u"(´ω`)"_s, u"(°_°)"_s, u"(¬_¬)"_s, u"(´ー`)"_s}));
     }
 
     void delete_lastEntry_nextLoadAsks_thenRegisterWritesANewFile()

@@ -9,12 +9,16 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QHash>
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -127,6 +131,11 @@ private:
             cancel->click();
         else
             widget->close();
+    }
+
+    static QString refusedCharacterText(const QString &named)
+    {
+        return u"ファイル名に使えない文字が含まれています。\n"_s + named + u" はファイル名に使えません。"_s;
     }
 
     static bool listed(QFileDialog *dialog, const QString &name)
@@ -290,8 +299,8 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("message");
-        QTest::newRow("code page 932 cannot hold it")
-            << u"😀.dat"_s << u"ファイル名に使えない文字が含まれています。"_s;
+        QTest::newRow("a control character")
+            << u"x\ty.dat"_s << refusedCharacterText(u"制御文字など見えない文字 (U+0009)"_s);
         const QString ownFile = u"このファイルはかおぴた自身が使うため、ユーザーデータにはできません。"_s;
         QTest::newRow("the settings file") << u"kaopita.ini"_s << ownFile;
         QTest::newRow("the executable") << u"kaopita"_s << ownFile;
@@ -319,6 +328,75 @@ private slots:
         QCOMPARE(driver.icons, QList{QMessageBox::NoIcon});
         QCOMPARE(driver.buttons, QList<QMessageBox::StandardButtons>{QMessageBox::Ok});
         QCOMPARE(w.state(), before);
+    }
+
+    // A name on disk that is no valid UTF-8 reaches the program with U+FFFD for its bytes,
+    // as the desktop's dialog hands it over: it names no file, and is refused with a word.
+    // (Qt's own dialog finds no such file and says so itself, so it is bypassed here.)
+    void chooseNameThatIsNoUtf8_refusedWithAMessage()
+    {
+        Window w({{u"user.dat"_s, "(^_^)\r\n"}});
+        w.showUserDataDecliningToRegister();
+        const QStringList before = w.state();
+        const QByteArray onDisk = QFile::encodeName(w.folder) + "/caf\xE9.dat";
+        const int fd = ::open(onDisk.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        QVERIFY(fd >= 0);
+        ::close(fd);
+        const QString handedOver = QFile::decodeName(onDisk);
+        QVERIFY(handedOver.contains(QChar::ReplacementCharacter));
+
+        ModalDriver driver;
+        driver.closeUnexpected();
+        driver.expect([&handedOver](QWidget *widget) {
+            auto *dialog = qobject_cast<QFileDialog *>(widget);
+            if (!dialog) {
+                widget->close();
+                return;
+            }
+            dialog->findChild<QLineEdit *>(u"fileNameEdit"_s)->setText(handedOver);
+            static_cast<QDialog *>(dialog)->done(QDialog::Accepted);
+        });
+        driver.expectMessage(QMessageBox::Ok);
+        w.form->chooseFileTriggered();
+        QVERIFY_DRIVEN(driver);
+
+        QCOMPARE(driver.messages, QStringList{u"このファイルの名前は UTF-8 ではないため、かおぴたでは使えません。\n"
+                                              u"ファイルマネージャーなどで名前を付け直してから選んでください。"_s});
+        QCOMPARE(w.state(), before);
+    }
+
+    // Names Linux allows, made in the new-file dialog or chosen in the file-open dialog.
+    void acceptedName_madeAndChosen_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("chosen"); // in the file-open dialog; else named in the new-file dialog
+        for (const AcceptedName &accepted : acceptedNames()) {
+            QTest::addRow("%s, named", accepted.row) << accepted.name << false;
+            QTest::addRow("%s, chosen", accepted.row) << accepted.name << true;
+        }
+    }
+    void acceptedName_madeAndChosen()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, chosen);
+        Window w({{u"user.dat"_s, "(^_^)\r\n"}, {name, "(^o^)\r\n"}});
+        w.showUserData();
+
+        FileDialogSeen seen;
+        ModalDriver driver;
+        driver.closeUnexpected();
+        if (chosen) {
+            driver.expect(fileDialog(seen, w.path(name)));
+            w.form->chooseFileTriggered();
+        } else {
+            driver.expect(nameFile(name));
+            w.form->newFileTriggered();
+        }
+        QVERIFY_DRIVEN(driver);
+        QVERIFY(driver.messages.isEmpty());
+        QCOMPARE(w.form->userData().name(), name);
+        QCOMPARE(w.form->userData().path(), w.path(name));
+        QCOMPARE(w.entries(), QStringList{u"(^o^)"_s});
     }
 
     // --- Both commands -----------------------------------------------------------------
@@ -414,12 +492,27 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("message");
+        // What each refusal names, as the user reads it.
+        const QHash<char32_t, QString> named = {
+            {U'/', u"「/」(U+002F)"_s},
+            {0x00, u"制御文字など見えない文字 (U+0000)"_s},
+            {0x09, u"制御文字など見えない文字 (U+0009)"_s},
+            {0x0A, u"制御文字など見えない文字 (U+000A)"_s},
+            {0x0D, u"制御文字など見えない文字 (U+000D)"_s},
+            {0x7F, u"制御文字など見えない文字 (U+007F)"_s},
+            {0x85, u"制御文字など見えない文字 (U+0085)"_s},
+            {0xD83D, u"制御文字など見えない文字 (U+D83D)"_s},
+        };
         for (const RefusedName &refused : refusedNames()) {
-            QString message = u"ファイル名に使えない文字が含まれています。"_s;
+            QString message = u"このファイル名は使えません。"_s;
             if (refused.refusal == NameRefusal::Empty)
                 message = u"作成したいファイル名を入力してください。"_s;
             else if (refused.refusal == NameRefusal::ProgramFile)
                 message = u"このファイルはかおぴた自身が使うため、ユーザーデータにはできません。"_s;
+            else if (refused.refusal == NameRefusal::TooLong)
+                message = u"ファイル名が長すぎます。ファイル名は UTF-8 で 255 バイトまでです。"_s;
+            else if (refused.named)
+                message = refusedCharacterText(named.value(*refused.named, u"(no text for it)"_s));
             QTest::newRow(refused.row) << refused.name << message;
         }
     }

@@ -241,7 +241,8 @@ private slots:
         QTest::addColumn<FullAt>("fullAt");
         QTest::addColumn<bool>("appended");
 
-        const QByteArray two = "(^_^)\r\n(;_;)\r\n";
+        // CP932, as from Windows, so the entry is appended in CP932.
+        const QByteArray two = "(^_^)\r\n\x8A\xE7\r\n";
         // Appending needs no new file in the folder, only the file itself.
         QTest::newRow("readOnlyFolder_fileThere_appended")
             << two << Fault::ReadOnlyFolder << FullAt::JustFits << true;
@@ -255,7 +256,7 @@ private slots:
         QTest::newRow("diskFull_justFits_appended") << two << Fault::DiskFull << FullAt::JustFits << true;
         // The old last line gets its end before the entry; that end goes again too.
         QTest::newRow("diskFull_afterEndingTheOpenLastLine")
-            << QByteArray("(^_^)\r\n(;_;)") << Fault::DiskFull << FullAt::MidLine << false;
+            << QByteArray("(^_^)\r\n\x8A\xE7") << Fault::DiskFull << FullAt::MidLine << false;
     }
     void registerEntry()
     {

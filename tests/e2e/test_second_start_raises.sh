@@ -2,9 +2,11 @@
 # A second start, from the menu or a shortcut, still ends silently, and brings the running
 # copy forward: under openbox the minimised window comes back and becomes the active one,
 # taking the new start's startup id (the time of its click, and the "remove" message that
-# ends its launch feedback). Started through the installed desktop entry (gio launch), as
-# the applications menu starts it, it brings the minimised window back too. A running copy
-# that doesn't answer leaves the second start ending silently all the same, within its
+# ends its launch feedback), even with eight callers connected to the socket that never
+# send a byte: the second start is answered, not left to give up. Started through the
+# installed desktop entry (gio launch), as the applications menu starts it, it brings the
+# minimised window back too. A running copy that doesn't answer leaves the second start
+# ending silently all the same, within its
 # bounded wait.
 # Usage: test_second_start_raises.sh PROGRAM_DIR
 set -euo pipefail
@@ -31,12 +33,40 @@ e2e_wait_window_state "$E2E_WINDOW" Iconic "the main window was not minimised"
 time="$(python3 "$E2E_STARTUP_WATCH" time | sed -n 's/^TIME //p')"
 [[ "$time" =~ ^[0-9]+$ ]] || e2e_fail "no time from the X server"
 STARTUP_ID="kaopita-test-$$_TIME$time"
+
+# Eight callers connect and stay silent until they are let go.
+python3 -c '
+import socket, sys, time
+held = []
+for _ in range(8):
+    caller = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+    caller.connect(sys.argv[1])
+    held.append(caller)
+print("connected", flush=True)
+time.sleep(60)
+' "$E2E_WORK/program/kaopita.socket" >"$E2E_WORK/silent.out" 2>&1 &
+SILENT_PID=$!
+deadline=$((SECONDS + 20))
+until grep -q connected "$E2E_WORK/silent.out"; do
+    kill -0 "$SILENT_PID" 2>/dev/null || e2e_fail "the silent callers could not connect: $(cat "$E2E_WORK/silent.out")"
+    ((SECONDS < deadline)) || e2e_fail "the silent callers did not connect"
+    sleep 0.05
+done
+
 E2E_APP_EXTRA=(XDG_RUNTIME_DIR="$E2E_WORK/runtime" DESKTOP_STARTUP_ID="$STARTUP_ID")
 e2e_spawn_app "$E2E_WORK/second.log"
 e2e_expect_refused $! "the second start"
 E2E_APP_EXTRA=()
 
-e2e_wait_window_state "$E2E_WINDOW" Normal "the second start left the window minimised"
+# Answered, the window comes forward as the second start ends; one that gave up after its
+# 2 s would see it come seconds later, once the running copy got to its request.
+deadline=$((SECONDS + 3))
+until [[ "$(e2e_window_state "$E2E_WINDOW")" == Normal ]]; do
+    ((SECONDS < deadline)) || e2e_fail "the window was not restored as the second start ended: silent callers held it up"
+    sleep 0.05
+done
+kill "$SILENT_PID" 2>/dev/null || true
+wait "$SILENT_PID" 2>/dev/null || true
 e2e_wait_active_window "$E2E_WINDOW" "the second start did not make the window active"
 user_time="$(xprop -id "$E2E_WINDOW" _NET_WM_USER_TIME | sed -n 's/.* = //p')"
 ((user_time >= time)) || e2e_fail "the window's user time $user_time is before the new start's $time"

@@ -188,10 +188,15 @@ kaopita_apt_get() {
 # tree. Prints the path of kaopita_<version>_<arch>.deb; the build's output goes to LOG.
 kaopita_build_package() {
     local work="$1" log="$2" version arch
-    git clone --quiet --no-hardlinks "$KAOPITA_ROOT" "$work/kaopita" >"$log" 2>&1 ||
+    # A tree checked out by another user (a CI runner's, say) is still ours to read: git
+    # refuses such a repository unless a protected configuration names it, and the clone's
+    # upload-pack reads only the global one, so these two commands get one of their own.
+    printf '[safe]\n\tdirectory = %s\n\tdirectory = %s\n' "$KAOPITA_ROOT" "$KAOPITA_ROOT/.git" >"$work/gitconfig"
+    local -a git=(env GIT_CONFIG_GLOBAL="$work/gitconfig" git)
+    "${git[@]}" clone --quiet --no-hardlinks "$KAOPITA_ROOT" "$work/kaopita" >"$log" 2>&1 ||
         kaopita_die "could not clone $KAOPITA_ROOT: $(cat "$log")"
     # What is being worked on is what is packaged; untracked files stay out.
-    git -C "$KAOPITA_ROOT" diff --binary HEAD | git -C "$work/kaopita" apply --allow-empty >>"$log" 2>&1 ||
+    "${git[@]}" -C "$KAOPITA_ROOT" diff --binary HEAD | git -C "$work/kaopita" apply --allow-empty >>"$log" 2>&1 ||
         kaopita_die "could not carry the uncommitted changes into the clone: $(cat "$log")"
     version="$(sed -n 's/^project(kaopita VERSION \([^ )]*\).*/\1/p' "$work/kaopita/CMakeLists.txt")"
     arch="$(dpkg --print-architecture)"

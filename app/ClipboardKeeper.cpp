@@ -144,7 +144,8 @@ bool makePipe(Posix::Descriptor (&ends)[2])
     return true;
 }
 
-// Waits for the keeper's one byte; until then this process still answers pastes.
+// Waits for the keeper's one byte; until then this process still answers pastes, and the
+// keeper's question for the time stamp of this process's copy, which it takes over with.
 char awaitKeeper(int fd)
 {
     const QDeadlineTimer deadline(ReadyTimeoutMs);

@@ -5,12 +5,11 @@
 
 #include <QFile>
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include <cerrno>
-#include <chrono>
 #include <cstring>
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -20,37 +19,16 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// How long a connected start may take to hand over its few bytes.
-constexpr int RequestMilliseconds = 1000;
-
 // A descriptor of the program folder.
 Posix::Descriptor openFolder(const QString &path)
 {
     return Posix::Descriptor(::open(QFile::encodeName(path).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
 }
 
-// The request's bytes, read until the empty line that ends it, the end of the stream, the
-// size limit or the deadline.
-QByteArray readRequest(int fd)
+// Whether the bytes read so far are a whole request: up to the empty line that ends it.
+bool isWhole(const QByteArray &bytes)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(RequestMilliseconds);
-    QByteArray bytes;
-    char buffer[512];
-    while (bytes.size() < StartRequest::MaxBytes && !bytes.endsWith("\n\n") && bytes != "\n") {
-        const ssize_t count = ::recv(fd, buffer, sizeof buffer, 0);
-        if (count > 0) {
-            bytes.append(buffer, count);
-            continue;
-        }
-        if (count == 0 || (errno != EINTR && errno != EAGAIN))
-            break;
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
-        pollfd entry{fd, POLLIN, 0};
-        if (left.count() <= 0 || (errno == EAGAIN && ::poll(&entry, 1, int(left.count())) <= 0))
-            break;
-    }
-    return bytes;
+    return bytes == "\n" || bytes.endsWith("\n\n");
 }
 
 } // namespace
@@ -65,9 +43,9 @@ RunningCopyListener::~RunningCopyListener()
     close();
 }
 
-bool RunningCopyListener::fail(const QString &what)
+bool RunningCopyListener::fail(const QString &what, int error)
 {
-    m_reason = what + u": "_s + Posix::reason(errno);
+    m_reason = what + u": "_s + Posix::reason(error);
     m_fd.reset();
     return false;
 }
@@ -78,17 +56,21 @@ bool RunningCopyListener::listen(const QString &programFolder)
     const QByteArray name = QFile::encodeName(ProgramPaths::socketName());
     const QString path = ProgramPaths::joinProgramFolder(programFolder, ProgramPaths::socketName());
     const Posix::Descriptor folder = openFolder(programFolder);
-    if (!folder.isOpen())
-        return fail(programFolder);
+    struct stat folderInfo {};
+    if (!folder.isOpen() || ::fstat(folder.get(), &folderInfo) != 0)
+        return fail(programFolder, errno);
     struct stat existing {};
     if (::fstatat(folder.get(), name.constData(), &existing, AT_SYMLINK_NOFOLLOW) == 0) {
-        if (!S_ISSOCK(existing.st_mode) || existing.st_uid != ::getuid()) {
-            errno = EEXIST;
-            return fail(path);
-        }
-        // Left by a copy that was killed: no copy but this one can be listening.
+        if (!S_ISSOCK(existing.st_mode) || !Posix::ownedHere(existing.st_uid, folderInfo.st_uid))
+            return fail(path, EEXIST);
+        // A copy whose lock file was removed or replaced still listens: its socket stays.
+        if (StartRequest::someoneListens(programFolder))
+            return fail(path, EADDRINUSE);
+        // Left by a copy that was killed.
         if (::unlinkat(folder.get(), name.constData(), 0) != 0 && errno != ENOENT)
-            return fail(path);
+            return fail(path, errno);
+    } else if (errno != ENOENT) {
+        return fail(path, errno);
     }
 
     sockaddr_un address{};
@@ -97,20 +79,47 @@ bool RunningCopyListener::listen(const QString &programFolder)
     std::memcpy(address.sun_path, bound.constData(), size_t(bound.size()));
     m_fd.reset(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
     if (!m_fd.isOpen())
-        return fail(path);
+        return fail(path, errno);
     // Made 0600 from the start, so no other user can ever connect.
     const mode_t mask = ::umask(0177);
     const int result = ::bind(m_fd.get(), reinterpret_cast<const sockaddr *>(&address), sizeof address);
+    const int bindError = errno;
     ::umask(mask);
-    if (result != 0)
-        return fail(path);
+    if (result != 0) {
+        // Some file systems (FUSE exFAT) leave an empty file behind a bind they refuse,
+        // which would keep every later start from listening. Nothing was at the name
+        // before the bind, so what is there now of this user's is the bind's.
+        struct stat left {};
+        if (bindError != EADDRINUSE
+            && ::fstatat(folder.get(), name.constData(), &left, AT_SYMLINK_NOFOLLOW) == 0
+            && left.st_uid == ::geteuid()
+            && (S_ISSOCK(left.st_mode) || (S_ISREG(left.st_mode) && left.st_size == 0)))
+            ::unlinkat(folder.get(), name.constData(), 0);
+        return fail(path, bindError);
+    }
     struct stat made {};
     if (::fstatat(folder.get(), name.constData(), &made, AT_SYMLINK_NOFOLLOW) != 0)
-        return fail(path);
+        return fail(path, errno);
+    if (!S_ISSOCK(made.st_mode))
+        return fail(path, EEXIST);
     m_device = made.st_dev;
     m_inode = made.st_ino;
-    if (::listen(m_fd.get(), 8) != 0)
-        return fail(path);
+    // A socket node can't be changed through the socket: by its name, never through a
+    // link, and only while the name is still the node the bind made.
+    if (folderInfo.st_uid != ::geteuid()) {
+        (void)!::fchownat(folder.get(), name.constData(), folderInfo.st_uid, folderInfo.st_gid,
+                          AT_SYMLINK_NOFOLLOW);
+        struct stat given {};
+        if (::fstatat(folder.get(), name.constData(), &given, AT_SYMLINK_NOFOLLOW) != 0)
+            return fail(path, errno);
+        if (!Posix::sameFile(given, made))
+            return fail(path, EEXIST);
+    }
+    if (::listen(m_fd.get(), 8) != 0) {
+        const int error = errno;
+        removeSocket(folder.get());
+        return fail(path, error);
+    }
     m_notifier = new QSocketNotifier(m_fd.get(), QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &RunningCopyListener::accept);
     return true;
@@ -118,34 +127,87 @@ bool RunningCopyListener::listen(const QString &programFolder)
 
 void RunningCopyListener::accept()
 {
-    Posix::Descriptor accepted(::accept4(m_fd.get(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
-    if (!accepted.isOpen())
-        return;
-    const int connection = accepted.get();
+    for (;;) {
+        Posix::Descriptor accepted(::accept4(m_fd.get(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
+        if (!accepted.isOpen())
+            return;
+        // Another user's process goes at once; so does one more than the callers taken.
+        if (!StartRequest::peerIsThisUser(accepted.get()) || m_callers.size() >= MaxCallers)
+            continue;
+        auto caller = std::make_unique<Caller>();
+        Caller *const taken = caller.get();
+        taken->fd = std::move(accepted);
+        taken->notifier = new QSocketNotifier(taken->fd.get(), QSocketNotifier::Read, this);
+        connect(taken->notifier, &QSocketNotifier::activated, this, [this, taken] { read(taken); });
+        taken->deadline = new QTimer(this);
+        taken->deadline->setSingleShot(true);
+        connect(taken->deadline, &QTimer::timeout, this, [this, taken] { drop(taken); });
+        taken->deadline->start(RequestMilliseconds);
+        m_callers.push_back(std::move(caller));
+        // Bytes that came with the connection are read now.
+        read(taken);
+    }
+}
+
+void RunningCopyListener::read(Caller *caller)
+{
+    char buffer[512];
+    while (caller->bytes.size() < StartRequest::MaxBytes && !isWhole(caller->bytes)) {
+        const ssize_t count = ::recv(caller->fd.get(), buffer, sizeof buffer, 0);
+        if (count > 0) {
+            caller->bytes.append(buffer, count);
+            continue;
+        }
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0 && errno == EAGAIN)
+            return; // the rest comes later, or the deadline does
+        break; // the caller is gone
+    }
     std::optional<StartRequest> request;
-    if (StartRequest::peerIsThisUser(connection))
-        request = StartRequest::decode(readRequest(connection));
+    if (isWhole(caller->bytes))
+        request = StartRequest::decode(caller->bytes);
     if (request) {
         // Answered first: the new start may end while the window comes forward.
         static constexpr char Answer[] = "ok\n";
-        [[maybe_unused]] const ssize_t sent = ::send(connection, Answer, sizeof Answer - 1, MSG_NOSIGNAL);
+        [[maybe_unused]] const ssize_t sent =
+            ::send(caller->fd.get(), Answer, sizeof Answer - 1, MSG_NOSIGNAL);
     }
-    accepted.reset();
+    drop(caller);
     if (request)
         emit startRequested(*request);
 }
 
+void RunningCopyListener::drop(Caller *caller)
+{
+    // Called from the caller's own notifier or timer, which live on until the event loop
+    // is back.
+    caller->notifier->setEnabled(false);
+    caller->notifier->deleteLater();
+    caller->deadline->stop();
+    caller->deadline->deleteLater();
+    std::erase_if(m_callers, [caller](const std::unique_ptr<Caller> &held) { return held.get() == caller; });
+}
+
+void RunningCopyListener::removeSocket(int folder)
+{
+    const QByteArray name = QFile::encodeName(ProgramPaths::socketName());
+    struct stat now {};
+    if (::fstatat(folder, name.constData(), &now, AT_SYMLINK_NOFOLLOW) == 0 && now.st_dev == m_device
+        && now.st_ino == m_inode)
+        ::unlinkat(folder, name.constData(), 0);
+}
+
 void RunningCopyListener::close()
 {
+    while (!m_callers.empty())
+        drop(m_callers.back().get());
     if (!m_fd.isOpen())
         return;
     delete m_notifier;
     m_notifier = nullptr;
     m_fd.reset();
     const Posix::Descriptor folder = openFolder(m_programFolder);
-    const QByteArray name = QFile::encodeName(ProgramPaths::socketName());
-    struct stat now {};
-    if (folder.isOpen() && ::fstatat(folder.get(), name.constData(), &now, AT_SYMLINK_NOFOLLOW) == 0
-        && now.st_dev == m_device && now.st_ino == m_inode)
-        ::unlinkat(folder.get(), name.constData(), 0);
+    if (folder.isOpen())
+        removeSocket(folder.get());
 }

@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -77,27 +78,73 @@ std::optional<StartRequest> StartRequest::decode(const QByteArray &bytes)
     return request;
 }
 
-Posix::Descriptor StartRequest::connectTo(const QString &programFolder)
+namespace {
+
+// Connects to the socket at the name in the folder: the connected socket, or not open with
+// the errno of the failure.
+Posix::Descriptor connectAt(const QString &programFolder, int &error)
 {
+    error = 0;
     const Posix::Descriptor folder(::open(QFile::encodeName(programFolder).constData(),
                                           O_PATH | O_DIRECTORY | O_CLOEXEC));
-    if (!folder.isOpen())
+    struct stat folderInfo {};
+    if (!folder.isOpen() || ::fstat(folder.get(), &folderInfo) != 0) {
+        error = errno;
         return {};
+    }
+    const QByteArray name = QFile::encodeName(ProgramPaths::socketName());
+    // Another user's link could lead to any socket of this user's, which would then be
+    // handed the startup id and the activation token.
+    struct stat before {};
+    if (::fstatat(folder.get(), name.constData(), &before, AT_SYMLINK_NOFOLLOW) != 0) {
+        error = errno;
+        return {};
+    }
+    if (S_ISLNK(before.st_mode) && !Posix::ownedHere(before.st_uid, folderInfo.st_uid)) {
+        error = EACCES;
+        return {};
+    }
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
-    const QByteArray path = "/proc/self/fd/" + QByteArray::number(folder.get()) + '/'
-        + QFile::encodeName(ProgramPaths::socketName());
+    const QByteArray path = "/proc/self/fd/" + QByteArray::number(folder.get()) + '/' + name;
     std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
     Posix::Descriptor fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
-    int connected = -1;
-    if (fd.isOpen()) {
-        do
-            connected = ::connect(fd.get(), reinterpret_cast<const sockaddr *>(&address), sizeof address);
-        while (connected != 0 && errno == EINTR);
-    }
-    if (connected != 0)
+    if (!fd.isOpen()) {
+        error = errno;
         return {};
+    }
+    int connected;
+    do
+        connected = ::connect(fd.get(), reinterpret_cast<const sockaddr *>(&address), sizeof address);
+    while (connected != 0 && errno == EINTR);
+    if (connected != 0) {
+        error = errno;
+        return {};
+    }
+    // A link swapped in while connecting shows as another file at the name.
+    struct stat after {};
+    if (::fstatat(folder.get(), name.constData(), &after, AT_SYMLINK_NOFOLLOW) != 0
+        || !Posix::sameFile(before, after) || (after.st_mode & S_IFMT) != (before.st_mode & S_IFMT)) {
+        error = ELOOP;
+        return {};
+    }
     return fd;
+}
+
+} // namespace
+
+Posix::Descriptor StartRequest::connectTo(const QString &programFolder)
+{
+    int error = 0;
+    return connectAt(programFolder, error);
+}
+
+bool StartRequest::someoneListens(const QString &programFolder)
+{
+    int error = 0;
+    const Posix::Descriptor connection = connectAt(programFolder, error);
+    // A listener whose queue is full is alive all the same.
+    return connection.isOpen() || error == EAGAIN;
 }
 
 bool StartRequest::peerIsThisUser(int fd)

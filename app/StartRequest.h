@@ -31,9 +31,15 @@ public:
     static std::optional<StartRequest> decode(const QByteArray &bytes);
 
     // A connected socket to the one at the socket's place in the folder; not open when
-    // none could be had. The path goes through the folder's descriptor, so a deep folder still fits
-    // a socket address.
+    // none could be had. The path goes through the folder's descriptor, so a deep folder
+    // still fits a socket address. A link at the name is followed only when it is this
+    // user's own (or the folder owner's, Posix::ownedHere), and the name must still be
+    // what it was once connected.
     static Posix::Descriptor connectTo(const QString &programFolder);
+    // Whether a running copy listens on the socket in the folder, whoever it runs as: a
+    // socket nobody listens on any more is a killed copy's, and a start that finds one
+    // that is listened on is a second start, whatever the lock file says.
+    static bool someoneListens(const QString &programFolder);
     // Whether the process at the other end of the socket runs as this user.
     static bool peerIsThisUser(int fd);
     // The longest request either side takes.

@@ -18,6 +18,7 @@
 #include <QProcessEnvironment>
 
 #include <cstdio>
+#include <cstdlib>
 
 using namespace Qt::StringLiterals;
 
@@ -66,7 +67,9 @@ int main(int argc, char *argv[])
     // no lock can be had at all, the program runs rather than end unseen.
     SingleInstance instance(paths.lockFilePath());
     const SingleInstance::Claim claim = instance.claim();
-    if (claim == SingleInstance::Claim::HeldByAnother) {
+    // A copy whose lock file was removed or replaced under it still listens on its socket.
+    if (claim == SingleInstance::Claim::HeldByAnother
+        || StartRequest::someoneListens(paths.socketFolder())) {
         // Still silent: the running copy comes to the front, or nothing happens at all.
         constexpr int AnswerMilliseconds = 2000;
         [[maybe_unused]] const bool answered = started.send(paths.socketFolder(), AnswerMilliseconds);
@@ -101,8 +104,8 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "kaopita: %s\n", qUtf8Printable(notice));
         StartNotice::show(&window, notice);
     }
-    // A new start brings this window to the front. Only the lock's holder listens, so the
-    // socket it replaces can only be a killed copy's.
+    // A new start brings this window to the front. Only the lock's holder listens, and it
+    // replaces a socket only when nobody listens on it any more.
     RunningCopyListener listener;
     QObject::connect(&listener, &RunningCopyListener::startRequested, &window,
                      [&window](const StartRequest &request) { WindowActivation::bringForward(&window, request); });
@@ -124,5 +127,14 @@ int main(int argc, char *argv[])
                          qUtf8Printable(kept.reason()));
     }
     instance.release();
+    // On Wayland the toolkit's teardown has nothing left to do that the compositor does not
+    // do itself when the connection closes, and Qt 6.4's can hang for ever: of the two
+    // threads that read the display, the first may quit with a read the main thread had
+    // just prepared and nobody cancels, and the second then waits in its own read for that
+    // one while the main thread waits for it to end.
+    if (QGuiApplication::platformName().startsWith(u"wayland")) {
+        std::fflush(nullptr);
+        std::_Exit(status);
+    }
     return status;
 }

@@ -1,5 +1,7 @@
 #include "DictionaryExport.h"
 
+#include <algorithm>
+
 #include "Catalogue.h"
 #include "Posix.h"
 #include "TextFile.h"
@@ -51,8 +53,10 @@ ImeDictionary build(const QStringList &userEntries, const QString &userDataName)
 Result checkTarget(const QString &target, const ProgramPaths &paths)
 {
     const QString folder = folderWrittenTo(target);
-    if (Posix::sameFile(folder, paths.programFolder())
-        || Posix::sameFile(folder, QFileInfo(paths.settingsPath()).absolutePath()))
+    const QStringList own = paths.ownFolders();
+    if (std::any_of(own.cbegin(), own.cend(), [&](const QString &ownFolder) {
+            return Posix::sameFile(folder, ownFolder);
+        }))
         return Result::programFile(target);
     return Result::ok();
 }

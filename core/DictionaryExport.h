@@ -32,9 +32,9 @@ struct Outcome {
 ImeDictionary build(const QStringList &userEntries, const QString &userDataName);
 
 // Where the dictionary may not go: into the program folder, where every file is the
-// program's own or a user data file, or may become one, nor into the settings file's
-// folder (ProgramFile). The target is where a write ends up once the user's own links
-// are followed.
+// program's own or a user data file, or may become one, nor into any other folder of the
+// program's own files (the settings', the socket's, the executable's...): ProgramFile.
+// The target is where a write ends up once the user's own links are followed.
 Result checkTarget(const QString &target, const ProgramPaths &paths);
 
 // Writes the dictionary to the target, replacing it atomically: on a failure the old file

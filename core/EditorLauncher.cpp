@@ -6,6 +6,7 @@
 #include <QTemporaryFile>
 #include <QTimer>
 
+#include <csignal>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -24,11 +25,37 @@ QString lastLine(QTemporaryFile &errors)
     return lines.isEmpty() ? QString() : lines.constLast().trimmed();
 }
 
+// Marks a process started in a group of its own.
+constexpr char GroupProperty[] = "kaopitaOwnGroup";
+
+// Ends a process that still runs, with its group where it has one of its own, and reaps
+// it. The opener has no group of its own: it leads the session the editor runs in, which
+// must live on.
+void endProcess(QProcess *process)
+{
+    const qint64 pid = process->processId();
+    if (process->state() == QProcess::NotRunning || pid <= 0)
+        return;
+    // The process is not reaped before waitForFinished, so its id is still its own.
+    ::kill(process->property(GroupProperty).toBool() ? -pid_t(pid) : pid_t(pid), SIGKILL);
+    process->waitForFinished(1000);
+}
+
 } // namespace
 
 EditorLauncher::EditorLauncher(QObject *parent)
     : QObject(parent)
 {
+}
+
+EditorLauncher::~EditorLauncher()
+{
+    // The program ends with an opener still waiting (xdg-open may wait for the editor it
+    // started): let it go without an answer nobody is left to hear. The editor lives on.
+    for (QProcess *process : findChildren<QProcess *>(Qt::FindDirectChildrenOnly)) {
+        process->disconnect(this);
+        endProcess(process);
+    }
 }
 
 void EditorLauncher::openAsText(const QString &path, Done done)
@@ -41,7 +68,11 @@ void EditorLauncher::openAsText(const QString &path, Done done)
     auto *query = new QProcess(this);
     query->setStandardInputFile(QProcess::nullDevice());
     query->setStandardErrorFile(QProcess::nullDevice());
-    QTimer::singleShot(QueryMilliseconds, query, [query] { query->kill(); });
+    // A process group of its own, ended whole: xdg-mime runs further programs, and one
+    // that hangs would outlive a kill of xdg-mime alone.
+    query->setChildProcessModifier([] { ::setpgid(0, 0); });
+    query->setProperty(GroupProperty, true);
+    QTimer::singleShot(QueryMilliseconds, query, [query] { endProcess(query); });
     const auto answered = [this, query, file, done](bool ran) {
         QString desktopFile;
         if (ran && query->exitStatus() == QProcess::NormalExit && query->exitCode() == 0) {

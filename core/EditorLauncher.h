@@ -20,6 +20,7 @@ public:
     using Done = std::function<void(const Result &opened)>;
 
     explicit EditorLauncher(QObject *parent = nullptr);
+    ~EditorLauncher() override;
     virtual void openAsText(const QString &path, Done done);
 
 private:

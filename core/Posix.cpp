@@ -58,4 +58,19 @@ bool sameFile(const QString &a, const QString &b)
         && ::stat(QFile::encodeName(b).constData(), &second) == 0 && sameFile(first, second);
 }
 
+bool ownedHere(uid_t owner, uid_t folderOwner)
+{
+    return owner == ::geteuid() || owner == folderOwner;
+}
+
+void giveToFolderOwner(int fd, int folder)
+{
+    struct stat made {};
+    struct stat in {};
+    if (::fstat(fd, &made) != 0 || ::fstat(folder, &in) != 0 || in.st_uid == ::geteuid()
+        || (made.st_uid == in.st_uid && made.st_gid == in.st_gid))
+        return;
+    (void)!::fchown(fd, in.st_uid, in.st_gid);
+}
+
 } // namespace Posix

@@ -3,6 +3,8 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <sys/types.h>
+
 struct stat;
 
 // The few POSIX pieces every part of the program that works on descriptors needs, in one
@@ -55,5 +57,15 @@ bool sameFile(const struct stat &a, const struct stat &b);
 // Whether both paths lead to one file (links followed): a second name, a link or another
 // path to the same folder still counts.
 bool sameFile(const QString &a, const QString &b);
+
+// Whether a file or a link owned by `owner`, in a folder owned by `folderOwner`, counts as
+// this process's own: its user's, or the folder owner's, who may replace anything in the
+// folder anyway (root started in a user's folder keeps that user's links).
+bool ownedHere(uid_t owner, uid_t folderOwner);
+// A file this process has just made in a folder that another user owns goes to that user,
+// owner and group, where the process may give it (as root): one start as root must leave
+// nothing in the folder that its owner can no longer open, replace or lock. Elsewhere, or
+// where the process may not, the file stays as it was made.
+void giveToFolderOwner(int fd, int folder);
 
 } // namespace Posix

@@ -44,17 +44,32 @@ SingleInstance::Claim SingleInstance::claim()
 SingleInstance::Claim SingleInstance::tryClaim(bool &retry)
 {
     const QByteArray path = QFile::encodeName(m_lockFilePath);
+    const qsizetype slash = path.lastIndexOf('/');
+    const QByteArray folderPath = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : path.left(slash);
+    const QByteArray name = path.mid(slash + 1);
+    const Posix::Descriptor folder(::open(folderPath.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    struct stat folderInfo {};
+    if (!folder.isOpen() || ::fstat(folder.get(), &folderInfo) != 0) {
+        m_failure = Result::failure(Result::Code::OpenFailed, Posix::reason(errno), m_lockFilePath);
+        return Claim::Unavailable;
+    }
     // Not inherited: an editor started from here must not keep the lock after the
     // program has ended. Never through a link, which could lead to a file of anyone's.
-    Posix::Descriptor fd(::open(path.constData(),
-                                O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
-                                LockFileMode));
+    constexpr int Flags = O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    Posix::Descriptor fd(::openat(folder.get(), name.constData(), Flags | O_CREAT | O_EXCL, LockFileMode));
+    const bool created = fd.isOpen();
+    if (!created && errno == EEXIST)
+        fd.reset(::openat(folder.get(), name.constData(), Flags));
     if (!fd.isOpen()) {
         m_failure = Result::failure(Result::Code::OpenFailed, Posix::reason(errno), m_lockFilePath);
         return Claim::Unavailable;
     }
+    // Made by root in a user's folder, it is still the user's: their next start locks it.
+    if (created)
+        Posix::giveToFolderOwner(fd.get(), folder.get());
     struct stat opened {};
-    if (::fstat(fd.get(), &opened) != 0 || !S_ISREG(opened.st_mode) || opened.st_uid != ::geteuid()) {
+    if (::fstat(fd.get(), &opened) != 0 || !S_ISREG(opened.st_mode)
+        || !Posix::ownedHere(opened.st_uid, folderInfo.st_uid)) {
         m_failure = S_ISREG(opened.st_mode)
             ? Result::failure(Result::Code::OwnedByAnother, {}, m_lockFilePath)
             : Result::notRegularFile(m_lockFilePath);
@@ -77,7 +92,8 @@ SingleInstance::Claim SingleInstance::tryClaim(bool &retry)
     // The lock counts only on the file that still has the name: one removed meanwhile
     // would be locked where no later start looks.
     struct stat named {};
-    if (::lstat(path.constData(), &named) != 0 || !Posix::sameFile(named, opened)) {
+    if (::fstatat(folder.get(), name.constData(), &named, AT_SYMLINK_NOFOLLOW) != 0
+        || !Posix::sameFile(named, opened)) {
         retry = true;
         return Claim::Unavailable;
     }

@@ -79,7 +79,8 @@ Result startOf(const QString &path, Location &at, int &error)
 }
 
 // Follows the links at the file's name, and every link on the way they lead, taking only
-// the process's own user's links. With Links::Replace the name itself is never followed.
+// the process's own user's links and those of the owner of the folder each is in. With
+// Links::Replace the name itself is never followed.
 // `error` is the errno of an OpenFailed.
 Result locate(const QString &path, TextFile::Links links, Location &at, int &error)
 {
@@ -120,7 +121,8 @@ Result locate(const QString &path, TextFile::Links links, Location &at, int &err
             folder = candidate;
             continue;
         }
-        if (info.st_uid != ::geteuid())
+        struct stat in {};
+        if (::stat(folder.constData(), &in) != 0 || !Posix::ownedHere(info.st_uid, in.st_uid))
             return Result::linkNotOwned(path);
         if (++hops > 40) {
             error = ELOOP;
@@ -259,6 +261,8 @@ Result openRegular(const QString &path, int flags, Descriptor &fd, struct stat &
         fd.reset();
         return Result::notRegularFile(path);
     }
+    if ((flags & O_EXCL) != 0)
+        Posix::giveToFolderOwner(fd.get(), folder.get());
     if (location)
         *location = at;
     if (folderOut)
@@ -479,6 +483,8 @@ Result TextFile::replace(const QString &path, QByteArrayView bytes,
 
     if (existed)
         keepAccess(fd.get(), joined(at.folder, at.name), old);
+    else
+        Posix::giveToFolderOwner(fd.get(), dir);
     if (const int error = Posix::writeAll(fd.get(), bytes))
         return fail(Result::Code::WriteFailed, error);
     if (::fsync(fd.get()) != 0)

@@ -32,7 +32,8 @@ ResultOf<Start> readStart(const QString &path, qint64 maxBytes);
 
 // What a symbolic link at a file's name means to a write. Either way, no link of
 // another user is ever followed (LinkNotOwned): where another user may write to the
-// folder, their link would have the program write wherever its own user may.
+// folder, their link would have the program write wherever its own user may. A link of
+// the owner of the folder it is in counts as the user's own (Posix::ownedHere).
 enum class Links {
     FollowOwn, // the file the link names is written, and the link kept
     Replace,   // the link itself is replaced by the new file, never followed
@@ -50,12 +51,14 @@ enum class Links {
 // gets the old file's owner and group (where the process may give them), its mode,
 // its access ACL and its user attributes, so the replace changes no one's access.
 // With `expected`, the file must still hold exactly those bytes right before the
-// replace; otherwise ChangedOnDisk and nothing changes.
+// replace; otherwise ChangedOnDisk and nothing changes. A new file in a folder of
+// another user is that user's.
 Result replace(const QString &path, QByteArrayView bytes,
                std::optional<QByteArrayView> expected = std::nullopt,
                Links links = Links::FollowOwn, const QStringList &keptOut = {});
 // Appends the bytes whole or not at all: on a failure the file is cut back to its
-// previous length. A missing file is created. Synced before it counts as done (and
+// previous length. A missing file is created (in a folder of another user, as that
+// user's). Synced before it counts as done (and
 // the folder too when the file is new), so a power cut cannot take back an entry the
 // user saw stored. With a limit, an append that would make
 // the file larger than maxBytes is refused (TooLarge) and writes nothing.
@@ -83,8 +86,10 @@ struct OpenedFile {
 };
 // Opens a regular file with these open(2) flags (O_NONBLOCK, O_NOCTTY and O_CLOEXEC
 // added). Nothing waits on a FIFO or a device; either is refused (NotRegularFile).
-// Links are followed only when they are the process's user's own, and looked at again
-// once the file is open, so one swapped in between is caught.
+// Links are followed only when they are the process's user's own (or the folder
+// owner's), and looked at again once the file is open, so one swapped in between is
+// caught. A file it makes in a folder of another user is that user's
+// (Posix::giveToFolderOwner).
 ResultOf<OpenedFile> openRegular(const QString &path, int flags, Create create);
 
 } // namespace TextFile

@@ -16,6 +16,8 @@ KAOPITA_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 #   test     what only the test suite uses: the clipboard managers, compositors,
 #            validators and helpers of the end-to-end tests
 #   fuzz     the compiler and runtime of the fuzz targets
+#   package  building the Debian package and checking it (scripts/package, its
+#            end-to-end test)
 # qt6-base-dev brings the OpenGL and Vulkan headers that Qt6Gui's CMake package
 # looks for, and the xcb platform plugin; libgl-dev is listed for clarity.
 KAOPITA_PACKAGES_BUILD=(
@@ -52,11 +54,17 @@ KAOPITA_PACKAGES_TEST=(
     # and activates windows (test_minimised_dialog, test_second_start_raises); a Wayland
     # compositor with the activation protocol, which weston 10 lacks (test_wayland_second_start),
     # and with data-control, where the clipboard is kept after the end
-    # (test_wayland_clipboard_kept), and the keyboard input it takes (wtype).
+    # (test_wayland_clipboard_kept), and the keyboard input it takes (wtype), also for a key
+    # bound in sway (test_sway_key_binding, whose other window, weston-flower, comes with weston).
     qt6-gtk-platformtheme openbox sway wtype
 )
 KAOPITA_PACKAGES_FUZZ=(
     clang-14 libclang-rt-14-dev
+)
+# With the build group's, what debian/control's Build-Depends names; the package is
+# built from a clone of the tree, checked by lintian and unpacked by dpkg-deb.
+KAOPITA_PACKAGES_PACKAGE=(
+    debhelper dpkg-dev git lintian
 )
 
 # How long a package step waits for another package manager (unattended upgrades just
@@ -83,14 +91,14 @@ kaopita_missing_packages() {
 }
 
 # kaopita_ensure_packages GROUP...: installs what the groups (build, run, display,
-# test, fuzz; without a group, all of them) lack; touches neither apt's lists nor the
+# test, fuzz, package; without a group, all of them) lack; touches neither apt's lists nor the
 # network when nothing is missing. A group is checked once per run: the scripts this one starts inherit
 # KAOPITA_PACKAGES_CHECKED and skip it, so a second look never meets a package that
 # another package manager is configuring just then.
 kaopita_ensure_packages() {
     local group list
     local -a packages=() checked=() missing=() groups=("$@")
-    ((${#groups[@]} > 0)) || groups=(build run display test fuzz)
+    ((${#groups[@]} > 0)) || groups=(build run display test fuzz package)
     for group in "${groups[@]}"; do
         list="KAOPITA_PACKAGES_${group^^}"
         declare -p "$list" >/dev/null 2>&1 || kaopita_die "no package group '$group'"
@@ -174,6 +182,33 @@ kaopita_apt_get() {
     return "$rc"
 }
 
+# kaopita_build_package WORK LOG: builds the Debian package from a clone of the tree in
+# WORK/kaopita, so that nothing the tree holds but its tracked files (with their
+# uncommitted changes) goes in and dpkg-buildpackage writes into WORK, not beside the
+# tree. Prints the path of kaopita_<version>_<arch>.deb; the build's output goes to LOG.
+kaopita_build_package() {
+    local work="$1" log="$2" version arch
+    # A tree checked out by another user (a CI runner's, say) is still ours to read: git
+    # refuses such a repository unless a protected configuration names it, and the clone's
+    # upload-pack reads only the global one, so these two commands get one of their own.
+    printf '[safe]\n\tdirectory = %s\n\tdirectory = %s\n' "$KAOPITA_ROOT" "$KAOPITA_ROOT/.git" >"$work/gitconfig"
+    local -a git=(env GIT_CONFIG_GLOBAL="$work/gitconfig" git)
+    "${git[@]}" clone --quiet --no-hardlinks "$KAOPITA_ROOT" "$work/kaopita" >"$log" 2>&1 ||
+        kaopita_die "could not clone $KAOPITA_ROOT: $(cat "$log")"
+    # What is being worked on is what is packaged; untracked files stay out.
+    "${git[@]}" -C "$KAOPITA_ROOT" diff --binary HEAD | git -C "$work/kaopita" apply --allow-empty >>"$log" 2>&1 ||
+        kaopita_die "could not carry the uncommitted changes into the clone: $(cat "$log")"
+    version="$(sed -n 's/^project(kaopita VERSION \([^ )]*\).*/\1/p' "$work/kaopita/CMakeLists.txt")"
+    arch="$(dpkg --print-architecture)"
+    (
+        cd "$work/kaopita" &&
+            DEB_BUILD_OPTIONS="parallel=$(kaopita_jobs)" dpkg-buildpackage -b -us -uc
+    ) >>"$log" 2>&1 || kaopita_die "dpkg-buildpackage failed: $(tail -n 30 "$log")"
+    [[ -f "$work/kaopita_${version}_$arch.deb" ]] ||
+        kaopita_die "dpkg-buildpackage made no kaopita_${version}_$arch.deb: $(cd "$work" && ls -- *.deb 2>/dev/null)"
+    printf '%s\n' "$work/kaopita_${version}_$arch.deb"
+}
+
 # How many compilers and tests run at once: KAOPITA_JOBS, or every core.
 kaopita_jobs() {
     local jobs="${KAOPITA_JOBS:-$(nproc)}"
@@ -248,14 +283,18 @@ kaopita_wait_window() {
     return 1
 }
 
-# kaopita_start_sway WORK: a private sway, headless (no input devices, pixman), with one
-# output of 1280 x 800, its home WORK/home and its runtime folder WORK/runtime; returns
-# once it takes clients. Sway refuses to run as root: then WORK is given to nobody and
+# kaopita_start_sway WORK [CONFIG [VARIABLE=VALUE...]]: a private sway, headless (no input
+# devices, pixman), with one output of 1280 x 800, its home WORK/home and its runtime folder
+# WORK/runtime; the lines of the file CONFIG are added to its configuration, and the
+# variables to its environment, which the programs it starts inherit. Returns once it
+# takes clients. Sway refuses to run as root: then WORK is given to nobody and
 # sway runs as nobody, as must every client of it (KAOPITA_AS_USER: the command to
 # put before a client's own). Sets KAOPITA_SWAY_PID and KAOPITA_SWAY_SOCKET (the name of
 # its socket in WORK/runtime). The caller stops it with kaopita_stop_sway (in a trap).
 kaopita_start_sway() {
-    local work="$1" deadline=$((SECONDS + 30))
+    local work="$1" config="${2:-}" deadline=$((SECONDS + 30))
+    shift
+    (($# == 0)) || shift
     command -v sway >/dev/null || kaopita_die "sway is missing (scripts/test installs it)"
     KAOPITA_AS_USER=(env)
     if ((EUID == 0)); then
@@ -264,8 +303,11 @@ kaopita_start_sway() {
         KAOPITA_AS_USER=(setpriv --reuid=65534 --regid=65534 --clear-groups)
     fi
     printf 'output HEADLESS-1 resolution 1280x800\n' >"$work/sway.config"
+    if [[ -n "$config" ]]; then
+        cat "$config" >>"$work/sway.config"
+    fi
     "${KAOPITA_AS_USER[@]}" env -i PATH=/usr/local/bin:/usr/bin:/bin HOME="$work/home" \
-        XDG_RUNTIME_DIR="$work/runtime" WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 \
+        XDG_RUNTIME_DIR="$work/runtime" "$@" WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 \
         WLR_RENDERER=pixman sway -c "$work/sway.config" >"$work/sway.log" 2>&1 &
     KAOPITA_SWAY_PID=$!
     KAOPITA_SWAY_SOCKET=""

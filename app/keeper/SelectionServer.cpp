@@ -4,13 +4,15 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <poll.h>
 
 namespace {
 
 constexpr const char *AtomNames[] = {"CLIPBOARD", "TARGETS",    "MULTIPLE",
                                      "TIMESTAMP", "UTF8_STRING", "TEXT",
                                      "text/plain", "text/plain;charset=utf-8", "INCR",
-                                     "ATOM_PAIR"};
+                                     "ATOM_PAIR", "KAOPITA_COPY_TIME"};
 // A ChangeProperty request less its data, with the longer length field of a request
 // past 256 KiB (BIG-REQUESTS).
 constexpr std::size_t ChangePropertyHeader = 28;
@@ -20,9 +22,17 @@ std::uint8_t eventType(const xcb_generic_event_t *event)
     return event->response_type & 0x7f;
 }
 
+long long monotonicMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
 } // namespace
 
-SelectionServer::SelectionServer(const char *text, std::size_t size) : m_text(text), m_size(size)
+SelectionServer::SelectionServer(const char *text, std::size_t size, int stallMs)
+    : m_text(text), m_size(size), m_stallMs(stallMs)
 {
     static_assert(std::size(AtomNames) == AtomCount);
 }
@@ -101,21 +111,96 @@ xcb_window_t SelectionServer::owner(xcb_get_selection_owner_cookie_t cookie)
     return window;
 }
 
+// The next event, or none by the deadline (monotonic milliseconds; -1: none) or once the
+// display has gone.
+xcb_generic_event_t *SelectionServer::waitForEvent(long long deadline)
+{
+    for (;;) {
+        if (xcb_generic_event_t *event = xcb_poll_for_event(m_connection))
+            return event;
+        if (xcb_connection_has_error(m_connection))
+            return nullptr;
+        int timeout = -1;
+        if (deadline >= 0) {
+            const long long left = deadline - monotonicMs();
+            if (left <= 0)
+                return nullptr;
+            timeout = left > 60000 ? 60000 : int(left);
+        }
+        pollfd ready{xcb_get_file_descriptor(m_connection), POLLIN, 0};
+        ::poll(&ready, 1, timeout);
+    }
+}
+
+// The time stamp with which the program's window took the CLIPBOARD, as that window tells
+// it (the TIMESTAMP target). Asked of that window itself, not of whoever owns the
+// clipboard by now, whose answer would be its own time. XCB_CURRENT_TIME when the window
+// no longer holds a copy or does not answer.
+xcb_timestamp_t SelectionServer::timeOfCopy(xcb_window_t owner)
+{
+    union {
+        xcb_selection_request_event_t request;
+        char bytes[32];
+    } event{};
+    event.request.response_type = XCB_SELECTION_REQUEST;
+    event.request.time = XCB_CURRENT_TIME;
+    event.request.owner = owner;
+    event.request.requestor = m_window;
+    event.request.selection = m_atoms[Clipboard];
+    event.request.target = m_atoms[Timestamp];
+    event.request.property = m_atoms[CopyTime];
+    xcb_send_event(m_connection, 0, owner, XCB_EVENT_MASK_NO_EVENT, event.bytes);
+    xcb_flush(m_connection);
+    const long long deadline = monotonicMs() + m_stallMs;
+    while (xcb_generic_event_t *next = waitForEvent(deadline)) {
+        const auto *notify = reinterpret_cast<xcb_selection_notify_event_t *>(next);
+        const bool answered = eventType(next) == XCB_SELECTION_NOTIFY && notify->requestor == m_window
+            && notify->target == m_atoms[Timestamp];
+        const bool given = answered && notify->property == m_atoms[CopyTime];
+        std::free(next);
+        if (!answered)
+            continue;
+        if (!given)
+            return XCB_CURRENT_TIME;
+        xcb_get_property_reply_t *reply = xcb_get_property_reply(
+            m_connection,
+            xcb_get_property(m_connection, 1, m_window, m_atoms[CopyTime], XCB_ATOM_INTEGER, 0, 1),
+            nullptr);
+        xcb_timestamp_t time = XCB_CURRENT_TIME;
+        if (reply && reply->format == 32 && xcb_get_property_value_length(reply) == 4)
+            std::memcpy(&time, xcb_get_property_value(reply), sizeof time);
+        std::free(reply);
+        return time;
+    }
+    return XCB_CURRENT_TIME;
+}
+
 SelectionServer::Taken SelectionServer::take(xcb_window_t handedOverBy)
 {
     if (!connect())
         return Taken::Failed;
-    // The owner is asked in the same round trip as the time stamp.
-    const xcb_get_selection_owner_cookie_t before =
-        xcb_get_selection_owner(m_connection, m_atoms[Clipboard]);
-    m_time = serverTime();
-    const xcb_window_t previous = owner(before);
-    if (m_time == XCB_CURRENT_TIME)
-        return Taken::Failed;
-    if (previous != handedOverBy)
-        return Taken::OwnedByAnother;
+    if (handedOverBy == XCB_NONE) {
+        // Nobody's copy to take over: a time stamp of the server's, and the clipboard
+        // only if it is still nobody's. The owner is asked in the same round trip.
+        const xcb_get_selection_owner_cookie_t before =
+            xcb_get_selection_owner(m_connection, m_atoms[Clipboard]);
+        m_time = serverTime();
+        const xcb_window_t previous = owner(before);
+        if (m_time == XCB_CURRENT_TIME)
+            return Taken::Failed;
+        if (previous != XCB_NONE)
+            return Taken::OwnedByAnother;
+    } else {
+        if (owner(xcb_get_selection_owner(m_connection, m_atoms[Clipboard])) != handedOverBy)
+            return Taken::OwnedByAnother;
+        m_time = timeOfCopy(handedOverBy);
+        if (xcb_connection_has_error(m_connection))
+            return Taken::Failed;
+        if (m_time == XCB_CURRENT_TIME)
+            return Taken::OwnedByAnother;
+    }
+    // Ignored by the server when another client has taken the clipboard after that time.
     xcb_set_selection_owner(m_connection, m_window, m_atoms[Clipboard], m_time);
-    // Ignored by the server when another client took it after the time stamp.
     const xcb_window_t now = owner(xcb_get_selection_owner(m_connection, m_atoms[Clipboard]));
     return now == m_window ? Taken::Serving : Taken::OwnedByAnother;
 }
@@ -123,7 +208,16 @@ SelectionServer::Taken SelectionServer::take(xcb_window_t handedOverBy)
 void SelectionServer::serve()
 {
     xcb_flush(m_connection);
-    while (xcb_generic_event_t *event = xcb_wait_for_event(m_connection)) {
+    bool lost = false;
+    while (!lost || transfersUnderWay()) {
+        xcb_generic_event_t *event = waitForEvent(nextStallDeadline());
+        if (!event) {
+            if (xcb_connection_has_error(m_connection))
+                return;
+            dropStalledTransfers();
+            xcb_flush(m_connection);
+            continue;
+        }
         switch (eventType(event)) {
         case 0: {
             const auto *error = reinterpret_cast<xcb_generic_error_t *>(event);
@@ -133,34 +227,38 @@ void SelectionServer::serve()
             break;
         }
         case XCB_SELECTION_CLEAR:
-            if (reinterpret_cast<xcb_selection_clear_event_t *>(event)->selection
-                == m_atoms[Clipboard]) {
-                std::free(event);
-                return;
-            }
+            lost = lost
+                || reinterpret_cast<xcb_selection_clear_event_t *>(event)->selection == m_atoms[Clipboard];
             break;
-        case XCB_SELECTION_REQUEST:
-            answer(*reinterpret_cast<xcb_selection_request_event_t *>(event));
+        case XCB_SELECTION_REQUEST: {
+            // One asked before the clipboard changed hands is refused: it is not this
+            // process's text any more.
+            answer(*reinterpret_cast<xcb_selection_request_event_t *>(event), !lost);
             break;
+        }
         case XCB_PROPERTY_NOTIFY: {
             const auto *notify = reinterpret_cast<xcb_property_notify_event_t *>(event);
             if (notify->state == XCB_PROPERTY_DELETE)
                 continueTransfer(notify->window, notify->atom);
             break;
         }
+        case XCB_DESTROY_NOTIFY:
+            dropTransfers(reinterpret_cast<xcb_destroy_notify_event_t *>(event)->window);
+            break;
         default:
             break;
         }
         std::free(event);
+        dropStalledTransfers();
         xcb_flush(m_connection);
     }
 }
 
-void SelectionServer::answer(const xcb_selection_request_event_t &request)
+void SelectionServer::answer(const xcb_selection_request_event_t &request, bool owned)
 {
     // Clients older than the ICCCM name no property: the target is the property then.
     const xcb_atom_t property = request.property != XCB_NONE ? request.property : request.target;
-    const bool converted = request.selection == m_atoms[Clipboard]
+    const bool converted = owned && request.selection == m_atoms[Clipboard]
         && (request.time == XCB_CURRENT_TIME || request.time >= m_time)
         && convert(request.requestor, request.target, property, true);
 
@@ -251,9 +349,10 @@ bool SelectionServer::sendText(xcb_window_t requestor, xcb_atom_t property, xcb_
     }
     if (!slot)
         return false;
-    *slot = Transfer{requestor, property, type, data, size, 0};
-    // The requestor deletes the property to ask for each next piece.
-    const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    *slot = Transfer{requestor, property, type, data, size, 0, monotonicMs()};
+    // The requestor deletes the property to ask for each next piece; a requestor whose
+    // window is destroyed frees its slot.
+    const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
     xcb_change_window_attributes(m_connection, requestor, XCB_CW_EVENT_MASK, &mask);
     const std::uint32_t announced = size > UINT32_MAX ? UINT32_MAX : std::uint32_t(size);
     xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, requestor, property, m_atoms[Incr], 32,
@@ -272,20 +371,28 @@ void SelectionServer::continueTransfer(xcb_window_t window, xcb_atom_t property)
         xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, window, property, transfer.type, 8,
                             std::uint32_t(piece), transfer.data + transfer.sent);
         transfer.sent += piece;
-        if (piece == 0) {
-            transfer = Transfer{};
-            bool stillUsed = false;
-            for (const Transfer &other : m_transfers)
-                stillUsed = stillUsed || other.requestor == window;
-            if (!stillUsed) {
-                const std::uint32_t none = XCB_EVENT_MASK_NO_EVENT;
-                xcb_change_window_attributes(m_connection, window, XCB_CW_EVENT_MASK, &none);
-            }
-        }
+        transfer.lastStep = monotonicMs();
+        if (piece == 0)
+            endTransfer(transfer);
         return;
     }
 }
 
+// Frees the slot, and stops listening to the requestor's window once no other paste
+// goes to it.
+void SelectionServer::endTransfer(Transfer &transfer)
+{
+    const xcb_window_t window = transfer.requestor;
+    transfer = Transfer{};
+    for (const Transfer &other : m_transfers) {
+        if (other.requestor == window)
+            return;
+    }
+    const std::uint32_t none = XCB_EVENT_MASK_NO_EVENT;
+    xcb_change_window_attributes(m_connection, window, XCB_CW_EVENT_MASK, &none);
+}
+
+// The window is gone: its pastes with it.
 void SelectionServer::dropTransfers(xcb_window_t window)
 {
     if (window == XCB_NONE)
@@ -294,6 +401,38 @@ void SelectionServer::dropTransfers(xcb_window_t window)
         if (transfer.requestor == window)
             transfer = Transfer{};
     }
+}
+
+// A requestor that stopped asking for pieces (it hangs, or left without a word) gives its
+// slot up, so that others' large pastes still go.
+void SelectionServer::dropStalledTransfers()
+{
+    const long long now = monotonicMs();
+    for (Transfer &transfer : m_transfers) {
+        if (transfer.requestor != XCB_NONE && now - transfer.lastStep >= m_stallMs)
+            endTransfer(transfer);
+    }
+}
+
+bool SelectionServer::transfersUnderWay() const
+{
+    for (const Transfer &transfer : m_transfers) {
+        if (transfer.requestor != XCB_NONE)
+            return true;
+    }
+    return false;
+}
+
+// When the first paste under way counts as stalled; -1 with none under way.
+long long SelectionServer::nextStallDeadline() const
+{
+    long long deadline = -1;
+    for (const Transfer &transfer : m_transfers) {
+        const long long due = transfer.lastStep + m_stallMs;
+        if (transfer.requestor != XCB_NONE && (deadline < 0 || due < deadline))
+            deadline = due;
+    }
+    return deadline;
 }
 
 // ISO Latin-1, as the ICCCM defines STRING; a character outside it becomes '?'.

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -266,6 +267,41 @@ private slots:
             QCOMPARE(readBytes(userDataPath()), userBytes);
             QCOMPARE(readBytes(m_program + u"/kaopita.ini"_s), "ini"_ba);
         }
+    }
+
+    // Installed as a package, the user's files are in three folders of their own: the data
+    // folder of the user data files and the lock, the config folder of the settings, the
+    // runtime folder of the socket. None of them takes the dictionary.
+    void target_userFolders_data()
+    {
+        QTest::addColumn<QString>("folder"); // under the temporary folder
+        QTest::addColumn<Result::Code>("code");
+        QTest::newRow("the data folder") << u"data/kaopita"_s << Result::Code::ProgramFile;
+        QTest::newRow("the settings file's folder") << u"config/kaopita"_s << Result::Code::ProgramFile;
+        QTest::newRow("the socket's folder") << u"run/kaopita"_s << Result::Code::ProgramFile;
+        QTest::newRow("the home") << u"home"_s << Result::Code::Ok;
+    }
+    void target_userFolders()
+    {
+        QFETCH(const QString, folder);
+        QFETCH(const Result::Code, code);
+        QProcessEnvironment environment;
+        environment.insert(u"HOME"_s, m_elsewhere);
+        environment.insert(u"XDG_CONFIG_HOME"_s, m_temporary.filePath(u"config"_s));
+        environment.insert(u"XDG_DATA_HOME"_s, m_temporary.filePath(u"data"_s));
+        QVERIFY(QDir().mkpath(m_temporary.filePath(u"run"_s)));
+        environment.insert(u"XDG_RUNTIME_DIR"_s, m_temporary.filePath(u"run"_s));
+        InstallLayout system;
+        system.kind = InstallLayout::Kind::System;
+        const ProgramPaths paths =
+            ProgramPaths::forInstall(system, m_temporary.filePath(u"bin"_s), environment);
+        QVERIFY_RESULT(paths.makeFolders());
+
+        const QString target = m_temporary.filePath(folder + u"/かおぴた辞書.txt"_s);
+        const ResultOf<DictionaryExport::Outcome> written =
+            DictionaryExport::write(target, paths, paths.join(u"user.dat"_s), u"user.dat"_s);
+        QCOMPARE(written.code(), code);
+        QCOMPARE(QFile::exists(target), code == Result::Code::Ok);
     }
 
     void failedWrite_leavesNoPartOfIt_data()

@@ -4,6 +4,7 @@
 #include "ResultChecks.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -30,6 +31,8 @@ private slots:
     void failingOpener_launchFailedWithItsReason();
     void nothingStartable_launchFailed();
     void editor_outlivesTheLauncherInASessionOfItsOwn();
+    void hangingQuery_endedWithWhatItStarted();
+    void launcherGoneWhileTheOpenerWaits_editorLivesOnUnwarned();
 
 private:
     // What the launcher answers, waited for with a deadline.
@@ -37,6 +40,10 @@ private:
     void addProgram(const QString &name, const QByteArray &body);
     QStringList recorded(const QString &name) const;
     bool standInRunning() const;
+    // A line for a stand-in that starts `command` in the background and writes its id
+    // to the file.
+    static QByteArray startRecorded(const QByteArray &command, const QByteArray &pidFile);
+    static pid_t recordedPid(const QByteArray &pidFile);
 
     std::unique_ptr<QTemporaryDir> m_temp;
     QDir m_dir;
@@ -206,6 +213,68 @@ void tst_EditorLauncher::editor_outlivesTheLauncherInASessionOfItsOwn()
     ::kill(editor, SIGKILL);
     QVERIFY(running);
     QVERIFY(ownSession);
+}
+
+QByteArray tst_EditorLauncher::startRecorded(const QByteArray &command, const QByteArray &pidFile)
+{
+    return command + " &\necho $! > '" + pidFile + ".tmp' && /bin/mv '" + pidFile + ".tmp' '" + pidFile + "'\n";
+}
+
+pid_t tst_EditorLauncher::recordedPid(const QByteArray &pidFile)
+{
+    return pid_t(readBytes(QFile::decodeName(pidFile)).trimmed().toInt());
+}
+
+namespace {
+
+// Whether the process is gone (or ended and waiting to be reaped).
+bool hasEnded(pid_t pid)
+{
+    QFile stat(u"/proc/%1/stat"_s.arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return true;
+    const QByteArray line = stat.readAll();
+    const qsizetype close = line.lastIndexOf(')');
+    return close < 0 || line.mid(close + 2, 1) == "Z";
+}
+
+} // namespace
+
+// xdg-mime hangs, and so does what it started: at the question's deadline both end, and
+// the file goes to xdg-open.
+void tst_EditorLauncher::hangingQuery_endedWithWhatItStarted()
+{
+    const QByteArray helperPid = QFile::encodeName(m_dir.filePath(u"helper.pid"_s));
+    addProgram(u"xdg-mime"_s, startRecorded("/bin/sleep 60", helperPid) + "wait\n");
+    addProgram(u"xdg-open"_s, {});
+    const QString path = m_dir.filePath(u"user.dat"_s);
+    QVERIFY_RESULT(open(path));
+    QCOMPARE(recorded(u"xdg-open"_s), QStringList{path});
+    const pid_t helper = recordedPid(helperPid);
+    QVERIFY(helper > 0);
+    QTRY_VERIFY2_WITH_TIMEOUT(hasEnded(helper), "xdg-mime's child outlived the question", 10000);
+}
+
+// The program ends while xdg-open still waits for the editor it started: the launcher
+// lets the opener go without Qt's warning about a process destroyed while running, and
+// the editor stays open.
+void tst_EditorLauncher::launcherGoneWhileTheOpenerWaits_editorLivesOnUnwarned()
+{
+    const QByteArray editorPid = QFile::encodeName(m_dir.filePath(u"editor.pid"_s));
+    addProgram(u"xdg-mime"_s, {});
+    addProgram(u"xdg-open"_s, startRecorded("/bin/sleep 60", editorPid) + "wait\n");
+    QTest::failOnWarning(QRegularExpression(u"Destroyed while process"_s));
+    bool answered = false;
+    {
+        EditorLauncher launcher;
+        launcher.openAsText(m_dir.filePath(u"user.dat"_s), [&answered](const Result &) { answered = true; });
+        QTRY_VERIFY_WITH_TIMEOUT(recordedPid(editorPid) > 0, 20000);
+    }
+    QVERIFY(!answered);
+    const pid_t editor = recordedPid(editorPid);
+    const bool running = !hasEnded(editor);
+    ::kill(editor, SIGKILL);
+    QVERIFY(running);
 }
 
 QTEST_GUILESS_MAIN(tst_EditorLauncher)

@@ -4,6 +4,7 @@
 #include "LockProbe.h"
 #include "ResultChecks.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -11,10 +12,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <atomic>
 #include <csignal>
 #include <fcntl.h>
 #include <grp.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -24,6 +27,26 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr uid_t nobody = 65534;
+// The owner of a program folder that root starts the program in.
+constexpr uid_t folderOwner = 60001;
+
+// A child that runs as the user and claims the lock: 0 when it is theirs, 1 when another
+// holds it, 2 when none could be had, 3 when the child could not become the user.
+int claimAs(uid_t user, const QString &path)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        if (setgroups(0, nullptr) != 0 || setresgid(user, user, user) != 0
+            || setresuid(user, user, user) != 0)
+            _exit(3);
+        SingleInstance instance(path);
+        const SingleInstance::Claim claim = instance.claim();
+        _exit(claim == SingleInstance::Claim::Ours ? 0 : claim == SingleInstance::Claim::HeldByAnother ? 1 : 2);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
 
 mode_t modeOf(const QString &path)
 {
@@ -207,6 +230,78 @@ private slots:
         QVERIFY(!instance.isHeld());
         QCOMPARE(readBytes(elsewhere), kind == u"link" ? QByteArray("keep") : NoFile);
         QDir().rmdir(path);
+    }
+
+    // Root started in a user's folder: the lock file it made is the user's, whose next
+    // start can lock it, and root takes the lock on the user's file in turn.
+    void inAFolderOfAnotherUser_lockFileIsTheirs()
+    {
+        if (geteuid() != 0)
+            QSKIP("only root can make a file for another user");
+        QTemporaryDir folder;
+        QVERIFY(::chown(QFile::encodeName(folder.path()).constData(), folderOwner, folderOwner) == 0);
+        const QString path = folder.filePath(u"kaopita.lock"_s);
+        {
+            SingleInstance root(path);
+            QCOMPARE(root.claim(), SingleInstance::Claim::Ours);
+            struct stat info {};
+            QVERIFY(::lstat(QFile::encodeName(path).constData(), &info) == 0);
+            QCOMPARE(info.st_uid, folderOwner);
+            QCOMPARE(info.st_gid, gid_t(folderOwner));
+            QCOMPARE(info.st_mode & 07777, mode_t(0600));
+            QCOMPARE(claimAs(folderOwner, path), 1);
+        }
+        QCOMPARE(claimAs(folderOwner, path), 0);
+        SingleInstance again(path);
+        QCOMPARE(again.claim(), SingleInstance::Claim::Ours);
+        QCOMPARE(flockHolder(path), getpid());
+    }
+
+    // Another process keeps putting a new lock file in place of the one at the name, as
+    // `mv` would, always while it holds the lock of the file it replaces (so it never
+    // replaces one this process holds). Whenever the claim says ours, the file at the
+    // name is the one this process locked, not one already taken away.
+    void lockFileReplacedDuringTheClaim_ownsOnlyTheFileAtTheName()
+    {
+        const QByteArray path = QFile::encodeName(lockFile());
+        const QByteArray fresh = path + ".new";
+        auto *stop = static_cast<std::atomic<bool> *>(
+            ::mmap(nullptr, sizeof(std::atomic<bool>), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
+        QVERIFY(stop != MAP_FAILED);
+        new (stop) std::atomic<bool>(false);
+        const pid_t child = fork();
+        if (child == 0) {
+            while (!stop->load()) {
+                const int current = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+                if (current >= 0 && ::flock(current, LOCK_EX | LOCK_NB) == 0) {
+                    const int made = ::open(fresh.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+                    if (made >= 0)
+                        ::close(made);
+                    ::rename(fresh.constData(), path.constData());
+                }
+                if (current >= 0)
+                    ::close(current);
+            }
+            _exit(0);
+        }
+        int ours = 0;
+        int wrong = 0;
+        const QDeadlineTimer enough(3000);
+        for (int round = 0; round < 3000 && !enough.hasExpired(); ++round) {
+            SingleInstance instance(lockFile());
+            if (instance.claim() != SingleInstance::Claim::Ours)
+                continue;
+            ++ours;
+            if (flockHolder(lockFile()) != getpid())
+                ++wrong;
+        }
+        stop->store(true);
+        int status = 0;
+        waitpid(child, &status, 0);
+        ::munmap(stop, sizeof(std::atomic<bool>));
+        QVERIFY2(wrong == 0, qPrintable(u"%1 of %2 claims said ours on a file no longer at the name"_s
+                                            .arg(wrong).arg(ours)));
+        QVERIFY2(ours > 0, "no claim was ours at all");
     }
 };
 

@@ -17,6 +17,7 @@
 
 #include <atomic>
 #include <csignal>
+#include <fcntl.h>
 #include <thread>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -32,8 +33,33 @@ namespace {
 const QByteArray oldBytes("old line\r\nsecond\r\n");
 
 constexpr uid_t otherUser = 65534;
+// The owner of a program folder that root starts the program in.
+constexpr uid_t folderOwner = 60001;
 
-enum class Operation { Replace, Append };
+// A folder that folderOwner owns, to be used by root.
+bool giveFolderAway(const QTemporaryDir &dir)
+{
+    return ::chown(QFile::encodeName(dir.path()).constData(), folderOwner, folderOwner) == 0;
+}
+
+struct Owner {
+    uid_t uid = uid_t(-1);
+    gid_t gid = gid_t(-1);
+    friend bool operator==(const Owner &, const Owner &) = default;
+};
+Owner ownerOf(const QString &path)
+{
+    struct stat info {};
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
+        return {};
+    return {info.st_uid, info.st_gid};
+}
+char *toString(const Owner &owner)
+{
+    return QTest::toString(u"%1:%2"_s.arg(owner.uid).arg(owner.gid));
+}
+
+enum class Operation { Replace, Append, OpenToLock };
 // What makes the file readable to whom.
 enum class Access { UserAttribute, AccessAcl, FolderDefaultAcl };
 // The link another user left on the way to the file.
@@ -135,6 +161,10 @@ private slots:
     void writes_linkOfAnotherUser_refused();
     void writes_linkSwappedInWhileOpening_losesTheRace_data();
     void writes_linkSwappedInWhileOpening_losesTheRace();
+    void newFile_inAFolderOfAnotherUser_isTheirs_data();
+    void newFile_inAFolderOfAnotherUser_isTheirs();
+    void writes_linkOfTheFolderOwner_followed_data();
+    void writes_linkOfTheFolderOwner_followed();
     void append_linkRenamedOverTheNameMeanwhile_neverFollowed();
     void replace_settingsFileLinks_data();
     void replace_settingsFileLinks();
@@ -844,3 +874,76 @@ void tst_TextFile::replace_settingsFileLinks()
 
 QTEST_APPLESS_MAIN(tst_TextFile)
 #include "tst_TextFile.moc"
+
+void tst_TextFile::newFile_inAFolderOfAnotherUser_isTheirs_data()
+{
+    QTest::addColumn<Operation>("operation");
+    QTest::newRow("replace") << Operation::Replace;
+    QTest::newRow("append") << Operation::Append;
+    QTest::newRow("open to lock") << Operation::OpenToLock;
+}
+
+// Root started in a user's folder: what it makes there is the user's, who can still
+// replace, append to and lock it afterwards. A file that was there stays its owner's.
+void tst_TextFile::newFile_inAFolderOfAnotherUser_isTheirs()
+{
+    QFETCH(Operation, operation);
+    if (geteuid() != 0)
+        QSKIP("only root can make a file for another user");
+    QTemporaryDir dir;
+    QVERIFY(giveFolderAway(dir));
+    const QString path = dir.filePath(u"user.dat"_s);
+    const QString kept = dir.filePath(u"kept.dat"_s);
+    writeBytes(kept, oldBytes);
+    for (const QString &file : {path, kept}) {
+        switch (operation) {
+        case Operation::Replace:
+            QVERIFY_RESULT(TextFile::replace(file, "new\r\n"));
+            break;
+        case Operation::Append:
+            QVERIFY_RESULT(TextFile::append(file, "new\r\n"));
+            break;
+        case Operation::OpenToLock: {
+            const ResultOf<TextFile::OpenedFile> opened =
+                TextFile::openRegular(file, O_WRONLY, TextFile::Create::IfMissing);
+            QVERIFY_RESULT(opened.result());
+            QCOMPARE(opened->created, file == path);
+            break;
+        }
+        }
+    }
+    QCOMPARE(ownerOf(path), (Owner{folderOwner, folderOwner}));
+    QCOMPARE(ownerOf(kept), (Owner{0, 0}));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+}
+
+void tst_TextFile::writes_linkOfTheFolderOwner_followed_data()
+{
+    QTest::addColumn<Operation>("operation");
+    QTest::newRow("replace") << Operation::Replace;
+    QTest::newRow("append") << Operation::Append;
+}
+
+// The user's own link in their folder is the user's choice, whoever runs the program there:
+// root writes the file it names and keeps the link.
+void tst_TextFile::writes_linkOfTheFolderOwner_followed()
+{
+    QFETCH(Operation, operation);
+    if (geteuid() != 0)
+        QSKIP("only root can make a link that another user owns");
+    QTemporaryDir dir;
+    QVERIFY(giveFolderAway(dir));
+    const QString path = dir.filePath(u"kaopita.ini"_s);
+    const QString target = dir.filePath(u"real.ini"_s);
+    writeBytes(target, oldBytes);
+    QVERIFY(::chown(QFile::encodeName(target).constData(), folderOwner, folderOwner) == 0);
+    QVERIFY(QFile::link(u"real.ini"_s, path));
+    QVERIFY(::lchown(QFile::encodeName(path).constData(), folderOwner, folderOwner) == 0);
+
+    const Result result = operation == Operation::Replace ? TextFile::replace(path, "new\r\n")
+                                                          : TextFile::append(path, "new\r\n");
+    QVERIFY_RESULT(result);
+    QVERIFY(QFileInfo(path).isSymLink());
+    QCOMPARE(readBytes(target), operation == Operation::Replace ? QByteArray("new\r\n") : oldBytes + "new\r\n");
+    QCOMPARE(ownerOf(target), (Owner{folderOwner, folderOwner}));
+}

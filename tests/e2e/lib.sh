@@ -39,6 +39,7 @@ e2e_fail() {
 e2e_cleanup() {
     kaopita_kill_app "$E2E_APP_PID"
     E2E_APP_PID=""
+    e2e_stop_process E2E_WATCH_PID
     e2e_stop_clipboard_manager
     e2e_stop_accessibility_bus
     e2e_stop_openbox
@@ -219,6 +220,38 @@ e2e_program_processes() {
         [[ "$(readlink "$exe" 2>/dev/null)" == "${E2E_PROGRAM_TREE:-$E2E_WORK/program}/"* ]] || continue
         pid="${exe#/proc/}"
         printf '%s\n' "${pid%/exe}"
+    done
+}
+
+# e2e_wait_processes PIDS WHAT: waits until the running processes of the program (see
+# e2e_program_processes) are exactly PIDS (separated by blanks), so that a new start that
+# was to end at once has ended.
+e2e_wait_processes() {
+    local expected actual deadline=$((SECONDS + 20))
+    expected="$(tr ' ' '\n' <<<"$1" | grep . | sort -n || true)"
+    until actual="$(e2e_program_processes | sort -n)" && [[ "$actual" == "$expected" ]]; do
+        ((SECONDS < deadline)) || e2e_fail "$2: the processes of the program are [ $(e2e_describe_processes "$actual")], expected [ $1 ]"
+        sleep 0.05
+    done
+}
+
+# e2e_describe_processes PIDS: each process of the list as "PID (its command line)".
+e2e_describe_processes() {
+    local pid
+    for pid in $1; do
+        printf '%s (%s) ' "$pid" "$(tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null | sed 's/ $//')"
+    done
+}
+
+# e2e_end_started_app PID WHAT: ends with SIGTERM the program that a launcher (gio, a
+# desktop's shortcut) started, which is no child of this script, and waits until it is
+# gone or only a zombie is left of it.
+e2e_end_started_app() {
+    local pid="$1" deadline=$((SECONDS + 20))
+    kill -TERM "$pid"
+    while [[ -e "/proc/$pid" && "$(awk '{ print $3 }' "/proc/$pid/stat" 2>/dev/null)" != Z ]]; do
+        ((SECONDS < deadline)) || e2e_fail "$2 did not end within 20s of SIGTERM"
+        sleep 0.1
     done
 }
 
@@ -661,9 +694,42 @@ e2e_stop_openbox() {
     e2e_stop_process E2E_OPENBOX_PID
 }
 
+E2E_WATCH_PID=""
+E2E_STARTUP_WATCH="$(dirname "${BASH_SOURCE[0]}")/startup_watch.py"
+
+# Starts tests/e2e/startup_watch.py on the display, which writes the launch feedback
+# messages it sees into $E2E_WORK/watch.out, and waits until it watches.
+e2e_start_startup_watch() {
+    python3 "$E2E_STARTUP_WATCH" >"$E2E_WORK/watch.out" 2>&1 &
+    E2E_WATCH_PID=$!
+    local deadline=$((SECONDS + 20))
+    until grep -q '^TIME ' "$E2E_WORK/watch.out"; do
+        kill -0 "$E2E_WATCH_PID" 2>/dev/null || e2e_fail "the startup message watcher ended: $(cat "$E2E_WORK/watch.out")"
+        ((SECONDS < deadline)) || e2e_fail "the startup message watcher did not start: $(cat "$E2E_WORK/watch.out")"
+        sleep 0.05
+    done
+}
+
 # e2e_window_state ID: the window's WM_STATE as its window manager set it, Normal or Iconic.
 e2e_window_state() {
     xprop -id "$1" WM_STATE 2>/dev/null | sed -n 's/.*window state: //p'
+}
+
+# e2e_wait_active_window ID WHAT: waits until the window manager names window ID the
+# active one.
+e2e_wait_active_window() {
+    local deadline=$((SECONDS + 20))
+    until [[ "$(xprop -root _NET_ACTIVE_WINDOW 2>/dev/null)" == *"$(printf '0x%x' "$1")"* ]]; do
+        ((SECONDS < deadline)) || e2e_fail "$2: the active window is $(xprop -root _NET_ACTIVE_WINDOW)"
+        sleep 0.05
+    done
+}
+
+# e2e_expect_one_main_window WHAT: one main window of the program shows, not two.
+e2e_expect_one_main_window() {
+    local windows
+    windows="$(xdotool search --all --onlyvisible --name '^かおぴた$' 2>/dev/null | wc -l)"
+    ((windows == 1)) || e2e_fail "$1: $windows main windows show"
 }
 
 # e2e_wait_window_state ID STATE WHAT: waits until the window's WM_STATE is STATE.
@@ -727,12 +793,19 @@ e2e_stop_weston() {
 # The command before every Wayland client's own: the compositor's user (see e2e_start_sway).
 E2E_AS_USER=(env)
 
-# e2e_start_sway: a private headless sway (kaopita_start_sway) for the program and the
-# other Wayland clients of the test, which then run as sway's user, in a test folder
-# that user owns.
+# e2e_start_sway [CONFIG [VARIABLE=VALUE...]]: a private headless sway (kaopita_start_sway,
+# which takes the same arguments) for the program and the other Wayland clients of the
+# test, which then run as sway's user, in a test folder that user owns. Sets
+# E2E_WAYLAND_SOCKET and E2E_SWAY_IPC, the path of sway's command socket.
 e2e_start_sway() {
-    kaopita_start_sway "$E2E_WORK"
+    kaopita_start_sway "$E2E_WORK" "$@"
     E2E_WAYLAND_SOCKET="$KAOPITA_SWAY_SOCKET"
+    local deadline=$((SECONDS + 30))
+    until E2E_SWAY_IPC="$(find "$E2E_WORK/runtime" -maxdepth 1 -type s -name 'sway-ipc.*' | head -n 1)" &&
+        [[ -n "$E2E_SWAY_IPC" ]]; do
+        ((SECONDS < deadline)) || e2e_fail "sway made no command socket within 30s"
+        sleep 0.05
+    done
     E2E_AS_USER=("${KAOPITA_AS_USER[@]}")
     e2e_log "sway is ready on $E2E_WAYLAND_SOCKET"
 }

@@ -78,13 +78,7 @@ E2E_APP_PID="$(xdotool getwindowpid "$window")"
 [[ "$(readlink "/proc/$E2E_APP_PID/cwd")" == "$prefix" ]] ||
     e2e_fail "the entry started the program in $(readlink "/proc/$E2E_APP_PID/cwd"), not in its folder"
 e2e_log "ok: the entry starts $prefix/kaopita in its folder"
-# Not a child of this script: it has ended once it is gone or only a zombie is left.
-kill -TERM "$E2E_APP_PID"
-deadline=$((SECONDS + 20))
-while [[ -e "/proc/$E2E_APP_PID" && "$(awk '{ print $3 }' "/proc/$E2E_APP_PID/stat" 2>/dev/null)" != Z ]]; do
-    ((SECONDS < deadline)) || e2e_fail "the program did not end within 20s of SIGTERM"
-    sleep 0.1
-done
+e2e_end_started_app "$E2E_APP_PID" "the program the entry started"
 E2E_APP_PID=""
 [[ -s "$prefix/kaopita.ini" ]] || e2e_fail "the installed program wrote no kaopita.ini beside itself"
 e2e_log "ok: the installed program keeps its settings in its folder"

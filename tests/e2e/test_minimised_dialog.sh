@@ -48,8 +48,18 @@ until [[ "$(e2e_window_state "$DIALOG")" == Normal && "$(e2e_window_state "$E2E_
 done
 e2e_log "ok: turning to the main window brings the dialog back with it"
 
-# キャンセル (Command2 at (1920, 1080), 1215 x 375 in the dialog's client area).
-xdotool mousemove --window "$DIALOG" $(((1920 + 1215 / 2) / 15)) $(((1080 + 375 / 2) / 15)) click 1
+# キャンセル (Command2 at (1920, 1080), 1215 x 375 in the dialog's client area). The
+# window manager reports the dialog restored before the program has drawn it again, and a
+# click that comes meanwhile is lost on a busy machine: it is clicked again until the
+# dialog is gone (a click on a gone window fails, so none lands on the main window).
+for ((attempt = 0; attempt < 20; attempt++)); do
+    [[ -z "$(e2e_window_named "$REGISTER_TITLE")" ]] && break
+    xdotool mousemove --window "$DIALOG" $(((1920 + 1215 / 2) / 15)) $(((1080 + 375 / 2) / 15)) click 1 2>/dev/null || break
+    for ((wait = 0; wait < 20; wait++)); do
+        [[ -z "$(e2e_window_named "$REGISTER_TITLE")" ]] && break 2
+        sleep 0.05
+    done
+done
 e2e_wait_window_gone "$REGISTER_TITLE"
 e2e_exit_by_button
 

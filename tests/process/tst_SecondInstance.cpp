@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -40,6 +41,25 @@ private:
         QVERIFY(process.waitForStarted());
     }
     bool locked() const { return isFlocked(m_programFolder.filePath(u"kaopita.lock"_s)); }
+    // A start while `first` runs: it ends at once with status 0, and `first` runs on.
+    void secondStartEnds(const QProcess &first)
+    {
+        QProcess second;
+        start(second);
+        QVERIFY(second.waitForFinished(10000));
+        QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second.exitCode(), 0);
+        QCOMPARE(first.state(), QProcess::Running);
+    }
+    QString lockFile() const { return m_programFolder.filePath(u"kaopita.lock"_s); }
+    QString socket() const { return m_programFolder.filePath(u"kaopita.socket"_s); }
+    // The socket's inode once the running copy listens on it; 0 while there is none.
+    ino_t socketInode() const
+    {
+        struct stat info {};
+        return ::lstat(QFile::encodeName(socket()).constData(), &info) == 0 && S_ISSOCK(info.st_mode)
+            ? info.st_ino : 0;
+    }
 
 private slots:
     void initTestCase()
@@ -82,12 +102,9 @@ private slots:
         QFile::setPermissions(fresh, QFile::permissions(fresh) | QFile::ExeOwner);
         QVERIFY(::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(program()).constData()) == 0);
 
-        QProcess second;
-        start(second);
-        QVERIFY(second.waitForFinished(10000));
-        QCOMPARE(second.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(second.exitCode(), 0);
-        QCOMPARE(first.state(), QProcess::Running);
+        secondStartEnds(first);
+        if (QTest::currentTestFailed())
+            return;
         ::kill(pid_t(first.processId()), SIGTERM);
         QVERIFY(first.waitForFinished(10000));
         QFile::remove(settings());
@@ -179,6 +196,102 @@ private slots:
         ::kill(pid_t(next.processId()), SIGTERM);
         QVERIFY(next.waitForFinished(10000));
         QVERIFY(QFile::exists(settings()));
+    }
+
+    void lockFileTakenAwayWhileRunning_nextStartStillEnds_data()
+    {
+        QTest::addColumn<bool>("replaced");
+        QTest::newRow("removed") << false;
+        QTest::newRow("replaced by mv") << true;
+    }
+    // The running copy's lock is on a file no longer at the name: the next start takes
+    // the lock of the new one, and still finds the running copy listening.
+    void lockFileTakenAwayWhileRunning_nextStartStillEnds()
+    {
+        QFETCH(bool, replaced);
+        QProcess first;
+        start(first);
+        QTRY_VERIFY_WITH_TIMEOUT(socketInode() != 0, 10000);
+        const ino_t listened = socketInode();
+        if (replaced) {
+            const QString fresh = lockFile() + u".new"_s;
+            writeBytes(fresh, {});
+            QVERIFY(::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(lockFile()).constData()) == 0);
+        } else {
+            QVERIFY(QFile::remove(lockFile()));
+        }
+
+        secondStartEnds(first);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(socketInode(), listened);
+        ::kill(pid_t(first.processId()), SIGTERM);
+        QVERIFY(first.waitForFinished(10000));
+        QCOMPARE(first.exitCode(), 0);
+        QFile::remove(settings());
+    }
+
+    // One start as root in a user's folder: the files it made there are the user's, whose
+    // own next start takes the lock and writes the settings.
+    void rootStartInAUsersFolder_leavesTheFolderTheirs()
+    {
+        if (geteuid() != 0)
+            QSKIP("only root can start the program in another user's folder");
+        constexpr uid_t user = 60001;
+        QTemporaryDir folder;
+        QTemporaryDir userRuntime;
+        const QString executable = folder.filePath(u"kaopita"_s);
+        QVERIFY(QFile::copy(QStringLiteral(KAOPITA_EXECUTABLE), executable));
+        QVERIFY(::chmod(QFile::encodeName(executable).constData(), 0755) == 0);
+        for (const QString &path : {folder.path(), executable, userRuntime.path()})
+            QVERIFY(::chown(QFile::encodeName(path).constData(), user, user) == 0);
+        const QString lock = folder.filePath(u"kaopita.lock"_s);
+        const QString ini = folder.filePath(u"kaopita.ini"_s);
+
+        QProcess asRoot;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+        env.insert(u"XDG_RUNTIME_DIR"_s, m_runtime.path());
+        asRoot.setProcessEnvironment(env);
+        asRoot.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        asRoot.start(executable, {});
+        QVERIFY(asRoot.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(isFlocked(lock), 10000);
+        ::kill(pid_t(asRoot.processId()), SIGTERM);
+        QVERIFY(asRoot.waitForFinished(10000));
+        QCOMPARE(asRoot.exitCode(), 0);
+        for (const QString &path : {lock, ini}) {
+            struct stat info {};
+            QVERIFY(::lstat(QFile::encodeName(path).constData(), &info) == 0);
+            QCOMPARE(info.st_uid, user);
+            QCOMPARE(info.st_gid, gid_t(user));
+        }
+        QVERIFY(!QFile::exists(folder.filePath(u"kaopita.socket"_s)));
+        QFile::remove(ini);
+
+        QProcess asUser;
+        env.insert(u"XDG_RUNTIME_DIR"_s, userRuntime.path());
+        env.insert(u"HOME"_s, userRuntime.path());
+        asUser.setProcessEnvironment(env);
+        asUser.setChildProcessModifier([] {
+            if (::setgroups(0, nullptr) != 0 || ::setresgid(user, user, user) != 0
+                || ::setresuid(user, user, user) != 0)
+                ::_exit(99);
+        });
+        asUser.start(executable, {});
+        QVERIFY(asUser.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(flockHolder(lock) == pid_t(asUser.processId())
+                                     || asUser.state() != QProcess::Running,
+                                 10000);
+        QCOMPARE(asUser.state(), QProcess::Running);
+        ::kill(pid_t(asUser.processId()), SIGTERM);
+        QVERIFY(asUser.waitForFinished(10000));
+        QCOMPARE(asUser.exitCode(), 0);
+        // Nothing of the program's own: no lock file it could not open, no settings it
+        // could not write.
+        const QByteArray errors = asUser.readAllStandardError();
+        QVERIFY2(!errors.contains("kaopita:"), errors.constData());
+        QVERIFY(QFile::exists(ini));
     }
 };
 

@@ -45,18 +45,27 @@ constexpr qsizetype LinesPerRun = 64;
 // Empty lines are no entries and are not kept.
 void splitDecodedRun(QStringView text, QList<QStringView> &pieces)
 {
-    const char16_t *const units = text.utf16();
     const qsizetype size = text.size();
+    // As LineSplitter does with the bytes: the next CR and the next LF are looked for many
+    // units at a time, each again only once passed.
+    auto next = [&](char16_t c, qsizetype from) {
+        const qsizetype at = from < size ? text.indexOf(QChar(c), from) : -1;
+        return at < 0 ? size : at;
+    };
     qsizetype start = 0;
-    for (qsizetype i = 0; i < size; ++i) {
-        const char16_t c = units[i];
-        if (c != u'\r' && c != u'\n')
-            continue;
+    qsizetype nextCr = next(u'\r', 0);
+    qsizetype nextLf = next(u'\n', 0);
+    while (true) {
+        const qsizetype i = std::min(nextCr, nextLf);
+        if (i >= size)
+            break;
         if (i > start)
             pieces.append(text.sliced(start, i - start));
-        if (c == u'\r' && i + 1 < size && units[i + 1] == u'\n')
-            ++i;
-        start = i + 1;
+        start = i == nextCr && i + 1 < size && text[i + 1] == u'\n' ? i + 2 : i + 1;
+        if (nextCr < start)
+            nextCr = next(u'\r', start);
+        if (nextLf < start)
+            nextLf = next(u'\n', start);
     }
     if (start < size)
         pieces.append(text.sliced(start));

@@ -5,8 +5,15 @@
 
 QList<LineSplitter::Line> LineSplitter::lines(QByteArrayView bytes, Empty empty)
 {
+    return scan(bytes, empty).lines;
+}
+
+LineSplitter::Scan LineSplitter::scan(QByteArrayView bytes, Empty empty, qsizetype maxLines)
+{
     const bool keepEmpty = empty == Empty::Keep;
-    QList<Line> lines;
+    Scan result;
+    QList<Line> &lines = result.lines;
+    auto full = [&] { return maxLines >= 0 && lines.size() >= maxLines; };
     const char *const data = bytes.data();
     const qsizetype size = bytes.size();
     // memchr passes over a long line many bytes at a time, where a loop takes them one by
@@ -18,7 +25,9 @@ QList<LineSplitter::Line> LineSplitter::lines(QByteArrayView bytes, Empty empty)
     qsizetype start = 0;
     qsizetype nextCr = next('\r', 0);
     qsizetype nextLf = next('\n', 0);
-    while (true) {
+    result.anyCr = nextCr < size;
+    result.anyLf = nextLf < size;
+    while (!full()) {
         const qsizetype i = std::min(nextCr, nextLf);
         if (i >= size)
             break;
@@ -31,9 +40,9 @@ QList<LineSplitter::Line> LineSplitter::lines(QByteArrayView bytes, Empty empty)
         if (nextLf < start)
             nextLf = next('\n', start);
     }
-    if (start < size)
+    if (start < size && !full())
         lines.append(Line{start, size - start, 0});
-    return lines;
+    return result;
 }
 
 QList<QByteArrayView> LineSplitter::split(QByteArrayView bytes)

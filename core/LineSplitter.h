@@ -20,10 +20,24 @@ struct Line {
 
 enum class Empty { Keep, Skip };
 
+inline constexpr qsizetype NoLimit = -1;
+
+// What one pass over the bytes finds.
+struct Scan {
+    QList<Line> lines;
+    // Whether the bytes hold a CR, and an LF, anywhere: known even when the lines stop
+    // at their limit, since the first of each is looked for before the first line.
+    bool anyCr = false;
+    bool anyLf = false;
+};
+
 QList<QByteArrayView> split(QByteArrayView bytes);
 // With Empty::Skip, lines of no bytes are left out: a file of mostly empty lines
-// costs no memory for them.
+// costs no memory for them. With a limit, no more than that many lines are kept and
+// the bytes after the last of them are not looked at: a file of far too many lines
+// costs no memory for them either.
 QList<Line> lines(QByteArrayView bytes, Empty empty = Empty::Keep);
+Scan scan(QByteArrayView bytes, Empty empty = Empty::Keep, qsizetype maxLines = NoLimit);
 // Whether the bytes end in the middle of a line (a last line with no line end).
 bool endsInsideLine(QByteArrayView bytes);
 

@@ -45,18 +45,27 @@ constexpr qsizetype LinesPerRun = 64;
 // Empty lines are no entries and are not kept.
 void splitDecodedRun(QStringView text, QList<QStringView> &pieces)
 {
-    const char16_t *const units = text.utf16();
     const qsizetype size = text.size();
+    // As LineSplitter does with the bytes: the next CR and the next LF are looked for many
+    // units at a time, each again only once passed.
+    auto next = [&](char16_t c, qsizetype from) {
+        const qsizetype at = from < size ? text.indexOf(QChar(c), from) : -1;
+        return at < 0 ? size : at;
+    };
     qsizetype start = 0;
-    for (qsizetype i = 0; i < size; ++i) {
-        const char16_t c = units[i];
-        if (c != u'\r' && c != u'\n')
-            continue;
+    qsizetype nextCr = next(u'\r', 0);
+    qsizetype nextLf = next(u'\n', 0);
+    while (true) {
+        const qsizetype i = std::min(nextCr, nextLf);
+        if (i >= size)
+            break;
         if (i > start)
             pieces.append(text.sliced(start, i - start));
-        if (c == u'\r' && i + 1 < size && units[i + 1] == u'\n')
-            ++i;
-        start = i + 1;
+        start = i == nextCr && i + 1 < size && text[i + 1] == u'\n' ? i + 2 : i + 1;
+        if (nextCr < start)
+            nextCr = next(u'\r', start);
+        if (nextLf < start)
+            nextLf = next(u'\n', start);
     }
     if (start < size)
         pieces.append(text.sliced(start));
@@ -78,44 +87,6 @@ private:
     UserDataFile::Encoding m_encoding;
     Cp932Codec m_cp932;
 };
-
-// What the limits need to know of the bytes, found without decoding them or keeping
-// anything per line.
-struct LineCounts {
-    qsizetype entries = 0;
-    qsizetype firstOverlong = 0; // its line number, counting from 1; 0 when none is
-};
-
-// A line of more than `overlongBytes` bytes is too long whatever it decodes to. A byte
-// order mark is no part of the first line.
-LineCounts countLines(QByteArrayView bytes, qsizetype overlongBytes)
-{
-    if (bytes.startsWith(EncodingDetector::Bom))
-        bytes = bytes.sliced(EncodingDetector::Bom.size());
-    LineCounts counts;
-    const char *const data = bytes.data();
-    const qsizetype size = bytes.size();
-    qsizetype start = 0;
-    qsizetype number = 1;
-    auto lineEnds = [&](qsizetype end) {
-        if (end > start)
-            ++counts.entries;
-        if (end - start > overlongBytes && counts.firstOverlong == 0)
-            counts.firstOverlong = number;
-    };
-    for (qsizetype i = 0; i < size; ++i) {
-        const char c = data[i];
-        if (c != '\r' && c != '\n')
-            continue;
-        lineEnds(i);
-        if (c == '\r' && i + 1 < size && data[i + 1] == '\n')
-            ++i;
-        start = i + 1;
-        ++number;
-    }
-    lineEnds(size);
-    return counts;
-}
 
 // The number of the line that starts at this byte, counting from 1 (a byte order mark
 // before it is no line of its own).
@@ -143,31 +114,38 @@ UserDataFile::UserDataFile()
     m_format.lineEnd = CrLf;
 }
 
-UserDataFile::Format UserDataFile::formatOf(QByteArrayView bytes)
+UserDataFile::Scan UserDataFile::scan(QByteArrayView bytes, qsizetype maxLines)
 {
-    Format format;
-    const EncodingDetector::Detected detected = EncodingDetector::detect(bytes);
+    return scan(bytes, EncodingDetector::detect(bytes), maxLines);
+}
+
+UserDataFile::Scan UserDataFile::scan(QByteArrayView bytes, EncodingDetector::Detected detected,
+                                      qsizetype maxLines)
+{
+    Scan scanned;
+    Format &format = scanned.format;
     format.encoding = detected.encoding;
     format.bom = detected.bom;
-    const QByteArrayView body = bytes.sliced(detected.bom ? EncodingDetector::Bom.size() : 0);
+    const qsizetype bodyStart = detected.bom ? EncodingDetector::Bom.size() : 0;
+    const QByteArrayView body = bytes.sliced(bodyStart);
+    LineSplitter::Scan split = LineSplitter::scan(body, LineSplitter::Empty::Skip, maxLines);
+    scanned.lines = std::move(split.lines);
+    for (LineSplitter::Line &line : scanned.lines)
+        line.start += bodyStart;
 
-    // Any byte but a line end is text; it is almost always the first, so this stops at once.
-    const bool anyText = std::any_of(body.begin(), body.end(),
-                                     [](char c) { return c != '\r' && c != '\n'; });
-    format.isNew = !detected.bom && !anyText;
+    // Any byte but a line end is text, and makes a line of its own.
+    format.isNew = !detected.bom && scanned.lines.isEmpty();
     // One kind alone is the file's; none, or a mix, is the program's own CR LF. LF alone
     // means no CR anywhere, CR alone no LF anywhere; CR LF, or both bytes apart, is CR LF
-    // either way. So two searches tell, where a loop over every byte took far longer.
-    const bool anyCr = body.contains('\r');
-    const bool anyLf = body.contains('\n');
-    if (anyLf && !anyCr)
+    // either way.
+    if (split.anyLf && !split.anyCr)
         format.lineEnd = Lf;
-    else if (anyCr && !anyLf)
+    else if (split.anyCr && !split.anyLf)
         format.lineEnd = Cr;
     else
         format.lineEnd = CrLf;
     format.lastLineOpen = LineSplitter::endsInsideLine(body);
-    return format;
+    return scanned;
 }
 
 ResultOf<UserDataFile> UserDataFile::load(const QString &path)
@@ -180,13 +158,18 @@ ResultOf<UserDataFile> UserDataFile::load(const QString &path)
     ResultOf<QByteArray> read = TextFile::read(path, MaxBytes);
     if (!read)
         return read.result();
-    // Refused before anything is decoded: a UTF-16 unit takes at most three bytes.
-    const LineCounts counts = countLines(*read, 3 * MaxLineLength);
-    if (counts.entries > MaxEntries)
+    // Refused before anything is decoded, and found without keeping more lines than a
+    // file may hold.
+    Scan scanned = scan(*read, MaxEntries + 1);
+    if (scanned.lines.size() > MaxEntries)
         return tooManyEntries(path);
-    if (counts.firstOverlong > 0)
-        return lineTooLong(path, counts.firstOverlong);
-    UserDataFile file = parse(std::move(read).value());
+    // A UTF-16 unit takes at most three bytes: a longer line is too long whatever it
+    // decodes to.
+    for (const LineSplitter::Line &line : std::as_const(scanned.lines)) {
+        if (line.size > 3 * MaxLineLength)
+            return lineTooLong(path, lineNumberAt(*read, line.start));
+    }
+    UserDataFile file = decoded(std::move(read).value(), std::move(scanned));
     for (qsizetype i = 0; i < file.m_entries.size(); ++i) {
         if (file.m_entries[i].size() > MaxLineLength)
             return lineTooLong(path, lineNumberAt(file.m_bytes, file.m_lines[i].start));
@@ -196,13 +179,17 @@ ResultOf<UserDataFile> UserDataFile::load(const QString &path)
 
 UserDataFile UserDataFile::parse(QByteArray bytes)
 {
+    Scan scanned = scan(bytes);
+    return decoded(std::move(bytes), std::move(scanned));
+}
+
+UserDataFile UserDataFile::decoded(QByteArray bytes, Scan scanned)
+{
     UserDataFile file;
     file.m_bytes = std::move(bytes);
-    file.m_format = formatOf(file.m_bytes);
-    // The byte order mark is no part of the first line.
-    const qsizetype bodyStart = file.m_format.bom ? EncodingDetector::Bom.size() : 0;
-    const QByteArrayView body = QByteArrayView(file.m_bytes).sliced(bodyStart);
-    QList<LineSplitter::Line> lines = LineSplitter::lines(body, LineSplitter::Empty::Skip);
+    file.m_format = scanned.format;
+    const QList<LineSplitter::Line> &lines = scanned.lines;
+    const QByteArrayView all(file.m_bytes);
 
     file.m_entries.reserve(lines.size());
     file.m_lines.reserve(lines.size());
@@ -210,15 +197,13 @@ UserDataFile UserDataFile::parse(QByteArray bytes)
     QList<QStringView> pieces;
     auto take = [&](const LineSplitter::Line &line, QString text) {
         file.m_entries.append(std::move(text));
-        LineSplitter::Line inFile = line;
-        inFile.start += bodyStart;
-        file.m_lines.append(inFile);
+        file.m_lines.append(line);
     };
     for (qsizetype first = 0; first < lines.size(); first += LinesPerRun) {
         const qsizetype count = std::min(LinesPerRun, lines.size() - first);
         const LineSplitter::Line &last = lines[first + count - 1];
         const qsizetype runStart = lines[first].start;
-        const QString text = decode(body.sliced(runStart, last.start + last.size - runStart));
+        const QString text = decode(all.sliced(runStart, last.start + last.size - runStart));
         pieces.clear();
         splitDecodedRun(text, pieces);
         if (pieces.size() == count) {
@@ -231,7 +216,7 @@ UserDataFile UserDataFile::parse(QByteArray bytes)
         // Not expected to happen; line by line is always right, only slower.
         for (qsizetype i = first; i < first + count; ++i) {
             if (lines[i].size > 0)
-                take(lines[i], decode(body.sliced(lines[i].start, lines[i].size)));
+                take(lines[i], decode(all.sliced(lines[i].start, lines[i].size)));
         }
     }
     return file;
@@ -243,6 +228,8 @@ std::optional<UserDataFile::Addition> UserDataFile::additionFor(const Format &fo
     if (!isOneLine(text))
         return std::nullopt;
     Addition addition;
+    addition.made = {format.encoding, format.bom, format.lineEnd.toByteArray(),
+                     format.lastLineOpen, format.isNew};
     std::optional<QByteArray> encoded;
     if (format.isNew) {
         // Its empty lines, if any, go: a byte order mark has to come first.
@@ -331,7 +318,17 @@ void UserDataFile::add(const Addition &addition)
     m_lines.append(LineSplitter::Line{oldSize + lineStart, addition.lineSize,
                                       addition.bytes.size() - lineStart - addition.lineSize});
     m_entries.append(addition.entry);
-    m_format = formatOf(m_bytes);
+    // Made for these very bytes, the addition leaves the format as it was but for the
+    // last line, which it ends: its line ends are the file's own, a valid UTF-8 line
+    // keeps a valid file valid, and an invalid byte of a CP932 file stays invalid before
+    // a line end. Made for another file, the bytes are looked at again.
+    const Addition::Made &made = addition.made;
+    if (!addition.wholeFile && !made.isNew && !m_format.isNew && made.encoding == m_format.encoding
+        && made.bom == m_format.bom && made.lineEnd == m_format.lineEnd
+        && made.lastLineOpen == m_format.lastLineOpen)
+        m_format.lastLineOpen = false;
+    else
+        m_format = scan(m_bytes).format;
 }
 
 std::optional<UserDataFile> UserDataFile::without(qsizetype index) const
@@ -360,36 +357,36 @@ std::optional<UserDataFile> UserDataFile::without(qsizetype index) const
     // front of it. CP932 lines left that are valid UTF-8 would read as UTF-8, and CP932
     // has no mark to keep them CP932: refused, unless they are ASCII alone, which reads
     // the same either way (a registration then writes UTF-8, as into any ASCII file).
+    // A file marked as UTF-8 keeps its mark, and one read as UTF-8 without a mark was
+    // valid throughout, so only a CP932 file is looked at again.
     const EncodingDetector::Detected before{m_format.encoding, m_format.bom};
-    if (EncodingDetector::detect(bytes) != before) {
-        if (m_format.encoding == Encoding::Utf8)
+    EncodingDetector::Detected detected = before;
+    if (m_format.encoding == Encoding::Cp932)
+        detected = EncodingDetector::detect(bytes);
+    else if (!m_format.bom && bytes.startsWith(EncodingDetector::Bom))
+        detected.bom = true;
+    if (detected != before) {
+        if (m_format.encoding == Encoding::Utf8) {
             bytes.prepend(EncodingDetector::Bom);
-        else if (!EncodingDetector::isAscii(bytes))
+            detected = {Encoding::Utf8, true};
+        } else if (!EncodingDetector::isAscii(bytes)) {
             return std::nullopt;
+        }
     }
 
-    UserDataFile after;
-    after.m_bytes = std::move(bytes);
-    after.m_format = formatOf(after.m_bytes);
-    after.m_entries = m_entries;
-    after.m_entries.removeAt(index);
     // The lines are found again rather than moved: a line ended by CR alone, then the
     // line gone, then an empty line ended by LF, and the CR and that LF are now one line
     // end. The lines with an entry stay the same, and no decoding is needed for them.
-    after.m_lines = entryLinesOf(after.m_bytes, after.m_format);
-    if (after.m_lines.size() != after.m_entries.size())
-        return parse(after.m_bytes); // not expected; a load is always right, only slower
+    Scan scanned = scan(bytes, detected);
+    if (scanned.lines.size() != m_entries.size() - 1)
+        return parse(std::move(bytes)); // not expected; a load is always right, only slower
+    UserDataFile after;
+    after.m_bytes = std::move(bytes);
+    after.m_format = scanned.format;
+    after.m_lines = std::move(scanned.lines);
+    after.m_entries = m_entries;
+    after.m_entries.removeAt(index);
     return after;
-}
-
-QList<LineSplitter::Line> UserDataFile::entryLinesOf(QByteArrayView bytes, const Format &format)
-{
-    const qsizetype bodyStart = format.bom ? EncodingDetector::Bom.size() : 0;
-    QList<LineSplitter::Line> lines =
-        LineSplitter::lines(bytes.sliced(bodyStart), LineSplitter::Empty::Skip);
-    for (LineSplitter::Line &line : lines)
-        line.start += bodyStart;
-    return lines;
 }
 
 ResultOf<UserDataFile::Addition> UserDataFile::append(const QString &path, const QString &text)
@@ -408,9 +405,10 @@ ResultOf<UserDataFile::Addition> UserDataFile::append(const QString &path, const
             return read.result();
         bytes = std::move(read).value();
     }
-    if (countLines(bytes, MaxBytes).entries >= MaxEntries)
+    const Scan scanned = scan(bytes, MaxEntries);
+    if (scanned.lines.size() >= MaxEntries)
         return tooManyEntries(path);
-    const Format format = formatOf(bytes);
+    const Format &format = scanned.format;
     std::optional<Addition> addition = additionFor(format, text);
     if (!addition)
         return refusalFor(format, text);

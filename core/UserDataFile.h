@@ -38,6 +38,18 @@ public:
         qsizetype lineSize = 0; // the new line without its line end
         // The file counted as new: the bytes are the whole file, to replace what it held.
         bool wholeFile = false;
+
+    private:
+        friend class UserDataFile;
+        // The file as the addition was made for it: a file that still reads so takes the
+        // addition without being looked at again.
+        struct Made {
+            Encoding encoding = Encoding::Cp932;
+            bool bom = false;
+            QByteArray lineEnd;
+            bool lastLineOpen = false;
+            bool isNew = true;
+        } made;
     };
 
     // The list's positions are 16-bit signed numbers, so it holds at most this many.
@@ -114,9 +126,17 @@ private:
         bool lastLineOpen = false;
         bool isNew = true;
     };
-    static Format formatOf(QByteArrayView bytes);
-    // The lines that hold an entry.
-    static QList<LineSplitter::Line> entryLinesOf(QByteArrayView bytes, const Format &format);
+    // What one pass over the bytes finds: their format, and the lines that hold an entry
+    // (their starts in the whole bytes, past a byte order mark), at most maxLines of them.
+    struct Scan {
+        Format format;
+        QList<LineSplitter::Line> lines;
+    };
+    static Scan scan(QByteArrayView bytes, EncodingDetector::Detected detected,
+                     qsizetype maxLines = LineSplitter::NoLimit);
+    static Scan scan(QByteArrayView bytes, qsizetype maxLines = LineSplitter::NoLimit);
+    // Decodes the entries of lines found by scan().
+    static UserDataFile decoded(QByteArray bytes, Scan scanned);
     static std::optional<Addition> additionFor(const Format &format, QStringView text);
     // Why additionFor() refuses a text that is one line.
     static Result refusalFor(const Format &format, QStringView text);

@@ -7,7 +7,6 @@
 #include <QEvent>
 #include <QItemSelectionModel>
 #include <QWheelEvent>
-#include <QFontMetricsF>
 #include <QListView>
 #include <QScrollBar>
 
@@ -17,7 +16,7 @@
 
 namespace {
 
-constexpr float NotMeasured = std::numeric_limits<float>::quiet_NaN();
+constexpr double NotMeasured = std::numeric_limits<double>::quiet_NaN();
 
 // Estimates pick the candidates; these are measured as a line would be laid out.
 constexpr qsizetype ExactlyMeasured = 32;
@@ -32,110 +31,8 @@ constexpr qsizetype WholeRowBudget = 65536;
 // them could still be the widest, up to this many.
 constexpr qsizetype RoughMeasured = 64;
 
-// Clusters of several units whose widths are kept.
-constexpr qsizetype KeptClusters = 65536;
-
-// No screen is this wide. An entry past it (a file that was never meant to be a list,
-// one line of megabytes) makes the popup as wide as it can be without laying that
-// entry out, which would take seconds.
-constexpr double WidestUseful = 16384;
-
-} // namespace
-
-// How a code unit's width can change with what stands beside it. Plain ones are as wide
-// alone as in a line. The others make a row one that is laid out whole or estimated by
-// clusters: Starts begins a cluster of its own (a joining letter, a jamo, a control or
-// a high surrogate), Attaches belongs to the cluster before it (marks, format
-// characters, a low surrogate), Links attaches and draws the next unit into its cluster
-// as well (a virama, which makes a conjunct of the letters around it, and ZWJ). Whole is
-// a letter of a script that no installed font shapes: Qt then draws the whole line's
-// spaces and punctuation as that script's, so nothing of such a row can be summed.
-enum class EmoticonList::Kind : unsigned char { Unknown, Plain, Starts, Attaches, Links, Whole };
-
-// Whether a space beside a letter of this script is as wide as alone, found once a script.
-bool EmoticonList::scriptKeepsNeighbours(QChar letter, const QFontMetricsF &metrics) const
-{
-    const QChar::Script script = letter.script();
-    if (script <= QChar::Script_Latin || letter.isSurrogate())
-        return true;
-    if (m_scriptsKeepNeighbours.empty())
-        m_scriptsKeepNeighbours.assign(QChar::ScriptCount, -1);
-    signed char &keeps = m_scriptsKeepNeighbours[script];
-    if (keeps < 0) {
-        const double apart = 2 * metrics.horizontalAdvance(u' ') + metrics.horizontalAdvance(letter);
-        const double together = metrics.horizontalAdvance(u' ' + QString(letter) + u' ');
-        keeps = std::abs(together - apart) < 1 ? 1 : 0;
-    }
-    return keeps == 1;
-}
-
-EmoticonList::Kind EmoticonList::kindOf(QChar c, const QFontMetricsF &metrics) const
-{
-    Kind &kind = m_kinds[c.unicode()];
-    if (kind != Kind::Unknown) [[likely]]
-        return kind;
-    return kind = classify(c, metrics);
-}
-
-EmoticonList::Kind EmoticonList::classify(QChar c, const QFontMetricsF &metrics) const
-{
-    if (c.isLetter() && !scriptKeepsNeighbours(c, metrics))
-        return Kind::Whole;
-    if (c.isHighSurrogate())
-        return Kind::Starts;
-    if (c.isLowSurrogate())
-        return Kind::Attaches;
-    if (c.unicode() == 0x200D || c.combiningClass() == 9)
-        return Kind::Links;
-    switch (c.category()) {
-    case QChar::Mark_NonSpacing:
-    case QChar::Mark_SpacingCombining:
-    case QChar::Mark_Enclosing:
-    case QChar::Other_Format:
-        return Kind::Attaches;
-    case QChar::Other_Control:
-        return Kind::Starts;
-    default:
-        break;
-    }
-    // Vowel and final jamo join the leading one before them into one syllable.
-    const char16_t u = c.unicode();
-    if ((u >= 0x1160 && u <= 0x11FF) || (u >= 0xD7B0 && u <= 0xD7FF))
-        return Kind::Attaches;
-    if ((c.joiningType() != QChar::Joining_None && c.joiningType() != QChar::Joining_Transparent)
-        || (u >= 0x1100 && u <= 0x115F) || (u >= 0xA960 && u <= 0xA97F))
-        return Kind::Starts;
-    return Kind::Plain;
-}
-
-namespace {
-
-bool isRegionalIndicator(char32_t c)
-{
-    return c >= 0x1F1E6 && c <= 0x1F1FF;
-}
-
-// Whether the character outside the BMP at `at` belongs to the cluster before it: marks,
-// tags and skin tones do, and a regional indicator after another (the two make a flag).
-bool attachesOutsideBmp(QStringView text, qsizetype at)
-{
-    if (at + 1 >= text.size() || !text[at + 1].isLowSurrogate())
-        return false;
-    const char32_t c = QChar::surrogateToUcs4(text[at], text[at + 1]);
-    switch (QChar::category(c)) {
-    case QChar::Mark_NonSpacing:
-    case QChar::Mark_SpacingCombining:
-    case QChar::Mark_Enclosing:
-    case QChar::Other_Format:
-        return true;
-    default:
-        break;
-    }
-    if (c >= 0x1F3FB && c <= 0x1F3FF)
-        return true;
-    return isRegionalIndicator(c) && at >= 2 && text[at - 1].isLowSurrogate()
-        && isRegionalIndicator(QChar::surrogateToUcs4(text[at - 2], text[at - 1]));
-}
+// An entry past it makes the popup as wide as it can be without laying that entry out.
+constexpr double WidestUseful = TextWidthEstimator::WidestUseful;
 
 } // namespace
 
@@ -262,10 +159,7 @@ void EmoticonList::wheelEvent(QWheelEvent *event)
 void EmoticonList::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
-        m_advances.clear();
-        m_scriptsKeepNeighbours.clear();
-        m_clusters.clear();
-        m_lastCluster.clear();
+        m_estimator.setFont(view()->font());
         forgetWidths();
         m_popupWidthValid = false;
     }
@@ -300,95 +194,12 @@ void EmoticonList::updatePopupWidth()
     list->setMinimumWidth(width);
 }
 
-double EmoticonList::clusterWidth(const QFontMetricsF &metrics, QStringView cluster) const
-{
-    if (cluster.size() == 1) {
-        float &advance = m_advances[cluster.front().unicode()];
-        if (std::isnan(advance))
-            advance = float(metrics.horizontalAdvance(cluster.front()));
-        return advance;
-    }
-    // A file of such rows repeats few clusters, often the same one over and over; a key
-    // over the row's own text finds them without a copy.
-    if (cluster.size() == m_lastCluster.size()
-        && std::equal(cluster.begin(), cluster.end(), m_lastCluster.cbegin()))
-        return m_lastClusterWidth;
-    const QString key = QString::fromRawData(cluster.data(), cluster.size());
-    auto known = m_clusters.constFind(key);
-    if (known == m_clusters.cend()) {
-        const double width = metrics.horizontalAdvance(key);
-        // Text that hardly repeats a cluster gains nothing from keeping more of them.
-        if (m_clusters.size() >= KeptClusters)
-            return width;
-        known = m_clusters.insert(cluster.toString(), float(width));
-    }
-    m_lastCluster = known.key();
-    m_lastClusterWidth = *known;
-    return m_lastClusterWidth;
-}
-
-// Sums of cached advances where they are right (about a hundredth of what laying the
-// line out costs). A row whose characters depend on their neighbours is laid out whole
-// while the budget lasts, then summed cluster by cluster (a letter with its marks, a
-// conjunct, a syllable of jamo, an emoji with its sequence, a flag), each laid out once.
-// Clusters side by side only come closer in a line (kerning, joined letters), so the sum
-// is an estimate from above, `rough`, which the rows that could be widest are checked by.
-double EmoticonList::estimatedWidth(const QFontMetricsF &metrics, QStringView text, bool &rough) const
-{
-    rough = false;
-    double width = 0;
-    qsizetype i = 0;
-    for (; i < text.size(); ++i) {
-        if (kindOf(text[i], metrics) != Kind::Plain)
-            break;
-        float &advance = m_advances[text[i].unicode()];
-        if (std::isnan(advance))
-            advance = float(metrics.horizontalAdvance(text[i]));
-        width += advance;
-        if (width >= WidestUseful)
-            return WidestUseful;
-    }
-    if (i == text.size())
-        return width;
-    if (text.size() > WidestUseful)
-        return WidestUseful;
-    if (m_wholeRowBudget >= text.size()) {
-        m_wholeRowBudget -= text.size();
-        return metrics.horizontalAdvance(text.toString());
-    }
-    for (qsizetype j = i; j < text.size(); ++j) {
-        if (kindOf(text[j], metrics) == Kind::Whole)
-            return metrics.horizontalAdvance(text.toString());
-    }
-    rough = true;
-    // From the start again: the unit before the first that is not plain can be its base.
-    width = 0;
-    i = 0;
-    while (i < text.size()) {
-        qsizetype end = i + 1;
-        bool linked = kindOf(text[i], metrics) == Kind::Links;
-        while (end < text.size()) {
-            const Kind next = kindOf(text[end], metrics);
-            if (!linked && next != Kind::Attaches && next != Kind::Links
-                && !(text[end].isHighSurrogate() && attachesOutsideBmp(text, end)))
-                break;
-            linked = next == Kind::Links;
-            ++end;
-        }
-        width += clusterWidth(metrics, text.sliced(i, end - i));
-        if (width >= WidestUseful)
-            return WidestUseful;
-        i = end;
-    }
-    return width;
-}
-
 QString EmoticonList::rowText(int row) const
 {
     return model()->index(row, modelColumn(), rootModelIndex()).data(Qt::DisplayRole).toString();
 }
 
-int EmoticonList::widestRow() const
+int EmoticonList::widestRow()
 {
     m_widthSlack = 0;
     const int rows = model()->rowCount(rootModelIndex());
@@ -402,20 +213,20 @@ int EmoticonList::widestRow() const
         double width;
         int row;
     };
-    const QFontMetricsF metrics(view()->font());
-    if (m_advances.empty()) {
-        m_advances.assign(0x10000, NotMeasured);
-        m_kinds.assign(0x10000, Kind::Unknown);
-    }
     if (m_rows.size() != size_t(rows))
         m_rows.assign(size_t(rows), {NotMeasured, NotMeasured, false});
-    m_wholeRowBudget = WholeRowBudget;
+    if (m_estimator.font() != view()->font())
+        m_estimator.setFont(view()->font());
+    m_estimator.startRanking(WholeRowBudget);
     std::vector<Candidate> candidates;
     candidates.reserve(size_t(rows));
     for (int row = 0; row < rows; ++row) {
         RowWidth &width = m_rows[size_t(row)];
-        if (std::isnan(width.estimate))
-            width.estimate = estimatedWidth(metrics, rowText(row), width.rough);
+        if (std::isnan(width.estimate)) {
+            const TextWidthEstimator::Estimate estimate = m_estimator.estimate(rowText(row));
+            width.estimate = estimate.width;
+            width.rough = estimate.rough;
+        }
         candidates.push_back({width.estimate, row});
     }
     const auto wider = [](const Candidate &a, const Candidate &b) {
@@ -430,7 +241,7 @@ int EmoticonList::widestRow() const
     const auto measure = [&](int row) {
         double &measured = m_rows[size_t(row)].measured;
         if (std::isnan(measured))
-            measured = metrics.horizontalAdvance(rowText(row));
+            measured = m_estimator.measure(rowText(row));
         if (wider({measured, row}, widest))
             widest = {measured, row};
     };

@@ -1,20 +1,19 @@
 #pragma once
 
+#include "TextWidthEstimator.h"
+
 #include <QComboBox>
-#include <QHash>
 #include <QList>
 #include <QMetaObject>
 #include <vector>
 
-class QFontMetricsF;
-
 // The emoticon list: a drop-down list that only lets the user choose. It opens as fast
-// for 32,767 entries, a full file, as for five: the list drops below the box (see
+// for the most entries a file may hold as for five: the list drops below the box (see
 // DropDownListStyle), and the width the widest entry needs is measured once after the
 // entries or the font change, not on every opening. Each row's width is kept, so after a
-// registration or a deletion only the rows added are measured. Rows of marks, emoji or
-// joining scripts, which have to be laid out to be measured, are estimated from their
-// clusters once there are many, and only those that could be the widest are laid out.
+// registration or a deletion only the rows added are measured. The estimates
+// (TextWidthEstimator) rank the rows, and only those that could be the widest are laid
+// out.
 // The popup is exactly as wide as that entry needs, or as the box when every entry fits
 // in the box.
 class EmoticonList : public QComboBox
@@ -30,7 +29,7 @@ public:
     // The row of the widest entry; -1 when there are none, OverlongRow when one is
     // wider than any screen.
     static constexpr int OverlongRow = -2;
-    int widestRow() const;
+    int widestRow();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -48,25 +47,10 @@ private:
     void rowsChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight);
     QString rowText(int row) const;
     void updatePopupWidth();
-    enum class Kind : unsigned char;
-    Kind kindOf(QChar c, const QFontMetricsF &metrics) const;
-    Kind classify(QChar c, const QFontMetricsF &metrics) const;
-    bool scriptKeepsNeighbours(QChar letter, const QFontMetricsF &metrics) const;
-    double clusterWidth(const QFontMetricsF &metrics, QStringView cluster) const;
-    double estimatedWidth(const QFontMetricsF &metrics, QStringView text, bool &rough) const;
 
     QList<QMetaObject::Connection> m_modelConnections;
     bool m_popupWidthValid = false;
-    // Advance of each UTF-16 code unit in the popup's font when it stands alone, NaN
-    // until it turns up; and how it behaves beside its neighbours, nothing until then.
-    mutable std::vector<float> m_advances;
-    mutable std::vector<Kind> m_kinds;
-    mutable std::vector<signed char> m_scriptsKeepNeighbours;
-    // Widths of the clusters of several units met so far (a letter and its marks, an
-    // emoji), each laid out alone.
-    mutable QHash<QString, float> m_clusters;
-    mutable QString m_lastCluster;
-    mutable float m_lastClusterWidth = 0;
+    TextWidthEstimator m_estimator;
     // For each row, its estimated width and its width as laid out (NaN while not known),
     // and whether the estimate is the sum of its clusters rather than sure; empty when
     // every row has to be measured again.
@@ -75,9 +59,8 @@ private:
         double measured;
         bool rough;
     };
-    mutable std::vector<RowWidth> m_rows;
+    std::vector<RowWidth> m_rows;
     // What the widest row may need beyond the one measured, when more rows might be as
     // wide than were worth laying out.
-    mutable double m_widthSlack = 0;
-    mutable qsizetype m_wholeRowBudget = 0;
+    double m_widthSlack = 0;
 };

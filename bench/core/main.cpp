@@ -1,6 +1,6 @@
 // Timings of the core's work on large inputs, with no window and no display. Each
 // figure is printed as one line:
-//   RESULT <name> <median> <min> <max> <runs>
+//   RESULT <name> <median> <min> <max> <runs> <first quartile> <third quartile>
 //
 //   bench_core decode [REPEATS]   one line of 10 MB with a bad byte at its end, from CP932
 //   bench_core load [REPEATS]     a user data file of 32767 entries, read and split

@@ -1,6 +1,6 @@
 // In-process timings of the main window and the About box, on the platform the program
 // runs on (xcb under Xvfb in bench/run). Each figure is printed as one line:
-//   RESULT <name> <median> <min> <max> <runs>
+//   RESULT <name> <median> <min> <max> <runs> <first quartile> <third quartile>
 //
 //   bench_ui userdata COUNT [REPEATS [cp932|utf8 [CHARS]]]  fill, popup openings, deletion,
 //                                       registration and copy with COUNT entries (in CP932

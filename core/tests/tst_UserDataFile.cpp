@@ -84,6 +84,8 @@ private slots:
     void without_takesOutTheLineOrRefuses_data();
     void without_takesOutTheLineOrRefuses();
     void addThenWithout_sameAsParsedFile();
+    void add_formatAsParsed_data();
+    void add_formatAsParsed();
     void registerAndDelete_keepEncodingAndOtherEntries_data();
     void registerAndDelete_keepEncodingAndOtherEntries();
 
@@ -687,6 +689,45 @@ void tst_UserDataFile::addThenWithout_sameAsParsedFile()
             QCOMPARE(file.entryLine(i), parsed.entryLine(i));
         QCOMPARE(file.without(0)->bytes(), parsed.without(0)->bytes());
     }
+}
+
+void tst_UserDataFile::add_formatAsParsed_data()
+{
+    QTest::addColumn<QByteArray>("loaded");
+    QTest::addColumn<QByteArray>("onDisk"); // what the addition is made for
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("LF file") << "a\n"_ba << "a\n"_ba << u"x"_s;
+    QTest::newRow("CR file, open last line") << "a\rb"_ba << "a\rb"_ba << u"x"_s;
+    QTest::newRow("no line end yet") << "a"_ba << "a"_ba << u"x"_s;
+    QTest::newRow("CP932 file") << cp932File << cp932File << u"(・∀・)"_s;
+    QTest::newRow("UTF-8 file with a mark") << bom + utf8(u"あ\n"_s) << bom + utf8(u"あ\n"_s) << bear;
+    // The file changed on disk since the load: the addition holds the disk's line end or
+    // encoding, and the bytes held here then read otherwise than before.
+    QTest::newRow("loaded LF, CR LF on disk") << "a\n"_ba << "a\r\n"_ba << u"x"_s;
+    QTest::newRow("loaded UTF-8, CP932 on disk") << utf8(u"あ\n"_s) << "\x82\xA0\n"_ba << u"い"_s;
+    QTest::newRow("loaded open last line, closed on disk") << "a"_ba << "a\r\n"_ba << u"x"_s;
+}
+
+// A registration kept in memory leaves the format as a load of the same bytes gives it,
+// so that the next registration on them writes the same line end and encoding.
+void tst_UserDataFile::add_formatAsParsed()
+{
+    QFETCH(QByteArray, loaded);
+    QFETCH(QByteArray, onDisk);
+    QFETCH(QString, text);
+    UserDataFile file = UserDataFile::parse(loaded);
+    const std::optional<UserDataFile::Addition> addition = UserDataFile::parse(onDisk).addition(text);
+    QVERIFY(addition);
+    file.add(*addition);
+    const UserDataFile parsed = UserDataFile::parse(loaded + addition->bytes);
+    QCOMPARE(file.bytes(), parsed.bytes());
+    QCOMPARE(EncodingDetector::nameOf(file.encoding()), EncodingDetector::nameOf(parsed.encoding()));
+    QCOMPARE(file.hasBom(), parsed.hasBom());
+    QCOMPARE(file.lineEnd(), parsed.lineEnd());
+    QCOMPARE(file.countsAsNew(), parsed.countsAsNew());
+    // Whether the last line is open shows in what the next registration writes.
+    QCOMPARE(file.addition(u"y"_s)->bytes, parsed.addition(u"y"_s)->bytes);
 }
 
 void tst_UserDataFile::registerAndDelete_keepEncodingAndOtherEntries_data()

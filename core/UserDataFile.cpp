@@ -169,7 +169,7 @@ ResultOf<UserDataFile> UserDataFile::load(const QString &path)
         if (line.size > 3 * MaxLineLength)
             return lineTooLong(path, lineNumberAt(*read, line.start));
     }
-    UserDataFile file = decoded(std::move(read).value(), std::move(scanned));
+    UserDataFile file = decoded(std::move(read).value(), scanned);
     for (qsizetype i = 0; i < file.m_entries.size(); ++i) {
         if (file.m_entries[i].size() > MaxLineLength)
             return lineTooLong(path, lineNumberAt(file.m_bytes, file.m_lines[i].start));
@@ -179,11 +179,11 @@ ResultOf<UserDataFile> UserDataFile::load(const QString &path)
 
 UserDataFile UserDataFile::parse(QByteArray bytes)
 {
-    Scan scanned = scan(bytes);
-    return decoded(std::move(bytes), std::move(scanned));
+    const Scan scanned = scan(bytes);
+    return decoded(std::move(bytes), scanned);
 }
 
-UserDataFile UserDataFile::decoded(QByteArray bytes, Scan scanned)
+UserDataFile UserDataFile::decoded(QByteArray bytes, const Scan &scanned)
 {
     UserDataFile file;
     file.m_bytes = std::move(bytes);

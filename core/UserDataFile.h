@@ -136,7 +136,7 @@ private:
                      qsizetype maxLines = LineSplitter::NoLimit);
     static Scan scan(QByteArrayView bytes, qsizetype maxLines = LineSplitter::NoLimit);
     // Decodes the entries of lines found by scan().
-    static UserDataFile decoded(QByteArray bytes, Scan scanned);
+    static UserDataFile decoded(QByteArray bytes, const Scan &scanned);
     static std::optional<Addition> additionFor(const Format &format, QStringView text);
     // Why additionFor() refuses a text that is one line.
     static Result refusalFor(const Format &format, QStringView text);

@@ -111,7 +111,7 @@ void EmoticonList::forgetWidths()
 void EmoticonList::rowsInserted(const QModelIndex &parent, int first, int last)
 {
     if (parent == rootModelIndex() && !m_rows.empty() && size_t(first) <= m_rows.size()) {
-        m_rows.insert(m_rows.begin() + first, size_t(last - first + 1), {NotMeasured, NotMeasured, false});
+        m_rows.insert(m_rows.begin() + first, size_t(last) - size_t(first) + 1, {NotMeasured, NotMeasured, false});
     } else if (parent == rootModelIndex()) {
         forgetWidths();
     }

@@ -199,7 +199,7 @@ TextWidthEstimator::Estimate TextWidthEstimator::estimate(QStringView text)
     }
     if (i == text.size())
         return {width, false};
-    if (text.size() > WidestUseful)
+    if (double(text.size()) > WidestUseful)
         return {WidestUseful, false};
     if (m_wholeLineBudget >= text.size()) {
         m_wholeLineBudget -= text.size();

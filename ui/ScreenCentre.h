@@ -5,8 +5,8 @@
 class QWidget;
 
 // Asks for a dialog to open at the centre of the screen that holds the window it belongs
-// to, as the design's dialogs open, rather than over that window where Qt puts a dialog
-// with an owner; the owner stays (stacking, task bar, the minimised dialog's recall). Its
+// to, where the program's dialogs have always opened, rather than over that window, where
+// Qt puts a dialog with an owner; the owner stays (stacking, task bar, the minimised dialog's recall). Its
 // frame is not known before it is mapped, so it is taken to be the owner's. A window
 // manager that places dialogs itself may still put it elsewhere, and a Wayland client
 // cannot place a window at all.

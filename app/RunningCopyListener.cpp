@@ -1,7 +1,7 @@
 #include "RunningCopyListener.h"
 
 #include "Posix.h"
-#include "ProgramPaths.h"
+#include "ProgramFolders.h"
 
 #include <QFile>
 #include <QSocketNotifier>
@@ -53,8 +53,8 @@ bool RunningCopyListener::fail(const QString &what, int error)
 bool RunningCopyListener::listen(const QString &programFolder)
 {
     m_programFolder = programFolder;
-    const QByteArray name = QFile::encodeName(ProgramPaths::socketName());
-    const QString path = ProgramPaths::joinProgramFolder(programFolder, ProgramPaths::socketName());
+    const QByteArray name = QFile::encodeName(ProgramFolders::socketName());
+    const QString path = ProgramFolders::joinProgramFolder(programFolder, ProgramFolders::socketName());
     const Posix::Descriptor folder = openFolder(programFolder);
     struct stat folderInfo {};
     if (!folder.isOpen() || ::fstat(folder.get(), &folderInfo) != 0)
@@ -191,7 +191,7 @@ void RunningCopyListener::drop(Caller *caller)
 
 void RunningCopyListener::removeSocket(int folder)
 {
-    const QByteArray name = QFile::encodeName(ProgramPaths::socketName());
+    const QByteArray name = QFile::encodeName(ProgramFolders::socketName());
     struct stat now {};
     if (::fstatat(folder, name.constData(), &now, AT_SYMLINK_NOFOLLOW) == 0 && now.st_dev == m_device
         && now.st_ino == m_inode)

@@ -1,6 +1,6 @@
 #include "StartRequest.h"
 
-#include "ProgramPaths.h"
+#include "ProgramFolders.h"
 
 #include <QFile>
 
@@ -92,7 +92,7 @@ Posix::Descriptor connectAt(const QString &programFolder, int &error)
         error = errno;
         return {};
     }
-    const QByteArray name = QFile::encodeName(ProgramPaths::socketName());
+    const QByteArray name = QFile::encodeName(ProgramFolders::socketName());
     // Another user's link could lead to any socket of this user's, which would then be
     // handed the startup id and the activation token.
     struct stat before {};

@@ -4,7 +4,7 @@
 #include "FailureText.h"
 #include "InstalledLayout.h"
 #include "MainWindow.h"
-#include "ProgramPaths.h"
+#include "ProgramFolders.h"
 #include "QtTranslation.h"
 #include "RunningCopyListener.h"
 #include "SettingsOnExit.h"
@@ -56,8 +56,8 @@ int main(int argc, char *argv[])
     // half-started.
     UnixSignalWatcher signalWatcher;
 
-    const ProgramPaths paths = ProgramPaths::forInstall(
-        InstalledLayout::current(), ProgramPaths::executableFolder(),
+    const ProgramFolders paths = ProgramFolders::forInstall(
+        InstalledLayout::current(), ProgramFolders::executableFolder(),
         QProcessEnvironment::systemEnvironment());
     // A folder that cannot be made shows again in the lock's and the first save's failure.
     if (const Result made = paths.makeFolders(); !made)
@@ -66,7 +66,7 @@ int main(int argc, char *argv[])
 
     // One copy per program folder: a second one leaves at once, touching nothing. When
     // no lock can be had at all, the program runs rather than end unseen.
-    SingleInstance instance(paths.lockFilePath());
+    SingleInstance instance(paths.lockFile());
     const SingleInstance::Claim claim = instance.claim();
     // A copy whose lock file was removed or replaced under it still listens on its socket.
     if (claim == SingleInstance::Claim::HeldByAnother

@@ -50,7 +50,7 @@ ImeDictionary build(const QStringList &userEntries, const QString &userDataName)
     return dictionary;
 }
 
-Result checkTarget(const QString &target, const ProgramPaths &paths)
+Result checkTarget(const QString &target, const ProgramFolders &paths)
 {
     const QString folder = folderWrittenTo(target);
     const QStringList own = paths.ownFolders();
@@ -61,14 +61,14 @@ Result checkTarget(const QString &target, const ProgramPaths &paths)
     return Result::ok();
 }
 
-ResultOf<Outcome> write(const QString &target, const ProgramPaths &paths,
-                        const QString &userDataPath, const QString &userDataName)
+ResultOf<Outcome> write(const QString &target, const ProgramFolders &paths,
+                        const FolderFile &userData, const QString &userDataName)
 {
     if (Result checked = checkTarget(target, paths); !checked)
         return checked;
     Outcome outcome;
     QStringList userEntries;
-    if (const ResultOf<UserDataFile> loaded = UserDataFile::load(userDataPath))
+    if (const ResultOf<UserDataFile> loaded = UserDataFile::load(userData))
         userEntries = loaded->entries();
     else
         outcome.userData = loaded.result();

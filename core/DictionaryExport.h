@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ImeDictionary.h"
-#include "ProgramPaths.h"
+#include "ProgramFolders.h"
 #include "Result.h"
 #include "ResultOf.h"
 
@@ -35,11 +35,11 @@ ImeDictionary build(const QStringList &userEntries, const QString &userDataName)
 // program's own or a user data file, or may become one, nor into any other folder of the
 // program's own files (the settings', the socket's, the executable's...): ProgramFile.
 // The target is where a write ends up once the user's own links are followed.
-Result checkTarget(const QString &target, const ProgramPaths &paths);
+Result checkTarget(const QString &target, const ProgramFolders &paths);
 
 // Writes the dictionary to the target, replacing it atomically: on a failure the old file
 // stays as it was and no part of the new one is left.
-ResultOf<Outcome> write(const QString &target, const ProgramPaths &paths,
-                        const QString &userDataPath, const QString &userDataName);
+ResultOf<Outcome> write(const QString &target, const ProgramFolders &paths,
+                        const FolderFile &userData, const QString &userDataName);
 
 } // namespace DictionaryExport

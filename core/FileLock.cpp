@@ -3,8 +3,6 @@
 #include "Posix.h"
 #include "TextFile.h"
 
-#include <QFile>
-
 #include <cerrno>
 #include <chrono>
 #include <fcntl.h>
@@ -18,12 +16,11 @@ namespace {
 // another; a lock's own wait (F_OFD_SETLKW) has no deadline, which a window cannot do without.
 constexpr std::chrono::milliseconds PollInterval{1};
 
-bool namesFile(const QString &path, int fd)
+bool namesFile(const FolderFile &file, int fd)
 {
     struct stat held {};
     struct stat named {};
-    return ::fstat(fd, &held) == 0 && ::stat(QFile::encodeName(path).constData(), &named) == 0
-        && Posix::sameFile(held, named);
+    return ::fstat(fd, &held) == 0 && file.lookUp(named) && Posix::sameFile(held, named);
 }
 
 } // namespace
@@ -39,14 +36,14 @@ void FileLock::release()
     m_created = false;
 }
 
-Result FileLock::acquire(const QString &path, Missing missing, std::chrono::milliseconds wait)
+Result FileLock::acquire(const FolderFile &file, Missing missing, std::chrono::milliseconds wait)
 {
     release();
     const auto deadline = std::chrono::steady_clock::now() + wait;
     const TextFile::Create create =
         missing == Missing::Create ? TextFile::Create::IfMissing : TextFile::Create::No;
     for (;;) {
-        ResultOf<TextFile::OpenedFile> opened = TextFile::openRegular(path, O_WRONLY, create);
+        ResultOf<TextFile::OpenedFile> opened = TextFile::openRegular(file, O_WRONLY, create);
         if (!opened)
             return opened.result();
         Posix::Descriptor &fd = opened->fd;
@@ -60,14 +57,14 @@ Result FileLock::acquire(const QString &path, Missing missing, std::chrono::mill
             } else if (errno == EINTR) {
                 continue;
             } else if (errno != EAGAIN && errno != EACCES) {
-                return Result::failure(Result::Code::OpenFailed, Posix::reason(errno), path);
+                return Result::failure(Result::Code::OpenFailed, Posix::reason(errno), file.path());
             } else if (std::chrono::steady_clock::now() >= deadline) {
-                return Result::busy(path);
+                return Result::busy(file.path());
             } else {
                 std::this_thread::sleep_for(PollInterval);
             }
         }
-        if (namesFile(path, fd.get())) {
+        if (namesFile(file, fd.get())) {
             m_fd = std::move(fd);
             m_created = opened->created;
             return Result::ok();
@@ -75,6 +72,6 @@ Result FileLock::acquire(const QString &path, Missing missing, std::chrono::mill
         // The file locked is no longer the one the path names: another copy replaced or
         // removed it while this one waited.
         if (std::chrono::steady_clock::now() >= deadline)
-            return Result::busy(path);
+            return Result::busy(file.path());
     }
 }

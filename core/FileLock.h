@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FolderFile.h"
 #include "Posix.h"
 #include "Result.h"
 
@@ -24,11 +25,11 @@ public:
     FileLock &operator=(const FileLock &) = delete;
 
     enum class Missing { Fail, Create };
-    // Locks the file the path names when the lock is had: a replace that came between
+    // Locks the file its name names when the lock is had: a replace that came between
     // the open and the lock put another file there, and the lock is taken again on that.
     // Busy after `wait`; NotRegularFile, without waiting, for a FIFO, a device or a folder.
     // With Missing::Create a missing file is made (empty); createdFile() then says so.
-    Result acquire(const QString &path, Missing missing, std::chrono::milliseconds wait = DefaultWait);
+    Result acquire(const FolderFile &file, Missing missing, std::chrono::milliseconds wait = DefaultWait);
     void release();
 
     // Only the tests ask: whether a failed or released lock let its descriptor go.

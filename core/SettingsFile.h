@@ -1,7 +1,7 @@
 #pragma once
 
 #include "DisplaySize.h"
-#include "ProgramPaths.h"
+#include "ProgramFolders.h"
 #include "Result.h"
 #include "SettingsOutcome.h"
 
@@ -13,7 +13,7 @@
 class SettingsFile
 {
 public:
-    explicit SettingsFile(ProgramPaths paths);
+    explicit SettingsFile(ProgramFolders paths);
 
     // Removes what replaces killed part way left, then reads the file. Call it only once
     // no other copy of the program runs in the folder, since one could be writing it.
@@ -30,5 +30,5 @@ public:
     const QString &path() const { return m_paths.settingsPath(); }
 
 private:
-    ProgramPaths m_paths;
+    ProgramFolders m_paths;
 };

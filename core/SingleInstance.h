@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FolderFile.h"
 #include "Posix.h"
 #include "Result.h"
 
@@ -20,7 +21,7 @@ public:
         Unavailable // no lock can be had at all (the file cannot be made, opened or locked)
     };
 
-    explicit SingleInstance(QString lockFilePath);
+    explicit SingleInstance(FolderFile lockFile);
     ~SingleInstance();
     SingleInstance(const SingleInstance &) = delete;
     SingleInstance &operator=(const SingleInstance &) = delete;
@@ -36,7 +37,7 @@ public:
 private:
     Claim tryClaim(bool &retry);
 
-    QString m_lockFilePath;
+    FolderFile m_lockFile;
     Result m_failure;
     Posix::Descriptor m_fd;
 };

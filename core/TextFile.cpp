@@ -14,6 +14,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <mutex>
+#include <optional>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -41,6 +42,8 @@ using Posix::Descriptor;
 struct Location {
     QByteArray folder;
     QByteArray name;
+    // What the walk found at the name, not followed; nothing where it found nothing.
+    std::optional<struct stat> found;
 };
 
 QByteArray joined(const QByteArray &folder, const QByteArray &name)
@@ -56,39 +59,88 @@ QByteArray parentOf(const QByteArray &folder)
     return slash <= 0 ? QByteArray("/") : folder.left(slash);
 }
 
-// The folder the path starts in, as a path without links, and the name in it: the folder
-// is the program's own and is taken as it is.
-Result startOf(const QString &path, Location &at, int &error)
+Result openFailed(const FolderFile &file, int error)
 {
-    const QByteArray native = QFile::encodeName(path);
-    const qsizetype slash = native.lastIndexOf('/');
-    const QByteArray start = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : native.left(slash);
-    char *real = ::realpath(start.constData(), nullptr);
-    if (!real) {
-        error = errno;
-        return Result::failure(Result::Code::OpenFailed, Posix::reason(error), path);
+    return Result::failure(Result::Code::OpenFailed, Posix::reason(error), file.path());
+}
+
+// The folder a file's operation works in: the file's own folder, kept open, or the one
+// the user's links led to, opened for the operation.
+class WorkFolder
+{
+public:
+    WorkFolder() = default;
+    explicit WorkFolder(int kept) : m_fd(kept) {}
+    explicit WorkFolder(Posix::Descriptor opened) : m_owned(std::move(opened)), m_fd(m_owned.get()) {}
+    int get() const { return m_fd; }
+
+private:
+    Posix::Descriptor m_owned;
+    int m_fd = -1;
+};
+
+// The walk of a file's links, which starts in its folder, kept open: in that folder every
+// look goes through the descriptor, and only a link that leads elsewhere is followed by
+// its path.
+class Walk
+{
+public:
+    explicit Walk(const FolderFile &file) : m_start(file.folder()) {}
+
+    bool inStart(const QByteArray &folder) const { return folder == m_start.resolved(); }
+    int lookUp(const QByteArray &folder, const QByteArray &part, struct stat &info) const
+    {
+        return inStart(folder) ? ::fstatat(m_start.descriptor(), part.constData(), &info, AT_SYMLINK_NOFOLLOW)
+                               : ::lstat(joined(folder, part).constData(), &info);
     }
-    at = {QByteArray(real), native.mid(slash + 1)};
-    std::free(real);
-    return Result::ok();
+    bool ownerOf(const QByteArray &folder, uid_t &owner) const
+    {
+        if (inStart(folder)) {
+            owner = m_start.owner();
+            return true;
+        }
+        struct stat in {};
+        if (::stat(folder.constData(), &in) != 0)
+            return false;
+        owner = in.st_uid;
+        return true;
+    }
+    ssize_t readLink(const QByteArray &folder, const QByteArray &part, QByteArray &target) const
+    {
+        return inStart(folder)
+            ? ::readlinkat(m_start.descriptor(), part.constData(), target.data(), size_t(target.size()))
+            : ::readlink(joined(folder, part).constData(), target.data(), size_t(target.size()));
+    }
+
+private:
+    const OpenFolder &m_start;
+};
+
+// Opens the file's folder for the operation, unless it is open already; `error` is the
+// errno of an OpenFailed.
+Result openStart(const FolderFile &file, int &error)
+{
+    error = file.folder().open();
+    if (error == 0 && !file.folder().readable())
+        error = EACCES;
+    return error == 0 ? Result::ok() : openFailed(file, error);
 }
 
 // Follows the links at the file's name, and every link on the way they lead, taking only
 // the process's own user's links and those of the owner of the folder each is in. With
 // Links::Replace the name itself is never followed.
 // `error` is the errno of an OpenFailed.
-Result locate(const QString &path, TextFile::Links links, Location &at, int &error)
+Result locate(const FolderFile &file, TextFile::Links links, Location &at, int &error)
 {
     error = 0;
-    Location start;
-    if (Result found = startOf(path, start, error); !found)
-        return found;
-    QByteArray folder = start.folder;
-    QByteArrayList pending{start.name};
+    QByteArray folder = file.folder().resolved();
+    const QByteArray name = QFile::encodeName(file.name());
     if (links == TextFile::Links::Replace) {
-        at = start;
+        at = {folder, name, std::nullopt};
         return Result::ok();
     }
+    const Walk walk(file);
+    QByteArrayList pending{name};
     int hops = 0;
     while (!pending.isEmpty()) {
         const QByteArray part = pending.takeFirst();
@@ -98,36 +150,35 @@ Result locate(const QString &path, TextFile::Links links, Location &at, int &err
             folder = parentOf(folder);
             continue;
         }
-        const QByteArray candidate = joined(folder, part);
         struct stat info {};
-        if (::lstat(candidate.constData(), &info) != 0) {
+        if (walk.lookUp(folder, part, info) != 0) {
             if (errno == ENOENT && pending.isEmpty()) {
-                at = {folder, part}; // to be made there
+                at = {folder, part, std::nullopt}; // to be made there
                 return Result::ok();
             }
             error = errno;
-            return Result::failure(Result::Code::OpenFailed, Posix::reason(error), path);
+            return openFailed(file, error);
         }
         if (!S_ISLNK(info.st_mode)) {
             if (pending.isEmpty()) {
-                at = {folder, part};
+                at = {folder, part, info};
                 return Result::ok();
             }
-            folder = candidate;
+            folder = joined(folder, part);
             continue;
         }
-        struct stat in {};
-        if (::stat(folder.constData(), &in) != 0 || !Posix::ownedHere(info.st_uid, in.st_uid))
-            return Result::linkNotOwned(path);
+        uid_t folderOwner = 0;
+        if (!walk.ownerOf(folder, folderOwner) || !Posix::ownedHere(info.st_uid, folderOwner))
+            return Result::linkNotOwned(file.path());
         if (++hops > 40) {
             error = ELOOP;
-            return Result::failure(Result::Code::OpenFailed, Posix::reason(error), path);
+            return openFailed(file, error);
         }
         QByteArray target(PATH_MAX, Qt::Uninitialized);
-        const ssize_t size = ::readlink(candidate.constData(), target.data(), size_t(target.size()));
+        const ssize_t size = walk.readLink(folder, part, target);
         if (size < 0 || size >= target.size()) {
             error = size < 0 ? errno : ENAMETOOLONG;
-            return Result::failure(Result::Code::OpenFailed, Posix::reason(error), path);
+            return openFailed(file, error);
         }
         target.truncate(size);
         if (target.startsWith('/'))
@@ -135,47 +186,55 @@ Result locate(const QString &path, TextFile::Links links, Location &at, int &err
         pending = target.split('/') + pending;
     }
     // The links ended at a folder.
-    return Result::notRegularFile(path);
+    return Result::notRegularFile(file.path());
 }
 
-// Opens the folder the file is in. Once it is open the path is followed again: a link
-// swapped in on the way while it was being opened leads elsewhere now, and is refused.
-// `error` is the errno of an OpenFailed.
-Result openFolder(const QString &path, TextFile::Links links, Location &at, Descriptor &folder,
+// Opens the folder the file is in once its links are followed: the kept folder itself
+// where they stay in it, else the one they lead to, whose path is followed again once it
+// is open, so that a link swapped in on the way while it was being opened, leading
+// elsewhere now, is refused. `error` is the errno of an OpenFailed.
+Result openFolder(const FolderFile &file, TextFile::Links links, Location &at, WorkFolder &folder,
                   int &error)
 {
-    if (Result located = locate(path, links, at, error); !located)
+    if (Result opened = openStart(file, error); !opened)
+        return opened;
+    if (Result located = locate(file, links, at, error); !located)
         return located;
-    folder.reset(::open(at.folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!folder.isOpen()) {
+    if (Walk(file).inStart(at.folder)) {
+        folder = WorkFolder(file.folder().descriptor());
+        return Result::ok();
+    }
+    Posix::Descriptor elsewhere(::open(at.folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!elsewhere.isOpen()) {
         error = errno;
-        return Result::failure(Result::Code::OpenFailed, Posix::reason(error), path);
+        return openFailed(file, error);
     }
     Location again;
-    if (Result located = locate(path, links, again, error); !located)
+    if (Result located = locate(file, links, again, error); !located)
         return located;
     struct stat opened {};
     struct stat named {};
     error = ELOOP;
-    if (again.folder != at.folder || again.name != at.name || ::fstat(folder.get(), &opened) != 0
-        || ::lstat(again.folder.constData(), &named) != 0 || opened.st_dev != named.st_dev
-        || opened.st_ino != named.st_ino)
-        return Result::failure(Result::Code::OpenFailed, Posix::reason(error), path);
+    if (again.folder != at.folder || again.name != at.name || ::fstat(elsewhere.get(), &opened) != 0
+        || ::lstat(again.folder.constData(), &named) != 0 || !Posix::sameFile(opened, named))
+        return openFailed(file, error);
     // Where the folder opened really is: a link swapped in further up and out again
     // between the looks would show only here.
     QByteArray real(PATH_MAX, Qt::Uninitialized);
-    const QByteArray self = "/proc/self/fd/" + QByteArray::number(folder.get());
+    const QByteArray self = "/proc/self/fd/" + QByteArray::number(elsewhere.get());
     const ssize_t size = ::readlink(self.constData(), real.data(), size_t(real.size()));
     if (size >= 0 && real.first(size) != at.folder)
-        return Result::failure(Result::Code::OpenFailed, Posix::reason(error), path);
+        return openFailed(file, error);
     error = 0;
+    at.found = again.found;
+    folder = WorkFolder(std::move(elsewhere));
     return Result::ok();
 }
 
-Result openFolder(const QString &path, TextFile::Links links, Location &at, Descriptor &folder)
+Result openFolder(const FolderFile &file, TextFile::Links links, Location &at, WorkFolder &folder)
 {
     int error = 0;
-    return openFolder(path, links, at, folder, error);
+    return openFolder(file, links, at, folder, error);
 }
 
 bool isWithin(const QByteArray &folder, const QByteArray &outer)
@@ -187,21 +246,20 @@ bool isWithin(const QByteArray &folder, const QByteArray &outer)
 // links lead to, when they end at a regular file or at nothing in a folder outside the
 // name's own; the name's own folder otherwise, where the link is replaced. Which folder it
 // is is told by the open descriptor, so a link swapped in later cannot lead into it.
-Result openFolderElsewhere(const QString &path, const QStringList &keptOut,
-                           TextFile::Links &links, Location &at, Descriptor &folder)
+Result openFolderElsewhere(const FolderFile &file, const QStringList &keptOut,
+                           TextFile::Links &links, Location &at, WorkFolder &folder)
 {
-    Location start;
     int error = 0;
-    if (Result found = startOf(path, start, error); !found)
-        return found;
-    QByteArrayList outside{start.folder};
+    if (Result opened = openStart(file, error); !opened)
+        return opened;
+    QByteArrayList outside{file.folder().resolved()};
     for (const QString &kept : keptOut) {
         if (char *real = ::realpath(QFile::encodeName(kept).constData(), nullptr)) {
             outside.append(QByteArray(real));
             std::free(real);
         }
     }
-    Result followed = openFolder(path, TextFile::Links::FollowOwn, at, folder, error);
+    Result followed = openFolder(file, TextFile::Links::FollowOwn, at, folder, error);
     if (followed) {
         struct stat info {};
         const bool nothing = ::fstatat(folder.get(), at.name.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0
@@ -217,52 +275,63 @@ Result openFolderElsewhere(const QString &path, const QStringList &keptOut,
         // A folder on the way that is not there, or not to be entered: the link stays.
         return followed;
     }
-    folder.reset();
+    folder = WorkFolder();
     links = TextFile::Links::Replace;
-    return openFolder(path, links, at, folder);
+    return openFolder(file, links, at, folder);
 }
 
-// Opens without waiting: a FIFO or a device is refused on a look-up before the open, and
-// on the descriptor after it in case one took the file's place in between. `error` is the
-// open's errno when it failed.
-Result openRegular(const QString &path, int flags, Descriptor &fd, struct stat &info,
-                   int &error, Location *location = nullptr, Descriptor *folderOut = nullptr)
-{
-    error = 0;
+// A regular file open for one operation, and where it is.
+struct Opened {
+    Descriptor fd;
+    struct stat info {};
     Location at;
-    Descriptor folder;
-    if (Result opened = openFolder(path, TextFile::Links::FollowOwn, at, folder); !opened)
-        return opened;
-    if (::fstatat(folder.get(), at.name.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0
-        && !S_ISREG(info.st_mode) && !S_ISLNK(info.st_mode))
-        return Result::notRegularFile(path);
-    int opened;
-    do {
-        // A link at the name now came after the look-up and is not followed.
-        opened = ::openat(folder.get(), at.name.constData(),
-                          flags | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
-    } while (opened < 0 && errno == EINTR);
-    if (opened < 0) {
-        error = errno;
-        return Result::failure(Result::Code::OpenFailed, Posix::reason(error), path);
+    WorkFolder folder;
+    bool created = false;
+};
+
+// Opens without waiting: a FIFO or a device is refused on a look-up before the open, and
+// on the descriptor after it in case one took the file's place in between. With
+// Create::IfMissing a missing file is made, and is the folder owner's.
+ResultOf<Opened> openInFolder(const FolderFile &file, int flags, TextFile::Create create)
+{
+    Opened opened;
+    if (Result found = openFolder(file, TextFile::Links::FollowOwn, opened.at, opened.folder); !found)
+        return found;
+    const int folder = opened.folder.get();
+    const char *const name = opened.at.name.constData();
+    struct stat &info = opened.info;
+    // What the walk found at the name in the folder now open: in a kept folder, the walk's
+    // own look; in one the links led to, the look again once it is open.
+    if (const std::optional<struct stat> &found = opened.at.found;
+        found && !S_ISREG(found->st_mode) && !S_ISLNK(found->st_mode))
+        return Result::notRegularFile(file.path());
+    // A link at the name now came after the look-up and is not followed.
+    auto openAt = [&](int extra) {
+        int fd;
+        do
+            fd = ::openat(folder, name, flags | extra | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+        while (fd < 0 && errno == EINTR);
+        return fd;
+    };
+    int fd = -1;
+    if (create == TextFile::Create::IfMissing) {
+        fd = openAt(O_CREAT | O_EXCL);
+        opened.created = fd >= 0;
+        if (fd < 0 && errno != EEXIST)
+            return openFailed(file, errno);
     }
-    fd.reset(opened);
-    if (::fstat(fd.get(), &info) != 0) {
-        error = errno;
-        fd.reset();
-        return Result::failure(Result::Code::OpenFailed, Posix::reason(error), path);
-    }
-    if (!S_ISREG(info.st_mode)) {
-        fd.reset();
-        return Result::notRegularFile(path);
-    }
-    if ((flags & O_EXCL) != 0)
-        Posix::giveToFolderOwner(fd.get(), folder.get());
-    if (location)
-        *location = at;
-    if (folderOut)
-        folderOut->reset(folder.release());
-    return Result::ok();
+    if (fd < 0)
+        fd = openAt(0);
+    if (fd < 0)
+        return openFailed(file, errno);
+    opened.fd.reset(fd);
+    if (::fstat(fd, &info) != 0)
+        return openFailed(file, errno);
+    if (!S_ISREG(info.st_mode))
+        return Result::notRegularFile(file.path());
+    if (opened.created)
+        Posix::giveToFolderOwner(fd, folder);
+    return opened;
 }
 
 // Reads up to `limit` bytes (the whole file with no limit) into `bytes`.
@@ -291,13 +360,15 @@ bool readUpTo(int fd, qint64 limit, qint64 sizeHint, QByteArray &bytes, int &err
     }
 }
 
-ResultOf<TextFile::Start> readFile(const QString &path, qint64 maxBytes, bool cutAtLimit)
+ResultOf<TextFile::Start> readFile(const FolderFile &file, qint64 maxBytes, bool cutAtLimit)
 {
-    Descriptor fd;
-    struct stat info {};
+    const QString &path = file.path();
+    ResultOf<Opened> opened = openInFolder(file, O_RDONLY, TextFile::Create::No);
+    if (!opened)
+        return opened.result();
+    const Descriptor &fd = opened->fd;
+    const struct stat &info = opened->info;
     int error = 0;
-    if (Result opened = openRegular(path, O_RDONLY, fd, info, error); !opened)
-        return opened;
     if (!cutAtLimit && maxBytes >= 0 && info.st_size > maxBytes)
         return Result::tooLarge(path);
     // One byte past the limit tells a file that ends there from one that goes on.
@@ -360,53 +431,27 @@ void keepAccess(int fd, const QByteArray &oldPath, const struct stat &old)
     (void)!::fchmod(fd, old.st_mode & 07777);
 }
 
-Result openFile(const QString &path, int flags, TextFile::Create create, bool &created,
-                Location *location = nullptr, Descriptor *folder = nullptr, int *fdOut = nullptr)
-{
-    created = false;
-    Descriptor fd;
-    struct stat info {};
-    int error = 0;
-    Result result;
-    if (create == TextFile::Create::IfMissing) {
-        result = openRegular(path, flags | O_CREAT | O_EXCL, fd, info, error, location, folder);
-        if (result) {
-            created = true;
-            *fdOut = fd.release();
-            return result;
-        }
-        if (error != EEXIST)
-            return result;
-    }
-    result = openRegular(path, flags, fd, info, error, location, folder);
-    *fdOut = fd.release();
-    return result;
-}
-
 } // namespace
 
-ResultOf<TextFile::OpenedFile> TextFile::openRegular(const QString &path, int flags, Create create)
+ResultOf<TextFile::OpenedFile> TextFile::openRegular(const FolderFile &file, int flags, Create create)
 {
-    OpenedFile file;
-    int fd = -1;
-    Result result = openFile(path, flags, create, file.created, nullptr, nullptr, &fd);
-    file.fd.reset(fd);
-    if (!result)
-        return result;
-    return file;
+    ResultOf<Opened> opened = openInFolder(file, flags, create);
+    if (!opened)
+        return opened.result();
+    return OpenedFile{std::move(opened->fd), opened->created};
 }
 
-ResultOf<QByteArray> TextFile::read(const QString &path, qint64 maxBytes)
+ResultOf<QByteArray> TextFile::read(const FolderFile &file, qint64 maxBytes)
 {
-    ResultOf<Start> read = readFile(path, maxBytes, false);
+    ResultOf<Start> read = readFile(file, maxBytes, false);
     if (!read)
         return read.result();
     return std::move(read->bytes);
 }
 
-ResultOf<TextFile::Start> TextFile::readStart(const QString &path, qint64 maxBytes)
+ResultOf<TextFile::Start> TextFile::readStart(const FolderFile &file, qint64 maxBytes)
 {
-    return readFile(path, maxBytes, true);
+    return readFile(file, maxBytes, true);
 }
 
 QByteArray TextFile::temporaryPrefix(const QByteArray &fileName)
@@ -419,16 +464,17 @@ bool TextFile::isTemporaryName(QStringView name)
     return name.startsWith(u'.') && name.contains(QLatin1StringView(TemporaryMarker));
 }
 
-Result TextFile::replace(const QString &path, QByteArrayView bytes,
+Result TextFile::replace(const FolderFile &file, QByteArrayView bytes,
                          std::optional<QByteArrayView> expected, Links links,
                          const QStringList &keptOut)
 {
     ignoreFileSizeSignal();
+    const QString &path = file.path();
     Location at;
-    Descriptor folder;
+    WorkFolder folder;
     if (Result opened = links == Links::FollowOwnElsewhere
-            ? openFolderElsewhere(path, keptOut, links, at, folder)
-            : openFolder(path, links, at, folder);
+            ? openFolderElsewhere(file, keptOut, links, at, folder)
+            : openFolder(file, links, at, folder);
         !opened)
         return opened;
     const int dir = folder.get();
@@ -490,7 +536,7 @@ Result TextFile::replace(const QString &path, QByteArrayView bytes,
     if (expected) {
         // The last look before the replace: a program that takes no lock (an editor) has
         // only the time of one rename left to change the file unseen.
-        const ResultOf<QByteArray> current = read(path, expected->size());
+        const ResultOf<QByteArray> current = read(file, expected->size());
         if (!current || *current != *expected) {
             ::unlinkat(dir, temporary.constData(), 0);
             struct stat now {};
@@ -509,18 +555,17 @@ Result TextFile::replace(const QString &path, QByteArrayView bytes,
     return Result::ok();
 }
 
-Result TextFile::append(const QString &path, QByteArrayView bytes, qint64 maxBytes)
+Result TextFile::append(const FolderFile &file, QByteArrayView bytes, qint64 maxBytes)
 {
     ignoreFileSizeSignal();
-    bool created = false;
-    Location at;
-    Descriptor folder;
-    int opened = -1;
-    if (Result result = openFile(path, O_WRONLY | O_APPEND, Create::IfMissing, created, &at,
-                                 &folder, &opened);
-        !result)
-        return result;
-    Descriptor fd(opened);
+    const QString &path = file.path();
+    ResultOf<Opened> opened = openInFolder(file, O_WRONLY | O_APPEND, Create::IfMissing);
+    if (!opened)
+        return opened.result();
+    Descriptor &fd = opened->fd;
+    const bool created = opened->created;
+    const int folder = opened->folder.get();
+    const QByteArray &name = opened->at.name;
     struct stat info {};
     if (::fstat(fd.get(), &info) != 0)
         return Result::failure(Result::Code::OpenFailed, Posix::reason(errno), path);
@@ -533,7 +578,7 @@ Result TextFile::append(const QString &path, QByteArrayView bytes, qint64 maxByt
         (void)!::ftruncate(fd.get(), oldSize);
         fd.reset();
         if (created)
-            ::unlinkat(folder.get(), at.name.constData(), 0);
+            ::unlinkat(folder, name.constData(), 0);
     };
 
     if (maxBytes >= 0 && oldSize + bytes.size() > maxBytes) {
@@ -555,26 +600,28 @@ Result TextFile::append(const QString &path, QByteArrayView bytes, qint64 maxByt
         return Result::failure(Result::Code::WriteFailed, Posix::reason(errno), path);
     // A new file's name is on disk once its folder is.
     if (created)
-        (void)::fsync(folder.get());
+        (void)::fsync(folder);
     return Result::ok();
 }
 
-void TextFile::remove(const QString &path)
+void TextFile::remove(const FolderFile &file)
 {
     Location at;
-    Descriptor folder;
-    if (openFolder(path, Links::FollowOwn, at, folder))
+    WorkFolder folder;
+    if (openFolder(file, Links::FollowOwn, at, folder))
         ::unlinkat(folder.get(), at.name.constData(), 0);
 }
 
-void TextFile::removeLeftovers(const QString &path)
+void TextFile::removeLeftovers(const FolderFile &file)
 {
     Location at;
-    Descriptor folder;
-    if (!openFolder(path, Links::FollowOwn, at, folder))
+    WorkFolder folder;
+    if (!openFolder(file, Links::FollowOwn, at, folder))
         return;
     const QByteArray prefix = temporaryPrefix(at.name);
-    const int listed = ::dup(folder.get());
+    // A description of its own: a dup of a kept folder's descriptor would share where the
+    // last listing ended.
+    const int listed = ::openat(folder.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     DIR *dir = listed < 0 ? nullptr : ::fdopendir(listed);
     if (!dir) {
         if (listed >= 0)

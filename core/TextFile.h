@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FolderFile.h"
 #include "Posix.h"
 #include "Result.h"
 #include "ResultOf.h"
@@ -13,7 +14,9 @@
 // Whole-file operations on the program's text files. Every file is opened for one
 // operation and closed at its end, without blocking: a FIFO, a device, a socket or a
 // folder in the file's place is refused (NotRegularFile) before anything waits on it or
-// replaces it.
+// replaces it. A file is its name in its folder (FolderFile): in a kept folder of the
+// program's, every step goes through the folder's descriptor, and only the user's own
+// links that lead elsewhere are followed by their paths.
 namespace TextFile {
 
 inline constexpr qint64 NoLimit = -1;
@@ -26,9 +29,9 @@ struct Start {
 };
 
 // The whole file; TooLarge, and nothing read, when it holds more than maxBytes.
-ResultOf<QByteArray> read(const QString &path, qint64 maxBytes = NoLimit);
+ResultOf<QByteArray> read(const FolderFile &file, qint64 maxBytes = NoLimit);
 // At most the first maxBytes of the file.
-ResultOf<Start> readStart(const QString &path, qint64 maxBytes);
+ResultOf<Start> readStart(const FolderFile &file, qint64 maxBytes);
 
 // What a symbolic link at a file's name means to a write. Either way, no link of
 // another user is ever followed (LinkNotOwned): where another user may write to the
@@ -53,7 +56,7 @@ enum class Links {
 // With `expected`, the file must still hold exactly those bytes right before the
 // replace; otherwise ChangedOnDisk and nothing changes. A new file in a folder of
 // another user is that user's.
-Result replace(const QString &path, QByteArrayView bytes,
+Result replace(const FolderFile &file, QByteArrayView bytes,
                std::optional<QByteArrayView> expected = std::nullopt,
                Links links = Links::FollowOwn, const QStringList &keptOut = {});
 // Appends the bytes whole or not at all: on a failure the file is cut back to its
@@ -62,16 +65,16 @@ Result replace(const QString &path, QByteArrayView bytes,
 // the folder too when the file is new), so a power cut cannot take back an entry the
 // user saw stored. With a limit, an append that would make
 // the file larger than maxBytes is refused (TooLarge) and writes nothing.
-Result append(const QString &path, QByteArrayView bytes, qint64 maxBytes = NoLimit);
+Result append(const FolderFile &file, QByteArrayView bytes, qint64 maxBytes = NoLimit);
 
-// Removes the file the path names once the user's own links are followed: a link at
+// Removes the file once the user's own links are followed: a link at
 // the name stays, and what it named goes.
-void remove(const QString &path);
+void remove(const FolderFile &file);
 
 // Removes what replaces of this file left behind when the program was killed part way:
 // only files named with temporaryPrefix(), which no user file has. Call it only where
 // no other copy of the program can be replacing the file at the time.
-void removeLeftovers(const QString &path);
+void removeLeftovers(const FolderFile &file);
 // The start of the name of every temporary file a replace of the file named `fileName`
 // writes through: hidden, with the program's name and a marker, then six random
 // characters follow.
@@ -90,6 +93,6 @@ struct OpenedFile {
 // owner's), and looked at again once the file is open, so one swapped in between is
 // caught. A file it makes in a folder of another user is that user's
 // (Posix::giveToFolderOwner).
-ResultOf<OpenedFile> openRegular(const QString &path, int flags, Create create);
+ResultOf<OpenedFile> openRegular(const FolderFile &file, int flags, Create create);
 
 } // namespace TextFile

@@ -1,7 +1,6 @@
 #include "UserDataFile.h"
 
 #include "Cp932Codec.h"
-#include "ProgramPaths.h"
 #include "TextFile.h"
 #include "Utf8Codec.h"
 
@@ -148,14 +147,15 @@ UserDataFile::Scan UserDataFile::scan(QByteArrayView bytes, EncodingDetector::De
     return scanned;
 }
 
-ResultOf<UserDataFile> UserDataFile::load(const QString &path)
+ResultOf<UserDataFile> UserDataFile::load(const FolderFile &source)
 {
     // A folder or anything else that is not a regular file counts as no file, the same
     // look-up the menus use to decide whether the file is there.
-    if (!ProgramPaths::fileExists(path))
+    if (!source.isFile())
         return UserDataFile();
 
-    ResultOf<QByteArray> read = TextFile::read(path, MaxBytes);
+    const QString &path = source.path();
+    ResultOf<QByteArray> read = TextFile::read(source, MaxBytes);
     if (!read)
         return read.result();
     // Refused before anything is decoded, and found without keeping more lines than a
@@ -389,8 +389,9 @@ std::optional<UserDataFile> UserDataFile::without(qsizetype index) const
     return after;
 }
 
-ResultOf<UserDataFile::Addition> UserDataFile::append(const QString &path, const QString &text)
+ResultOf<UserDataFile::Addition> UserDataFile::append(const FolderFile &file, const QString &text)
 {
+    const QString &path = file.path();
     // Checked before anything touches the file: a refused entry writes nothing.
     if (!isOneLine(text))
         return Result::failure(Result::Code::NotOneLine);
@@ -399,8 +400,8 @@ ResultOf<UserDataFile::Addition> UserDataFile::append(const QString &path, const
 
     // The encoding and line end are the file's as it is now, whatever was loaded.
     QByteArray bytes;
-    if (ProgramPaths::fileExists(path)) {
-        ResultOf<QByteArray> read = TextFile::read(path, MaxBytes);
+    if (file.isFile()) {
+        ResultOf<QByteArray> read = TextFile::read(file, MaxBytes);
         if (!read)
             return read.result();
         bytes = std::move(read).value();
@@ -414,23 +415,24 @@ ResultOf<UserDataFile::Addition> UserDataFile::append(const QString &path, const
         return refusalFor(format, text);
     // Empty lines of a file that counts as new are replaced, as a deletion replaces.
     const Result appended = addition->wholeFile && !bytes.isEmpty()
-        ? TextFile::replace(path, addition->bytes, bytes)
-        : TextFile::append(path, addition->bytes, MaxBytes);
+        ? TextFile::replace(file, addition->bytes, bytes)
+        : TextFile::append(file, addition->bytes, MaxBytes);
     if (!appended)
         return appended;
     return std::move(*addition);
 }
 
-ResultOf<UserDataFile> UserDataFile::remove(const QString &path, const UserDataFile &loaded,
+ResultOf<UserDataFile> UserDataFile::remove(const FolderFile &file, const UserDataFile &loaded,
                                             qsizetype index)
 {
+    const QString &path = file.path();
     if (index < 0 || index >= loaded.entries().size())
         return Result::failure(Result::Code::NoSuchEntry, {}, path);
     // The file may have been edited since the list was filled; taking out the bytes of
     // what was loaded would then cut into those edits.
-    if (!ProgramPaths::fileExists(path))
+    if (!file.isFile())
         return Result::failure(Result::Code::ChangedOnDisk, {}, path);
-    const ResultOf<QByteArray> read = TextFile::read(path, MaxBytes);
+    const ResultOf<QByteArray> read = TextFile::read(file, MaxBytes);
     if (!read)
         return read.result();
     if (*read != loaded.bytes())
@@ -440,7 +442,7 @@ ResultOf<UserDataFile> UserDataFile::remove(const QString &path, const UserDataF
     if (!left)
         return Result::failure(Result::Code::EncodingWouldChange, {}, path);
     // Checked once more right before the replace, for a program that takes no lock.
-    if (const Result replaced = TextFile::replace(path, left->bytes(), *read); !replaced)
+    if (const Result replaced = TextFile::replace(file, left->bytes(), *read); !replaced)
         return replaced;
     return std::move(*left);
 }

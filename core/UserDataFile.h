@@ -1,6 +1,7 @@
 #pragma once
 
 #include "EncodingDetector.h"
+#include "FolderFile.h"
 #include "LineSplitter.h"
 #include "Result.h"
 #include "ResultOf.h"
@@ -73,7 +74,7 @@ public:
 
     // A missing file holds no entries and is no failure; one above MaxBytes is TooLarge,
     // one past MaxEntries or MaxLineLength is TooManyEntries or LineTooLong.
-    static ResultOf<UserDataFile> load(const QString &path);
+    static ResultOf<UserDataFile> load(const FolderFile &file);
     static UserDataFile parse(QByteArray bytes);
 
     const QByteArray &bytes() const { return m_bytes; }
@@ -110,12 +111,12 @@ public:
     // empty text or one with a line end; Unencodable when addition() refuses it for the
     // file as it is now, unstorable() then naming the character to blame. TooManyEntries
     // when the file is full, LineTooLong for a text longer than an entry may be.
-    static ResultOf<Addition> append(const QString &path, const QString &text);
+    static ResultOf<Addition> append(const FolderFile &file, const QString &text);
     // Removes the entry from the file, which has to hold exactly the bytes loaded
     // (ChangedOnDisk, and nothing written, when it does not, checked again right before
     // the replace), and gives the file then. NoSuchEntry for an index the loaded file has
     // no entry at; EncodingWouldChange when the lines left would read as another encoding.
-    static ResultOf<UserDataFile> remove(const QString &path, const UserDataFile &loaded,
+    static ResultOf<UserDataFile> remove(const FolderFile &file, const UserDataFile &loaded,
                                          qsizetype index);
 
 private:

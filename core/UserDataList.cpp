@@ -1,7 +1,7 @@
 #include "UserDataList.h"
 
 #include "Posix.h"
-#include "ProgramPaths.h"
+#include "ProgramFolders.h"
 #include "TextFile.h"
 #include "UserDataName.h"
 
@@ -10,40 +10,51 @@
 
 using namespace Qt::StringLiterals;
 
-UserDataList::UserDataList(QString programFolder, std::chrono::milliseconds lockWait)
+UserDataList::UserDataList(OpenFolder programFolder, std::chrono::milliseconds lockWait)
     : m_programFolder(std::move(programFolder))
     , m_lockWait(lockWait)
     , m_name(u"user.dat"_s)
-    , m_path(ProgramPaths::joinProgramFolder(m_programFolder, m_name))
+    , m_file(m_programFolder, m_name)
+{
+}
+
+UserDataList::UserDataList(const QString &programFolder, std::chrono::milliseconds lockWait)
+    : UserDataList(OpenFolder(programFolder), lockWait)
 {
 }
 
 void UserDataList::readAlsoFrom(QString folder)
 {
     m_readOnlyFolder = std::move(folder);
-    m_path = pathOf(m_name);
+    m_file = fileOf(m_name);
 }
 
-QString UserDataList::pathOf(const QString &name) const
+FolderFile UserDataList::fileOf(const QString &name) const
 {
-    return ProgramPaths::lookUp(m_programFolder, m_readOnlyFolder, name);
+    if (m_readOnlyFolder.isEmpty())
+        return {m_programFolder, name};
+    const QString path = ProgramFolders::lookUp(m_programFolder.path(), m_readOnlyFolder, name);
+    if (path == m_programFolder.join(name))
+        return {m_programFolder, name};
+    return path;
 }
 
 bool UserDataList::fileExists() const
 {
-    return ProgramPaths::fileExists(m_path);
+    return m_file.isFile();
 }
 
 Result UserDataList::checkName(const QString &name) const
 {
+    m_programFolder.refresh();
     return UserDataName::check(name, m_programFolder);
 }
 
 bool UserDataList::isInProgramFolder(const QString &chosenPath) const
 {
     const QString name = QFileInfo(chosenPath).fileName();
-    return ProgramPaths::isBareFileName(name)
-        && Posix::sameFile(chosenPath, ProgramPaths::joinProgramFolder(m_programFolder, name));
+    return ProgramFolders::isBareFileName(name)
+        && Posix::sameFile(chosenPath, m_programFolder.join(name));
 }
 
 Result UserDataList::setName(const QString &name)
@@ -51,7 +62,7 @@ Result UserDataList::setName(const QString &name)
     if (Result checked = checkName(name); !checked)
         return checked;
     m_name = name;
-    m_path = pathOf(name);
+    m_file = fileOf(name);
     // What was loaded belongs to the old file; the new one is shown in its place.
     if (m_shown)
         return load();
@@ -61,8 +72,9 @@ Result UserDataList::setName(const QString &name)
 Result UserDataList::load()
 {
     m_shown = true;
-    m_file = UserDataFile();
-    ResultOf<UserDataFile> loaded = UserDataFile::load(m_path);
+    m_loaded = UserDataFile();
+    m_programFolder.refresh();
+    ResultOf<UserDataFile> loaded = UserDataFile::load(m_file);
     if (!loaded) {
         // Past a limit, the file is there to be mended in the editor.
         const Result::Code code = loaded.code();
@@ -71,9 +83,9 @@ Result UserDataList::load()
             m_canEditData = true;
         return loaded.result();
     }
-    m_file = std::move(loaded).value();
+    m_loaded = std::move(loaded).value();
     // A load that finds nothing leaves the delete command as it was.
-    if (!m_file.entries().isEmpty())
+    if (!m_loaded.entries().isEmpty())
         m_canDelete = true;
     return Result::ok();
 }
@@ -81,7 +93,7 @@ Result UserDataList::load()
 void UserDataList::showBuiltInGenre()
 {
     m_shown = false;
-    m_file = UserDataFile();
+    m_loaded = UserDataFile();
     m_canDelete = false;
 }
 
@@ -91,18 +103,18 @@ Result UserDataList::add(const QString &text)
     if (Result locked = lockFile(lock, FileLock::Missing::Create); !locked)
         return locked;
     // The file first: an entry is listed only once it is stored.
-    const ResultOf<UserDataFile::Addition> appended = UserDataFile::append(m_path, text);
+    const ResultOf<UserDataFile::Addition> appended = UserDataFile::append(m_file, text);
     if (!appended) {
         // Still locked, so no other copy has written to the file the lock made; made
         // through a link of the user's, it is the file that goes, not the link.
         if (lock.createdFile())
-            TextFile::remove(m_path);
+            TextFile::remove(m_file);
         return appended.result();
     }
     // Made on the file as it is on disk now: if that is no longer what was loaded, the
     // bytes held here differ from the file's, and a deletion is refused as it should be.
     if (m_shown)
-        m_file.add(*appended);
+        m_loaded.add(*appended);
     // Offered even while a built-in genre is shown; the delete then does nothing until
     // the user's genre is shown again.
     m_canDelete = true;
@@ -112,20 +124,20 @@ Result UserDataList::add(const QString &text)
 
 Result UserDataList::remove(int index)
 {
-    if (!m_shown || index < 0 || index >= m_file.entries().size())
+    if (!m_shown || index < 0 || index >= m_loaded.entries().size())
         return Result::failure(Result::Code::NoSuchEntry);
     FileLock lock;
     if (Result locked = lockFile(lock, FileLock::Missing::Fail); !locked) {
         // Gone since the load: as changed as a file can be.
         if (locked.code() == Result::Code::OpenFailed && !fileExists())
-            return Result::failure(Result::Code::ChangedOnDisk, {}, m_path);
+            return Result::failure(Result::Code::ChangedOnDisk, {}, m_file.path());
         return locked;
     }
-    ResultOf<UserDataFile> removed = UserDataFile::remove(m_path, m_file, index);
+    ResultOf<UserDataFile> removed = UserDataFile::remove(m_file, m_loaded, index);
     if (!removed)
         return removed.result();
-    m_file = std::move(removed).value();
-    if (m_file.entries().isEmpty())
+    m_loaded = std::move(removed).value();
+    if (m_loaded.entries().isEmpty())
         m_canDelete = false;
     return Result::ok();
 }
@@ -138,10 +150,10 @@ Result UserDataList::lockFile(FileLock &lock, FileLock::Missing missing) const
         return checked;
     // Held from the re-read through the write, so that another copy's register or delete
     // cannot come between them and be lost.
-    if (Result locked = lock.acquire(m_path, missing, m_lockWait); !locked)
+    if (Result locked = lock.acquire(m_file, missing, m_lockWait); !locked)
         return locked;
     // Nothing else can be replacing the file while it is locked.
-    TextFile::removeLeftovers(m_path);
+    TextFile::removeLeftovers(m_file);
     return Result::ok();
 }
 

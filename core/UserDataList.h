@@ -1,6 +1,8 @@
 #pragma once
 
 #include "FileLock.h"
+#include "FolderFile.h"
+#include "OpenFolder.h"
 #include "Result.h"
 #include "UserDataFile.h"
 
@@ -18,12 +20,15 @@ class UserDataList
 {
 public:
     // lockWait: how long register and delete wait for another copy's lock before Busy.
-    explicit UserDataList(QString programFolder,
+    explicit UserDataList(OpenFolder programFolder,
+                          std::chrono::milliseconds lockWait = FileLock::DefaultWait);
+    explicit UserDataList(const QString &programFolder,
                           std::chrono::milliseconds lockWait = FileLock::DefaultWait);
 
     // The bare name of the current file, and its path in the program folder.
     const QString &name() const { return m_name; }
-    const QString &path() const { return m_path; }
+    const QString &path() const { return m_file.path(); }
+    const FolderFile &file() const { return m_file; }
     bool fileExists() const;
 
     // A folder whose file is read where the program folder has none of the name asked for:
@@ -48,7 +53,7 @@ public:
     // A built-in genre takes the list's place.
     void showBuiltInGenre();
     bool isShown() const { return m_shown; }
-    const QStringList &entries() const { return m_file.entries(); }
+    const QStringList &entries() const { return m_loaded.entries(); }
 
     // Appends the text to the file as one line in the file's encoding and line end (a file
     // that counts as new is written as UTF-8 with a byte order mark), and to the entries
@@ -71,17 +76,17 @@ public:
     void offerEditDataIfFileExists();
 
 private:
-    QString pathOf(const QString &name) const;
+    FolderFile fileOf(const QString &name) const;
     // Takes the lock every copy of the program takes before it changes the file.
     Result lockFile(FileLock &lock, FileLock::Missing missing) const;
 
-    QString m_programFolder;
+    OpenFolder m_programFolder;
     QString m_readOnlyFolder;
     std::chrono::milliseconds m_lockWait;
     QString m_name;
-    QString m_path;
+    FolderFile m_file;
     // What was loaded, and changed since by this list, while the entries are shown.
-    UserDataFile m_file;
+    UserDataFile m_loaded;
     bool m_shown = false;
     bool m_canDelete = false;
     bool m_canEditData = false;

@@ -1,13 +1,14 @@
 #include "UserDataName.h"
 
 #include "Posix.h"
-#include "ProgramPaths.h"
+#include "ProgramFolders.h"
 #include "TextFile.h"
 
 #include <QFile>
 #include <QFileInfo>
 
 #include <cerrno>
+#include <fcntl.h>
 #include <optional>
 #include <sys/stat.h>
 
@@ -38,44 +39,42 @@ std::optional<char32_t> firstRefusedCharacter(QStringView name)
 
 } // namespace
 
-const QStringList &UserDataName::programFileNames()
-{
-    // What the install puts in the program folder itself (the icons and desktop files
-    // under share), the settings file, the one-copy lock file and the socket a new start
-    // calls the running copy through.
-    static const QStringList names = {u"kaopita"_s,          u"kaopita-clipboard"_s,
-                                      u"かおぴた.txt"_s,     u"install-desktop-entry"_s,
-                                      u"share"_s,            u"kaopita.ini"_s,
-                                      ProgramPaths::lockFileName(), ProgramPaths::socketName()};
-    return names;
-}
-
 Result UserDataName::checkName(QStringView name)
 {
     if (const std::optional<char32_t> refused = firstRefusedCharacter(name))
         return Result::nameRefused(*refused);
-    if (!ProgramPaths::isBareFileName(name))
+    if (!ProgramFolders::isBareFileName(name))
         return Result::nameRefused();
     // Valid UTF-16 by now, so its UTF-8 is what the file system is given.
     if (name.toUtf8().size() > MaxBytes)
         return Result::nameTooLong(MaxBytes);
     // A replace's temporary files are removed as leftovers, so none may hold user data.
-    if (programFileNames().contains(name) || TextFile::isTemporaryName(name))
+    if (ProgramFolders::ownFileNames().contains(name) || TextFile::isTemporaryName(name))
         return Result::programFile({});
     return Result::ok();
 }
 
-Result UserDataName::check(const QString &name, const QString &programFolder)
+Result UserDataName::check(const QString &name, const OpenFolder &programFolder)
 {
     if (Result checked = checkName(name); !checked)
         return checked;
-    const QString path = ProgramPaths::joinProgramFolder(programFolder, name);
-    // A link, or a second name, to one of them is that file all the same.
-    for (const QString &own : programFileNames()) {
-        if (Posix::sameFile(path, ProgramPaths::joinProgramFolder(programFolder, own)))
+    const QString path = programFolder.join(name);
+    // A link, or a second name, to one of them is that file all the same. Nothing at the
+    // name is none of them.
+    struct stat named {};
+    if (programFolder.open() != 0)
+        return Result::ok();
+    const int folder = programFolder.descriptor();
+    if (::fstatat(folder, QFile::encodeName(name).constData(), &named, 0) != 0)
+        return Result::ok();
+    for (const QString &own : ProgramFolders::ownFileNames()) {
+        struct stat info {};
+        if (::fstatat(folder, QFile::encodeName(own).constData(), &info, 0) == 0
+            && Posix::sameFile(named, info))
             return Result::programFile(path);
     }
-    if (Posix::sameFile(path, u"/proc/self/exe"_s))
+    struct stat running {};
+    if (::stat("/proc/self/exe", &running) == 0 && Posix::sameFile(named, running))
         return Result::programFile(path);
     return Result::ok();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "OpenFolder.h"
 #include "Result.h"
 
 #include <QString>
@@ -22,12 +23,10 @@ inline constexpr qsizetype MaxBytes = 255;
 Result checkName(QStringView name);
 // checkName(), and no link or second name to one of the program's own files either
 // (ProgramFile), for a file of this program folder.
-Result check(const QString &name, const QString &programFolder);
+Result check(const QString &name, const OpenFolder &programFolder);
 // NameNotUtf8 when a path Qt gave for a file on disk (the file chooser's) does not name
 // it: a name on disk that is no valid UTF-8 comes with U+FFFD for its bytes, and the
 // program could neither open it again nor write its name into the settings file.
 Result checkNameOnDisk(const QString &path);
-// The files the program keeps in its folder, the settings file among them.
-const QStringList &programFileNames();
 
 } // namespace UserDataName

@@ -48,14 +48,14 @@ QString closingText(const DictionaryExport::Outcome &outcome)
     return text;
 }
 
-void run(QWidget *parent, const ProgramPaths &paths, const QString &userDataPath,
+void run(QWidget *parent, const ProgramFolders &paths, const FolderFile &userData,
          const QString &userDataName)
 {
     const QString target = askTarget(parent);
     if (target.isEmpty())
         return;
     const ResultOf<DictionaryExport::Outcome> written =
-        DictionaryExport::write(target, paths, userDataPath, userDataName);
+        DictionaryExport::write(target, paths, userData, userDataName);
     if (written.code() == Result::Code::ProgramFile) {
         MessageBox::inform(parent,
                            u"かおぴたのファイルやユーザーデータファイルのあるフォルダーには書き出せません。"

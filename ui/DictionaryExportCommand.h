@@ -1,7 +1,7 @@
 #pragma once
 
 #include "DictionaryExport.h"
-#include "ProgramPaths.h"
+#include "ProgramFolders.h"
 
 #include <QString>
 
@@ -13,7 +13,7 @@ namespace DictionaryExportCommand {
 
 inline const QString DefaultFileName = QStringLiteral("かおぴた辞書.txt");
 
-void run(QWidget *parent, const ProgramPaths &paths, const QString &userDataPath,
+void run(QWidget *parent, const ProgramFolders &paths, const FolderFile &userData,
          const QString &userDataName);
 // What the closing message says of a written dictionary.
 QString closingText(const DictionaryExport::Outcome &outcome);

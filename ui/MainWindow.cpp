@@ -110,10 +110,10 @@ QWidget *line(QWidget *parent, const QString &name, int top, QPalette::ColorRole
 
 } // namespace
 
-MainWindow::MainWindow(ProgramPaths paths, EditorLauncher *launcher)
+MainWindow::MainWindow(ProgramFolders paths, EditorLauncher *launcher)
     : m_paths(std::move(paths))
     , m_settingsFile(m_paths)
-    , m_userData(m_paths.programFolder())
+    , m_userData(m_paths.keptFolder())
     , m_launcher(launcher ? launcher : &m_defaultLauncher)
     , m_placesItself(!DisplayServer::isWayland())
 {
@@ -479,7 +479,7 @@ void MainWindow::chooseFileTriggered()
 
 void MainWindow::exportDictionaryTriggered()
 {
-    DictionaryExportCommand::run(this, m_paths, m_userData.path(), m_userData.name());
+    DictionaryExportCommand::run(this, m_paths, m_userData.file(), m_userData.name());
 }
 
 void MainWindow::switchUserData(const QString &name)
@@ -586,7 +586,7 @@ void MainWindow::helpTriggered()
 
 void MainWindow::openInEditor(const QString &path, const QString &missingText)
 {
-    if (!ProgramPaths::fileExists(path)) {
+    if (!ProgramFolders::fileExists(path)) {
         MessageBox::inform(this, missingText, MessageBox::ProgramName);
         return;
     }

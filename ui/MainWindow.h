@@ -2,7 +2,7 @@
 
 #include "DisplaySize.h"
 #include "EditorLauncher.h"
-#include "ProgramPaths.h"
+#include "ProgramFolders.h"
 #include "SettingsFile.h"
 #include "UserDataList.h"
 
@@ -27,7 +27,7 @@ class MainWindow : public QMainWindow
 
 public:
     // launcher: how files are opened in a text editor; null uses the desktop's.
-    explicit MainWindow(ProgramPaths paths, EditorLauncher *launcher = nullptr);
+    explicit MainWindow(ProgramFolders paths, EditorLauncher *launcher = nullptr);
     ~MainWindow() override;
 
     // Start-up after the single-instance test: size, settings, captions.
@@ -92,7 +92,7 @@ private:
     DisplaySize checkedDisplaySize() const;
     QPushButton *genreButton(int number) const;
 
-    ProgramPaths m_paths;
+    ProgramFolders m_paths;
     SettingsFile m_settingsFile;
     UserDataList m_userData;
     EditorLauncher m_defaultLauncher;

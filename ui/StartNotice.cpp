@@ -8,7 +8,7 @@
 
 using namespace Qt::StringLiterals;
 
-QString StartNotice::unwritableProgramFolder(const ProgramPaths &paths)
+QString StartNotice::unwritableProgramFolder(const ProgramFolders &paths)
 {
     return u"プログラムのフォルダーに書き込めません:\n"_s % paths.unwritableProgramFolder()
         % u"\nそこにある設定とユーザーデータは読むだけにします。"

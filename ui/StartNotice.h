@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ProgramPaths.h"
+#include "ProgramFolders.h"
 
 #include <QString>
 
@@ -11,7 +11,7 @@ namespace StartNotice {
 
 // A one-folder install that holds the user's files but can no longer be written: the
 // program reads them there and writes to the user's own folders instead.
-QString unwritableProgramFolder(const ProgramPaths &paths);
+QString unwritableProgramFolder(const ProgramFolders &paths);
 // Shows the text over the window without a loop of its own, so the program goes on
 // serving signals and new starts while the box is open.
 void show(QWidget *window, const QString &text);

@@ -105,7 +105,7 @@ struct WindowUnderTest {
     }
     void start()
     {
-        form = std::make_unique<MainWindow>(ProgramPaths(folder.path()));
+        form = std::make_unique<MainWindow>(ProgramFolders(folder.path()));
         form->load();
         showAndWait(*form);
     }

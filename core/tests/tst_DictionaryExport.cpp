@@ -71,7 +71,7 @@ class tst_DictionaryExport : public QObject
     QString userDataPath() const { return m_program + u"/user.dat"_s; }
     ResultOf<DictionaryExport::Outcome> writeTo(const QString &target) const
     {
-        return DictionaryExport::write(target, ProgramPaths(m_program), userDataPath(), u"user.dat"_s);
+        return DictionaryExport::write(target, ProgramFolders(m_program), userDataPath(), u"user.dat"_s);
     }
 
 private slots:
@@ -293,8 +293,8 @@ private slots:
         environment.insert(u"XDG_RUNTIME_DIR"_s, m_temporary.filePath(u"run"_s));
         InstallLayout system;
         system.kind = InstallLayout::Kind::System;
-        const ProgramPaths paths =
-            ProgramPaths::forInstall(system, m_temporary.filePath(u"bin"_s), environment);
+        const ProgramFolders paths =
+            ProgramFolders::forInstall(system, m_temporary.filePath(u"bin"_s), environment);
         QVERIFY_RESULT(paths.makeFolders());
 
         const QString target = m_temporary.filePath(folder + u"/かおぴた辞書.txt"_s);

@@ -40,7 +40,7 @@ class tst_SettingsFile : public QObject
 private:
     struct Folder {
         QTemporaryDir dir;
-        SettingsFile file{ProgramPaths(dir.path())};
+        SettingsFile file{ProgramFolders(dir.path())};
         QString path(const QString &name = u"kaopita.ini"_s) const { return dir.filePath(name); }
     };
 
@@ -151,7 +151,7 @@ private slots:
         environment.insert(u"XDG_CONFIG_HOME"_s, dir.filePath(u"config"_s));
         environment.insert(u"XDG_DATA_HOME"_s, dir.filePath(u"data"_s));
         environment.insert(u"XDG_RUNTIME_DIR"_s, dir.filePath(u"run"_s));
-        const ProgramPaths paths = ProgramPaths::forInstall(
+        const ProgramFolders paths = ProgramFolders::forInstall(
             InstallLayout{InstallLayout::Kind::System, u"../libexec/kaopita"_s, u"../share/kaopita"_s}, dir.filePath(u"bin"_s), environment);
         QCOMPARE(paths.settingsPath(), dir.filePath(u"config/kaopita/kaopita.ini"_s));
         const QByteArray kept("kept\r\n");

@@ -58,15 +58,15 @@ public:
         form.reset();
         form = std::make_unique<MainWindow>(paths(), &launcher);
     }
-    ProgramPaths paths() const
+    ProgramFolders paths() const
     {
         if (layout == Layout::ProgramFolder)
-            return ProgramPaths(folder);
+            return ProgramFolders(folder);
         QProcessEnvironment env;
         env.insert(QStringLiteral("HOME"), temporary.path());
         env.insert(QStringLiteral("XDG_DATA_HOME"), temporary.path());
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), temporary.filePath(QStringLiteral("config")));
-        return ProgramPaths::forInstall({InstallLayout::Kind::System}, temporary.filePath(QStringLiteral("bin")), env);
+        return ProgramFolders::forInstall({InstallLayout::Kind::System}, temporary.filePath(QStringLiteral("bin")), env);
     }
     void start(bool shown = true)
     {

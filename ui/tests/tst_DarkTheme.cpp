@@ -99,7 +99,7 @@ private slots:
         QApplication::setStyle(theStyle);
         QApplication::setPalette(darkPalette());
         QTemporaryDir folder;
-        MainWindow form{ProgramPaths(folder.path())};
+        MainWindow form{ProgramFolders(folder.path())};
         form.load();
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
@@ -135,7 +135,7 @@ private slots:
         QApplication::setStyle(QStyleFactory::create(u"Fusion"_s));
         QApplication::setPalette(darkPalette());
         QTemporaryDir folder;
-        MainWindow form{ProgramPaths(folder.path())};
+        MainWindow form{ProgramFolders(folder.path())};
         form.load();
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));

@@ -123,7 +123,7 @@ private slots:
     {
         QVERIFY(QtTranslation::install());
         QTemporaryDir folder;
-        MainWindow form{ProgramPaths(folder.path())};
+        MainWindow form{ProgramFolders(folder.path())};
         form.load();
 
         QStringList labels, buttons, tips;
@@ -168,7 +168,7 @@ private slots:
         QFETCH(Shown, shown);
         QFETCH(QStringList, ownFonts);
         QTemporaryDir folder;
-        MainWindow form{ProgramPaths(folder.path())};
+        MainWindow form{ProgramFolders(folder.path())};
         form.load();
 
         QStringList found;

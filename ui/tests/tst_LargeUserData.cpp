@@ -168,7 +168,7 @@ private slots:
             QVERIFY(file.open(QIODevice::WriteOnly));
             QVERIFY(file.resize(size));
         }
-        MainWindow form{ProgramPaths(folder.path())};
+        MainWindow form{ProgramFolders(folder.path())};
         form.load();
         form.show();
         const QString reason = u"\n"_s + path + u": ファイルが大きすぎます。"_s;

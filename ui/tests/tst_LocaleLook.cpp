@@ -43,7 +43,7 @@ int drawWindows(int argc, char *argv[], const QString &folder)
     QTemporaryDir program;
     bool saved = true;
     {
-        MainWindow form{ProgramPaths(program.path())};
+        MainWindow form{ProgramFolders(program.path())};
         form.load();
         // The list shows its font only with a choice in it.
         form.findChild<QPushButton *>(u"Option1"_s)->click();

@@ -178,7 +178,7 @@ private:
     {
         QCOMPARE(listed(), entriesOnDisk(userData()));
         QCOMPARE(action(u"mnuDel"_s)->isEnabled(), !listed().isEmpty());
-        if (ProgramPaths::fileExists(userData()))
+        if (ProgramFolders::fileExists(userData()))
             QVERIFY(action(u"mnuEditData"_s)->isEnabled());
     }
 

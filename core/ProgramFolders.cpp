@@ -1,8 +1,7 @@
-#include "ProgramPaths.h"
+#include "ProgramFolders.h"
 
 #include "Posix.h"
 #include "TextFile.h"
-#include "UserDataName.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -22,6 +21,8 @@ namespace {
 
 const QString SettingsName = u"kaopita.ini"_s;
 const QString HelpFileName = u"かおぴた.txt"_s;
+const QString LockFileName = u"kaopita.lock"_s;
+const QString SocketName = u"kaopita.socket"_s;
 // The folder of the program's own below each XDG folder.
 const QString UserFolderName = u"kaopita"_s;
 
@@ -64,9 +65,9 @@ bool holdsUserFiles(const QString &folder)
     for (const QString &name : names) {
         if (name == SettingsName)
             return true;
-        if (UserDataName::programFileNames().contains(name) || TextFile::isTemporaryName(name))
+        if (ProgramFolders::ownFileNames().contains(name) || TextFile::isTemporaryName(name))
             continue;
-        if (ProgramPaths::fileExists(dir.filePath(name)))
+        if (ProgramFolders::fileExists(dir.filePath(name)))
             return true;
     }
     return false;
@@ -102,20 +103,23 @@ Result makeFolder(const QString &folder)
 
 } // namespace
 
-ProgramPaths::ProgramPaths(QString programFolder)
+ProgramFolders::ProgramFolders(QString programFolder)
     : m_programFolder(std::move(programFolder))
     , m_executableFolder(m_programFolder)
     , m_settingsPath(join(SettingsName))
     , m_socketFolder(m_programFolder)
     , m_helpFilePath(join(HelpFileName))
     , m_keeperFolder(m_programFolder)
+    , m_folder(m_programFolder)
+    , m_settingsFolder(m_folder)
+    , m_keptSocketFolder(m_folder)
 {
 }
 
-ProgramPaths ProgramPaths::forInstall(const InstallLayout &layout, const QString &executableFolder,
+ProgramFolders ProgramFolders::forInstall(const InstallLayout &layout, const QString &executableFolder,
                                       const QProcessEnvironment &environment)
 {
-    ProgramPaths paths(executableFolder);
+    ProgramFolders paths(executableFolder);
     paths.m_helpFilePath = joinProgramFolder(
         QDir::cleanPath(joinProgramFolder(executableFolder, layout.dataFromExecutable)), HelpFileName);
     paths.m_keeperFolder =
@@ -144,15 +148,19 @@ ProgramPaths ProgramPaths::forInstall(const InstallLayout &layout, const QString
     paths.m_settingsPath = joinProgramFolder(configFolder, SettingsName);
     paths.m_foldersToMake = {configFolder, paths.m_programFolder};
     paths.m_socketFolder = paths.m_programFolder;
+    paths.m_folder = OpenFolder(paths.m_programFolder);
+    paths.m_settingsFolder = OpenFolder(configFolder);
+    paths.m_keptSocketFolder = paths.m_folder;
     const QString runtime = absoluteVariable(environment, u"XDG_RUNTIME_DIR"_s);
     if (!runtime.isEmpty() && QFileInfo(runtime).isDir()) {
         paths.m_socketFolder = joinProgramFolder(runtime, UserFolderName);
+        paths.m_keptSocketFolder = OpenFolder(paths.m_socketFolder);
         paths.m_foldersToMake.append(paths.m_socketFolder);
     }
     return paths;
 }
 
-QString ProgramPaths::lookUp(const QString &folder, const QString &readOnlyFolder,
+QString ProgramFolders::lookUp(const QString &folder, const QString &readOnlyFolder,
                              const QString &name)
 {
     QString path = joinProgramFolder(folder, name);
@@ -163,7 +171,7 @@ QString ProgramPaths::lookUp(const QString &folder, const QString &readOnlyFolde
     return fileExists(left) ? left : path;
 }
 
-QStringList ProgramPaths::ownFolders() const
+QStringList ProgramFolders::ownFolders() const
 {
     QStringList folders{m_programFolder, QFileInfo(m_settingsPath).path(), m_socketFolder,
                         QFileInfo(m_helpFilePath).path(), m_keeperFolder, m_executableFolder};
@@ -173,14 +181,14 @@ QStringList ProgramPaths::ownFolders() const
     return folders;
 }
 
-QString ProgramPaths::settingsReadPath() const
+QString ProgramFolders::settingsReadPath() const
 {
     if (m_unwritableProgramFolder.isEmpty())
         return m_settingsPath;
     return lookUp(QFileInfo(m_settingsPath).path(), m_unwritableProgramFolder, SettingsName);
 }
 
-Result ProgramPaths::makeFolders() const
+Result ProgramFolders::makeFolders() const
 {
     for (const QString &folder : m_foldersToMake) {
         if (Result made = makeFolder(folder); !made)
@@ -189,24 +197,44 @@ Result ProgramPaths::makeFolders() const
     return Result::ok();
 }
 
-QString ProgramPaths::lockFileName()
+QString ProgramFolders::settingsName()
 {
-    return u"kaopita.lock"_s;
+    return SettingsName;
 }
 
-QString ProgramPaths::executableFolder()
+QString ProgramFolders::lockFileName()
+{
+    return LockFileName;
+}
+
+QString ProgramFolders::socketName()
+{
+    return SocketName;
+}
+
+const QStringList &ProgramFolders::ownFileNames()
+{
+    // The install's own (the icons and desktop files are under share), then the files the
+    // program makes.
+    static const QStringList names = {u"kaopita"_s,     u"kaopita-clipboard"_s, HelpFileName,
+                                      u"install-desktop-entry"_s, u"share"_s,  SettingsName,
+                                      LockFileName,     SocketName};
+    return names;
+}
+
+QString ProgramFolders::executableFolder()
 {
     return QCoreApplication::applicationDirPath();
 }
 
-QString ProgramPaths::joinProgramFolder(const QString &folder, const QString &name)
+QString ProgramFolders::joinProgramFolder(const QString &folder, const QString &name)
 {
     if (folder.endsWith(u'/'))
         return folder + name;
     return folder + u'/' + name;
 }
 
-bool ProgramPaths::fileExists(const QString &path)
+bool ProgramFolders::fileExists(const QString &path)
 {
     if (path.isEmpty())
         return false;
@@ -214,7 +242,7 @@ bool ProgramPaths::fileExists(const QString &path)
     return QFileInfo(path).isFile();
 }
 
-bool ProgramPaths::isBareFileName(QStringView name)
+bool ProgramFolders::isBareFileName(QStringView name)
 {
     return !name.isEmpty() && !name.contains(u'/') && !name.contains(QChar(u'\0'))
         && name != u"." && name != u"..";

@@ -1,4 +1,4 @@
-#include "ProgramPaths.h"
+#include "ProgramFolders.h"
 #include "UnprivilegedUser.h"
 
 #include <QDir>
@@ -8,7 +8,7 @@
 
 using namespace Qt::StringLiterals;
 
-class tst_ProgramPaths : public QObject
+class tst_ProgramFolders : public QObject
 {
     Q_OBJECT
 
@@ -52,7 +52,7 @@ bool touch(const QString &path)
 
 } // namespace
 
-void tst_ProgramPaths::joinProgramFolder_data()
+void tst_ProgramFolders::joinProgramFolder_data()
 {
     QTest::addColumn<QString>("folder");
     QTest::addColumn<QString>("name");
@@ -65,22 +65,22 @@ void tst_ProgramPaths::joinProgramFolder_data()
     QTest::newRow("japaneseName") << u"/opt/kaopita"_s << u"顔文字.dat"_s << u"/opt/kaopita/顔文字.dat"_s;
 }
 
-void tst_ProgramPaths::joinProgramFolder()
+void tst_ProgramFolders::joinProgramFolder()
 {
     QFETCH(QString, folder);
     QFETCH(QString, name);
     QFETCH(QString, path);
-    QCOMPARE(ProgramPaths::joinProgramFolder(folder, name), path);
+    QCOMPARE(ProgramFolders::joinProgramFolder(folder, name), path);
 }
 
-void tst_ProgramPaths::newPaths_pointIntoProgramFolder()
+void tst_ProgramFolders::newPaths_pointIntoProgramFolder()
 {
-    const ProgramPaths paths(u"/opt/my kaopita"_s);
+    const ProgramFolders paths(u"/opt/my kaopita"_s);
     QCOMPARE(paths.settingsPath(), u"/opt/my kaopita/kaopita.ini"_s);
     QCOMPARE(paths.join(u"かおぴた.txt"_s), u"/opt/my kaopita/かおぴた.txt"_s);
 }
 
-void tst_ProgramPaths::fileExists_data()
+void tst_ProgramFolders::fileExists_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("exists");
@@ -94,7 +94,7 @@ void tst_ProgramPaths::fileExists_data()
     QTest::newRow("missing") << u"missing.dat"_s << false;
 }
 
-void tst_ProgramPaths::fileExists()
+void tst_ProgramFolders::fileExists()
 {
     QFETCH(QString, name);
     QFETCH(bool, exists);
@@ -111,10 +111,10 @@ void tst_ProgramPaths::fileExists()
     QVERIFY(QFile::link(dir.filePath(u"folder.dat"_s), dir.filePath(u"folderlink.dat"_s)));
     QVERIFY(QFile::link(dir.filePath(u"gone.dat"_s), dir.filePath(u"dangling.dat"_s)));
 
-    QCOMPARE(ProgramPaths::fileExists(dir.filePath(name)), exists);
+    QCOMPARE(ProgramFolders::fileExists(dir.filePath(name)), exists);
 }
 
-void tst_ProgramPaths::isBareFileName_data()
+void tst_ProgramFolders::isBareFileName_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("bare");
@@ -135,16 +135,16 @@ void tst_ProgramPaths::isBareFileName_data()
     QTest::newRow("nul") << (u"user"_s + QChar(u'\0') + u".dat"_s) << false;
 }
 
-void tst_ProgramPaths::isBareFileName()
+void tst_ProgramFolders::isBareFileName()
 {
     QFETCH(QString, name);
     QFETCH(bool, bare);
-    QCOMPARE(ProgramPaths::isBareFileName(name), bare);
+    QCOMPARE(ProgramFolders::isBareFileName(name), bare);
 }
 
 // The folders a system install's program uses, from the environment alone (the
 // executable's folder is never written): "{root}" is a private folder, "-" none.
-void tst_ProgramPaths::forInstall_data()
+void tst_ProgramFolders::forInstall_data()
 {
     QTest::addColumn<QStringList>("variables");
     QTest::addColumn<QString>("settings");
@@ -173,7 +173,7 @@ void tst_ProgramPaths::forInstall_data()
         << u"{root}/home/.local/share/kaopita"_s;
 }
 
-void tst_ProgramPaths::forInstall()
+void tst_ProgramFolders::forInstall()
 {
     QFETCH(QStringList, variables);
     QFETCH(QString, settings);
@@ -184,7 +184,7 @@ void tst_ProgramPaths::forInstall()
     QVERIFY(QDir(root.path()).mkpath(u"usr/bin"_s) && QDir(root.path()).mkdir(u"run"_s));
     variables.replaceInStrings(u"{root}"_s, root.path());
     const QString bin = root.filePath(u"usr/bin"_s);
-    const ProgramPaths paths = ProgramPaths::forInstall(SystemLayout, bin, environment(variables));
+    const ProgramFolders paths = ProgramFolders::forInstall(SystemLayout, bin, environment(variables));
 
     QVERIFY(paths.inUserFolders());
     QCOMPARE(paths.settingsPath(), QString(settings).replace(u"{root}"_s, root.path()));
@@ -199,7 +199,7 @@ void tst_ProgramPaths::forInstall()
 // A one-folder install: beside the executable while its user can write the folder, in
 // the XDG folders when not, and named for the start's notice when it holds the user's
 // files.
-void tst_ProgramPaths::unwritableFolder_data()
+void tst_ProgramFolders::unwritableFolder_data()
 {
     QTest::addColumn<bool>("writable");
     QTest::addColumn<QStringList>("files");
@@ -217,7 +217,7 @@ void tst_ProgramPaths::unwritableFolder_data()
         << false << (shipped + QStringList{u"mine.dat"_s}) << true << true;
 }
 
-void tst_ProgramPaths::unwritableFolder()
+void tst_ProgramFolders::unwritableFolder()
 {
     QFETCH(bool, writable);
     QFETCH(QStringList, files);
@@ -230,14 +230,14 @@ void tst_ProgramPaths::unwritableFolder()
     const QString folder = root.filePath(u"kaopita"_s);
     QVERIFY(QDir(root.path()).mkpath(u"kaopita/share"_s));
     for (const QString &name : files)
-        QVERIFY(touch(ProgramPaths::joinProgramFolder(folder, name)));
+        QVERIFY(touch(ProgramFolders::joinProgramFolder(folder, name)));
     QVERIFY(QFile::setPermissions(folder, writable ? QFile::Permissions(0x7777) : QFile::Permissions(0x5555)));
 
     const InstallLayout layout;
-    ProgramPaths paths(QString{});
+    ProgramFolders paths(QString{});
     {
         const UnprivilegedUser nobody;
-        paths = ProgramPaths::forInstall(
+        paths = ProgramFolders::forInstall(
             layout, folder, environment({u"HOME="_s + root.filePath(u"home"_s)}));
     }
     QVERIFY(QFile::setPermissions(folder, QFile::Permissions(0x7700)));
@@ -255,7 +255,7 @@ void tst_ProgramPaths::unwritableFolder()
 
 // What an unwritable folder still holds is read while the user's folder has nothing of
 // the name; anything the user's folder holds at the name wins.
-void tst_ProgramPaths::readOnlyFiles_data()
+void tst_ProgramFolders::readOnlyFiles_data()
 {
     QTest::addColumn<QString>("inUserFolder"); // "file", "danglingLink" or "" for nothing
     QTest::addColumn<bool>("inOldFolder");
@@ -267,7 +267,7 @@ void tst_ProgramPaths::readOnlyFiles_data()
     QTest::newRow("neither_userFolder") << QString() << false << false;
 }
 
-void tst_ProgramPaths::readOnlyFiles()
+void tst_ProgramFolders::readOnlyFiles()
 {
     QFETCH(QString, inUserFolder);
     QFETCH(bool, inOldFolder);
@@ -276,36 +276,36 @@ void tst_ProgramPaths::readOnlyFiles()
     QTemporaryDir root;
     const QString old = root.filePath(u"old"_s);
     QVERIFY(QDir(root.path()).mkdir(u"old"_s));
-    ProgramPaths paths = ProgramPaths::forInstall(SystemLayout, old,
+    ProgramFolders paths = ProgramFolders::forInstall(SystemLayout, old,
                                                   environment({u"HOME="_s + root.filePath(u"home"_s)}));
     QVERIFY(paths.makeFolders());
     const QString configFolder = QFileInfo(paths.settingsPath()).path();
     for (const QString &name : {u"kaopita.ini"_s, u"mine.dat"_s}) {
         const QString folder = name == u"kaopita.ini"_s ? configFolder : paths.programFolder();
         if (inOldFolder)
-            QVERIFY(touch(ProgramPaths::joinProgramFolder(old, name)));
+            QVERIFY(touch(ProgramFolders::joinProgramFolder(old, name)));
         if (inUserFolder == u"file"_s)
-            QVERIFY(touch(ProgramPaths::joinProgramFolder(folder, name)));
+            QVERIFY(touch(ProgramFolders::joinProgramFolder(folder, name)));
         else if (inUserFolder == u"danglingLink"_s)
-            QVERIFY(QFile::link(root.filePath(u"gone"_s), ProgramPaths::joinProgramFolder(folder, name)));
+            QVERIFY(QFile::link(root.filePath(u"gone"_s), ProgramFolders::joinProgramFolder(folder, name)));
     }
 
     // The system layout has no folder of its own to read from.
     QCOMPARE(paths.userDataPath(u"mine.dat"_s), paths.join(u"mine.dat"_s));
     QCOMPARE(paths.settingsReadPath(), paths.settingsPath());
 
-    QCOMPARE(ProgramPaths::lookUp(paths.programFolder(), old, u"mine.dat"_s),
+    QCOMPARE(ProgramFolders::lookUp(paths.programFolder(), old, u"mine.dat"_s),
              readFromOld ? old + u"/mine.dat"_s : paths.join(u"mine.dat"_s));
-    QCOMPARE(ProgramPaths::lookUp(configFolder, old, u"kaopita.ini"_s),
+    QCOMPARE(ProgramFolders::lookUp(configFolder, old, u"kaopita.ini"_s),
              readFromOld ? old + u"/kaopita.ini"_s : paths.settingsPath());
 }
 
-void tst_ProgramPaths::makeFolders()
+void tst_ProgramFolders::makeFolders()
 {
     QTemporaryDir root;
     QVERIFY(QDir(root.path()).mkpath(u"home/.config"_s) && QDir(root.path()).mkdir(u"run"_s));
     QVERIFY(QFile::setPermissions(root.filePath(u"home/.config"_s), QFile::Permissions(0x7755)));
-    const ProgramPaths paths = ProgramPaths::forInstall(
+    const ProgramFolders paths = ProgramFolders::forInstall(
         SystemLayout, root.filePath(u"bin"_s),
         environment({u"HOME="_s + root.filePath(u"home"_s), u"XDG_RUNTIME_DIR="_s + root.filePath(u"run"_s)}));
 
@@ -325,12 +325,12 @@ void tst_ProgramPaths::makeFolders()
     QVERIFY(paths.makeFolders());
 }
 
-void tst_ProgramPaths::makeFolders_namesFolderInTheWay()
+void tst_ProgramFolders::makeFolders_namesFolderInTheWay()
 {
     QTemporaryDir root;
     QVERIFY(QDir(root.path()).mkdir(u"home"_s));
     QVERIFY(touch(root.filePath(u"home/.config"_s)));
-    const ProgramPaths paths = ProgramPaths::forInstall(
+    const ProgramFolders paths = ProgramFolders::forInstall(
         SystemLayout, root.filePath(u"bin"_s), environment({u"HOME="_s + root.filePath(u"home"_s)}));
 
     const Result made = paths.makeFolders();
@@ -341,7 +341,7 @@ void tst_ProgramPaths::makeFolders_namesFolderInTheWay()
 }
 
 // sudo with the user's HOME kept: what root makes there must stay the user's to write.
-void tst_ProgramPaths::makeFolders_byRootInAnotherUsersHome_theirs()
+void tst_ProgramFolders::makeFolders_byRootInAnotherUsersHome_theirs()
 {
     if (::geteuid() != 0)
         QSKIP("only root makes folders for another user");
@@ -350,7 +350,7 @@ void tst_ProgramPaths::makeFolders_byRootInAnotherUsersHome_theirs()
     for (const QString &folder : {u"home"_s, u"home/.config"_s})
         QVERIFY(::chown(QFile::encodeName(root.filePath(folder)).constData(), UnprivilegedUser::Nobody,
                         UnprivilegedUser::Nobody) == 0);
-    const ProgramPaths paths = ProgramPaths::forInstall(
+    const ProgramFolders paths = ProgramFolders::forInstall(
         SystemLayout, root.filePath(u"bin"_s), environment({u"HOME="_s + root.filePath(u"home"_s)}));
 
     QVERIFY(paths.makeFolders());
@@ -362,5 +362,5 @@ void tst_ProgramPaths::makeFolders_byRootInAnotherUsersHome_theirs()
     }
 }
 
-QTEST_APPLESS_MAIN(tst_ProgramPaths)
-#include "tst_ProgramPaths.moc"
+QTEST_APPLESS_MAIN(tst_ProgramFolders)
+#include "tst_ProgramFolders.moc"

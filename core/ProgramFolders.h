@@ -1,6 +1,8 @@
 #pragma once
 
+#include "FolderFile.h"
 #include "InstallLayout.h"
+#include "OpenFolder.h"
 #include "Result.h"
 
 #include <QProcessEnvironment>
@@ -13,16 +15,21 @@
 // settings in the config folder, the user data files and the lock in the data folder,
 // which stands for the program folder in every rule that names it, and the socket in the
 // runtime folder (beside the lock where there is none).
-class ProgramPaths
+//
+// Each of those folders is kept open (OpenFolder) from its first use, shared by every copy
+// of this object, and each of the program's files in them is reached as its name in it
+// (FolderFile): one folder that holds them all, in the one-folder install, is one
+// descriptor.
+class ProgramFolders
 {
 public:
     // Every file in programFolder, the program's shipped files included.
-    explicit ProgramPaths(QString programFolder);
+    explicit ProgramFolders(QString programFolder);
 
     // The paths of a program installed as layout, its executable in executableFolder, run
     // with environment: XDG_CONFIG_HOME, XDG_DATA_HOME and XDG_RUNTIME_DIR where set to an
     // absolute path, else the folders under HOME the XDG rules name.
-    static ProgramPaths forInstall(const InstallLayout &layout, const QString &executableFolder,
+    static ProgramFolders forInstall(const InstallLayout &layout, const QString &executableFolder,
                                    const QProcessEnvironment &environment);
 
     // The folder of the running executable.
@@ -38,10 +45,13 @@ public:
     // The folder of the user data files and the lock: the program folder, or the data
     // folder that stands for it.
     const QString &programFolder() const { return m_programFolder; }
+    const OpenFolder &keptFolder() const { return m_folder; }
     QString join(const QString &name) const { return joinProgramFolder(m_programFolder, name); }
 
     // Where the settings are written.
     const QString &settingsPath() const { return m_settingsPath; }
+    FolderFile settingsFile() const { return {m_settingsFolder, settingsName()}; }
+    static QString settingsName();
     // Where the user data file of this name is read: the program folder's, or, while it
     // has none, the one an unwritable one-folder install still holds.
     QString userDataPath(const QString &name) const
@@ -56,10 +66,15 @@ public:
     QString settingsReadPath() const;
     // The file whose lock lets one copy run per program folder.
     QString lockFilePath() const { return join(lockFileName()); }
+    FolderFile lockFile() const { return {m_folder, lockFileName()}; }
     static QString lockFileName();
     // Where the running copy listens for a new start, to come to the front.
-    static QString socketName() { return QStringLiteral("kaopita.socket"); }
+    static QString socketName();
     const QString &socketFolder() const { return m_socketFolder; }
+    const OpenFolder &keptSocketFolder() const { return m_keptSocketFolder; }
+    // The names of the files the program keeps in the program folder: what the install
+    // puts there, the settings, the lock and the socket. No user data file has one.
+    static const QStringList &ownFileNames();
     // The files shipped with the program.
     const QString &helpFilePath() const { return m_helpFilePath; }
     const QString &keeperFolder() const { return m_keeperFolder; }
@@ -89,4 +104,7 @@ private:
     QString m_unwritableProgramFolder;
     QStringList m_foldersToMake;
     bool m_inUserFolders = false;
+    OpenFolder m_folder;
+    OpenFolder m_settingsFolder;
+    OpenFolder m_keptSocketFolder;
 };

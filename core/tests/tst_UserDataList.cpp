@@ -13,6 +13,7 @@
 #include "UserDataFormats.h"
 #include "UserDataFile.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
@@ -600,6 +601,40 @@ private slots:
         // Not one line, so refused before anything is made.
         QCOMPARE(f.list.add(u"a\nb"_s).code(), Result::Code::NotOneLine);
         QCOMPARE(readBytes(f.path(u"new.dat"_s)), NoFile);
+    }
+
+    // The folder stays open between commands, and each command looks its path up again: a
+    // folder renamed away gives way to what the path names now, as a fresh start would
+    // find it, and with nothing there the command fails naming the file. The folder moved
+    // away is never written again.
+    void add_afterTheFolderIsRenamedAway_goesWhereThePathLeadsNow_data()
+    {
+        QTest::addColumn<bool>("newFolderAtPath");
+        QTest::newRow("a new folder at the path takes the entry") << true;
+        QTest::newRow("nothing at the path fails the register") << false;
+    }
+    void add_afterTheFolderIsRenamedAway_goesWhereThePathLeadsNow()
+    {
+        QFETCH(bool, newFolderAtPath);
+        QTemporaryDir root;
+        const QString folder = root.filePath(u"kaopita"_s);
+        const QString moved = root.filePath(u"moved"_s);
+        QVERIFY(QDir().mkdir(folder));
+        UserDataList list(folder);
+        QVERIFY_RESULT(list.add(u"a"_s));
+        QVERIFY(QDir().rename(folder, moved));
+        if (newFolderAtPath)
+            QVERIFY(QDir().mkdir(folder));
+
+        const Result added = list.add(u"b"_s);
+        if (newFolderAtPath) {
+            QVERIFY_RESULT(added);
+            QCOMPARE(readBytes(folder + u"/user.dat"_s), "\xEF\xBB\xBF" "b\r\n"_ba);
+        } else {
+            QCOMPARE(added.code(), Result::Code::OpenFailed);
+            QCOMPARE(added.path(), folder + u"/user.dat"_s);
+        }
+        QCOMPARE(readBytes(moved + u"/user.dat"_s), "\xEF\xBB\xBF" "a\r\n"_ba);
     }
 };
 

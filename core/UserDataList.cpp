@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <sys/stat.h>
+
 using namespace Qt::StringLiterals;
 
 UserDataList::UserDataList(OpenFolder programFolder, std::chrono::milliseconds lockWait)
@@ -53,8 +55,13 @@ Result UserDataList::checkName(const QString &name) const
 bool UserDataList::isInProgramFolder(const QString &chosenPath) const
 {
     const QString name = QFileInfo(chosenPath).fileName();
-    return ProgramFolders::isBareFileName(name)
-        && Posix::sameFile(chosenPath, m_programFolder.join(name));
+    if (!ProgramFolders::isBareFileName(name))
+        return false;
+    m_programFolder.refresh();
+    struct stat chosen {};
+    struct stat own {};
+    return ::stat(QFile::encodeName(chosenPath).constData(), &chosen) == 0
+        && FolderFile(m_programFolder, name).lookUp(own) && Posix::sameFile(chosen, own);
 }
 
 Result UserDataList::setName(const QString &name)

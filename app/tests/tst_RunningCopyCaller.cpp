@@ -10,7 +10,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cstring>
+#include <future>
+#include <poll.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -22,6 +27,41 @@ constexpr uid_t folderOwner = 60001;
 
 // Who owns the link at the socket's name.
 enum class LinkOwner { Self, FolderOwner, AnotherUser };
+
+// A stand-in for a running copy at the socket's path, listening before it returns: it
+// takes one caller, reads the request up to its closing empty line, replies with the
+// bytes given and hangs up. What it read, or "<nobody called>" after five seconds.
+std::future<QByteArray> answerOnce(const QString &path, const QByteArray &reply)
+{
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray native = QFile::encodeName(path);
+    std::memcpy(address.sun_path, native.constData(), size_t(native.size()));
+    Posix::Descriptor listening(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    if (!listening.isOpen()
+        || ::bind(listening.get(), reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0
+        || ::listen(listening.get(), 1) != 0)
+        return std::async(std::launch::deferred, [] { return QByteArray("<no socket>"); });
+    return std::async(std::launch::async, [fd = std::move(listening), reply] {
+        pollfd entry{fd.get(), POLLIN, 0};
+        if (::poll(&entry, 1, 5000) != 1)
+            return QByteArray("<nobody called>");
+        const Posix::Descriptor caller(::accept(fd.get(), nullptr, nullptr));
+        QByteArray request;
+        char buffer[256];
+        while (!request.endsWith("\n\n")) {
+            pollfd readable{caller.get(), POLLIN, 0};
+            const ssize_t count =
+                ::poll(&readable, 1, 5000) == 1 ? ::recv(caller.get(), buffer, sizeof buffer, 0) : 0;
+            if (count <= 0)
+                break;
+            request.append(buffer, count);
+        }
+        [[maybe_unused]] const ssize_t sent =
+            ::send(caller.get(), reply.constData(), size_t(reply.size()), MSG_NOSIGNAL);
+        return request;
+    });
+}
 
 } // namespace
 
@@ -52,6 +92,27 @@ private slots:
         else if (atTheName == u"listened")
             QVERIFY2(listener.listen(folder.path()), qPrintable(listener.reason()));
         QCOMPARE(RunningCopyCaller::someoneListens(folder.path()), listens);
+    }
+
+    void send_answered_data()
+    {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<bool>("answered");
+        QTest::newRow("the running copy's answer") << QByteArray("ok\n") << true;
+        QTest::newRow("hung up without a word") << QByteArray() << false;
+        QTest::newRow("hung up within the answer") << QByteArray("ok") << false;
+        QTest::newRow("another answer of the same length") << QByteArray("no\n") << false;
+    }
+    // Only the running copy's own answer counts as the request taken; whatever else comes
+    // back, the second start says nobody answered.
+    void send_answered()
+    {
+        QFETCH(QByteArray, reply);
+        QFETCH(bool, answered);
+        QTemporaryDir folder;
+        std::future<QByteArray> served = answerOnce(folder.filePath(u"kaopita.socket"_s), reply);
+        QCOMPARE(RunningCopyCaller::send(StartRequest{"id_TIME7", "tok"}, folder.path(), 2000), answered);
+        QCOMPARE(served.get(), QByteArray("DESKTOP_STARTUP_ID=id_TIME7\nXDG_ACTIVATION_TOKEN=tok\n\n"));
     }
 
     void send_throughALinkAtTheName_data()

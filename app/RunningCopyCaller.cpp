@@ -36,32 +36,25 @@ bool waitFor(int fd, short events, std::chrono::steady_clock::time_point deadlin
 
 // Connects to the socket at the name in the folder: the connected socket, or not open with
 // the errno of the failure.
-Posix::Descriptor connectAt(const QString &socketFolder, int &error)
+Posix::Descriptor connectAt(const OpenFolder &socketFolder, int &error)
 {
-    error = 0;
-    const Posix::Descriptor folder(::open(QFile::encodeName(socketFolder).constData(),
-                                          O_PATH | O_DIRECTORY | O_CLOEXEC));
-    struct stat folderInfo {};
-    if (!folder.isOpen() || ::fstat(folder.get(), &folderInfo) != 0) {
-        error = errno;
+    error = socketFolder.refresh();
+    if (error != 0)
         return {};
-    }
+    const int folder = socketFolder.descriptor();
     const QByteArray name = QFile::encodeName(ProgramFolders::socketName());
     // Another user's link could lead to any socket of this user's, which would then be
     // handed the startup id and the activation token.
     struct stat before {};
-    if (::fstatat(folder.get(), name.constData(), &before, AT_SYMLINK_NOFOLLOW) != 0) {
+    if (::fstatat(folder, name.constData(), &before, AT_SYMLINK_NOFOLLOW) != 0) {
         error = errno;
         return {};
     }
-    if (S_ISLNK(before.st_mode) && !Posix::ownedHere(before.st_uid, folderInfo.st_uid)) {
+    if (S_ISLNK(before.st_mode) && !Posix::ownedHere(before.st_uid, socketFolder.owner())) {
         error = EACCES;
         return {};
     }
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    const QByteArray path = "/proc/self/fd/" + QByteArray::number(folder.get()) + '/' + name;
-    std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+    const sockaddr_un address = socketFolder.socketAddress(name);
     Posix::Descriptor fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
     if (!fd.isOpen()) {
         error = errno;
@@ -77,7 +70,7 @@ Posix::Descriptor connectAt(const QString &socketFolder, int &error)
     }
     // A link swapped in while connecting shows as another file at the name.
     struct stat after {};
-    if (::fstatat(folder.get(), name.constData(), &after, AT_SYMLINK_NOFOLLOW) != 0
+    if (::fstatat(folder, name.constData(), &after, AT_SYMLINK_NOFOLLOW) != 0
         || !Posix::sameFile(before, after) || (after.st_mode & S_IFMT) != (before.st_mode & S_IFMT)) {
         error = ELOOP;
         return {};
@@ -87,13 +80,13 @@ Posix::Descriptor connectAt(const QString &socketFolder, int &error)
 
 } // namespace
 
-Posix::Descriptor RunningCopyCaller::connectTo(const QString &socketFolder)
+Posix::Descriptor RunningCopyCaller::connectTo(const OpenFolder &socketFolder)
 {
     int error = 0;
     return connectAt(socketFolder, error);
 }
 
-bool RunningCopyCaller::someoneListens(const QString &socketFolder)
+bool RunningCopyCaller::someoneListens(const OpenFolder &socketFolder)
 {
     int error = 0;
     const Posix::Descriptor connection = connectAt(socketFolder, error);
@@ -101,7 +94,7 @@ bool RunningCopyCaller::someoneListens(const QString &socketFolder)
     return connection.isOpen() || error == EAGAIN;
 }
 
-bool RunningCopyCaller::send(const StartRequest &request, const QString &socketFolder, int timeoutMs)
+bool RunningCopyCaller::send(const StartRequest &request, const OpenFolder &socketFolder, int timeoutMs)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     const Posix::Descriptor connection = connectTo(socketFolder);

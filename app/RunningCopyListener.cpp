@@ -21,12 +21,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// A descriptor of the socket's folder.
-Posix::Descriptor openFolder(const QString &path)
-{
-    return Posix::Descriptor(::open(QFile::encodeName(path).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-}
-
 // Whether the bytes read so far are a whole request: up to the empty line that ends it.
 bool isWhole(const QByteArray &bytes)
 {
@@ -52,33 +46,30 @@ bool RunningCopyListener::fail(const QString &what, int error)
     return false;
 }
 
-bool RunningCopyListener::listen(const QString &socketFolder)
+bool RunningCopyListener::listen(const OpenFolder &socketFolder)
 {
     m_socketFolder = socketFolder;
     const QByteArray name = QFile::encodeName(ProgramFolders::socketName());
-    const QString path = ProgramFolders::joinProgramFolder(socketFolder, ProgramFolders::socketName());
-    const Posix::Descriptor folder = openFolder(socketFolder);
-    struct stat folderInfo {};
-    if (!folder.isOpen() || ::fstat(folder.get(), &folderInfo) != 0)
-        return fail(socketFolder, errno);
+    const QString path = socketFolder.join(ProgramFolders::socketName());
+    if (const int error = socketFolder.refresh())
+        return fail(socketFolder.path(), error);
+    const int folder = socketFolder.descriptor();
+    const uid_t folderOwner = socketFolder.owner();
     struct stat existing {};
-    if (::fstatat(folder.get(), name.constData(), &existing, AT_SYMLINK_NOFOLLOW) == 0) {
-        if (!S_ISSOCK(existing.st_mode) || !Posix::ownedHere(existing.st_uid, folderInfo.st_uid))
+    if (::fstatat(folder, name.constData(), &existing, AT_SYMLINK_NOFOLLOW) == 0) {
+        if (!S_ISSOCK(existing.st_mode) || !Posix::ownedHere(existing.st_uid, folderOwner))
             return fail(path, EEXIST);
         // A copy whose lock file was removed or replaced still listens: its socket stays.
         if (RunningCopyCaller::someoneListens(socketFolder))
             return fail(path, EADDRINUSE);
         // Left by a copy that was killed.
-        if (::unlinkat(folder.get(), name.constData(), 0) != 0 && errno != ENOENT)
+        if (::unlinkat(folder, name.constData(), 0) != 0 && errno != ENOENT)
             return fail(path, errno);
     } else if (errno != ENOENT) {
         return fail(path, errno);
     }
 
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    const QByteArray bound = "/proc/self/fd/" + QByteArray::number(folder.get()) + '/' + name;
-    std::memcpy(address.sun_path, bound.constData(), size_t(bound.size()));
+    const sockaddr_un address = socketFolder.socketAddress(name);
     m_fd.reset(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
     if (!m_fd.isOpen())
         return fail(path, errno);
@@ -93,33 +84,30 @@ bool RunningCopyListener::listen(const QString &socketFolder)
         // before the bind, so what is there now of this user's is the bind's.
         struct stat left {};
         if (bindError != EADDRINUSE
-            && ::fstatat(folder.get(), name.constData(), &left, AT_SYMLINK_NOFOLLOW) == 0
+            && ::fstatat(folder, name.constData(), &left, AT_SYMLINK_NOFOLLOW) == 0
             && left.st_uid == ::geteuid()
             && (S_ISSOCK(left.st_mode) || (S_ISREG(left.st_mode) && left.st_size == 0)))
-            ::unlinkat(folder.get(), name.constData(), 0);
+            ::unlinkat(folder, name.constData(), 0);
         return fail(path, bindError);
     }
-    struct stat made {};
-    if (::fstatat(folder.get(), name.constData(), &made, AT_SYMLINK_NOFOLLOW) != 0)
+    if (::fstatat(folder, name.constData(), &m_made, AT_SYMLINK_NOFOLLOW) != 0)
         return fail(path, errno);
-    if (!S_ISSOCK(made.st_mode))
+    if (!S_ISSOCK(m_made.st_mode))
         return fail(path, EEXIST);
-    m_device = made.st_dev;
-    m_inode = made.st_ino;
     // A socket node can't be changed through the socket: by its name, never through a
     // link, and only while the name is still the node the bind made.
-    if (folderInfo.st_uid != ::geteuid()) {
-        (void)!::fchownat(folder.get(), name.constData(), folderInfo.st_uid, folderInfo.st_gid,
+    if (folderOwner != ::geteuid()) {
+        (void)!::fchownat(folder, name.constData(), folderOwner, socketFolder.group(),
                           AT_SYMLINK_NOFOLLOW);
         struct stat given {};
-        if (::fstatat(folder.get(), name.constData(), &given, AT_SYMLINK_NOFOLLOW) != 0)
+        if (::fstatat(folder, name.constData(), &given, AT_SYMLINK_NOFOLLOW) != 0)
             return fail(path, errno);
-        if (!Posix::sameFile(given, made))
+        if (!Posix::sameFile(given, m_made))
             return fail(path, EEXIST);
     }
     if (::listen(m_fd.get(), 8) != 0) {
         const int error = errno;
-        removeSocket(folder.get());
+        removeSocket();
         return fail(path, error);
     }
     m_notifier = new QSocketNotifier(m_fd.get(), QSocketNotifier::Read, this);
@@ -190,12 +178,12 @@ void RunningCopyListener::drop(Caller *caller)
     std::erase_if(m_callers, [caller](const std::unique_ptr<Caller> &held) { return held.get() == caller; });
 }
 
-void RunningCopyListener::removeSocket(int folder)
+void RunningCopyListener::removeSocket()
 {
     const QByteArray name = QFile::encodeName(ProgramFolders::socketName());
+    const int folder = m_socketFolder.descriptor();
     struct stat now {};
-    if (::fstatat(folder, name.constData(), &now, AT_SYMLINK_NOFOLLOW) == 0 && now.st_dev == m_device
-        && now.st_ino == m_inode)
+    if (::fstatat(folder, name.constData(), &now, AT_SYMLINK_NOFOLLOW) == 0 && Posix::sameFile(now, m_made))
         ::unlinkat(folder, name.constData(), 0);
 }
 
@@ -208,7 +196,5 @@ void RunningCopyListener::close()
     delete m_notifier;
     m_notifier = nullptr;
     m_fd.reset();
-    const Posix::Descriptor folder = openFolder(m_socketFolder);
-    if (folder.isOpen())
-        removeSocket(folder.get());
+    removeSocket();
 }

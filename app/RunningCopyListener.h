@@ -1,5 +1,6 @@
 #pragma once
 
+#include "OpenFolder.h"
 #include "Posix.h"
 #include "StartRequest.h"
 
@@ -7,6 +8,7 @@
 #include <QString>
 
 #include <memory>
+#include <sys/stat.h>
 #include <vector>
 
 class QSocketNotifier;
@@ -36,8 +38,9 @@ public:
     // another user, at the socket's name is left alone, and so is a socket another copy
     // listens on. In a folder of another user the socket is that user's, as the program's
     // other files are.
-    bool listen(const QString &socketFolder);
-    // Stops listening and removes the socket, if it is still the one this copy made.
+    bool listen(const OpenFolder &socketFolder);
+    // Stops listening and removes the socket, if it is still the one this copy made, from
+    // the folder it was made in, wherever that folder is by then.
     void close();
     const QString &reason() const { return m_reason; }
 
@@ -56,13 +59,13 @@ private:
     void read(Caller *caller);
     void drop(Caller *caller);
     bool fail(const QString &what, int error);
-    void removeSocket(int folder);
+    void removeSocket();
 
-    QString m_socketFolder;
+    OpenFolder m_socketFolder{QString()};
     QString m_reason;
     Posix::Descriptor m_fd;
-    dev_t m_device = 0;
-    ino_t m_inode = 0;
+    // The socket node the bind made.
+    struct stat m_made {};
     QSocketNotifier *m_notifier = nullptr;
     std::vector<std::unique_ptr<Caller>> m_callers;
 };

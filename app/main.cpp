@@ -71,11 +71,11 @@ int main(int argc, char *argv[])
     const SingleInstance::Claim claim = instance.claim();
     // A copy whose lock file was removed or replaced under it still listens on its socket.
     if (claim == SingleInstance::Claim::HeldByAnother
-        || RunningCopyCaller::someoneListens(paths.socketFolder())) {
+        || RunningCopyCaller::someoneListens(paths.keptSocketFolder())) {
         // Still silent: the running copy comes to the front, or nothing happens at all.
         constexpr int AnswerMilliseconds = 2000;
         [[maybe_unused]] const bool answered =
-            RunningCopyCaller::send(started, paths.socketFolder(), AnswerMilliseconds);
+            RunningCopyCaller::send(started, paths.keptSocketFolder(), AnswerMilliseconds);
         return 0;
     }
     if (claim == SingleInstance::Claim::Unavailable)
@@ -112,7 +112,7 @@ int main(int argc, char *argv[])
     RunningCopyListener listener;
     QObject::connect(&listener, &RunningCopyListener::startRequested, &window,
                      [&window](const StartRequest &request) { WindowActivation::bringForward(&window, request); });
-    if (claim == SingleInstance::Claim::Ours && !listener.listen(paths.socketFolder()))
+    if (claim == SingleInstance::Claim::Ours && !listener.listen(paths.keptSocketFolder()))
         std::fprintf(stderr, "kaopita: %s\n", qUtf8Printable(listener.reason()));
     // Nobody is left to read a message box then: a failure goes to standard error.
     SettingsOnExit settingsOnExit([&window] { window.saveSettingsUnattended(); });

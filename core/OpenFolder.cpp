@@ -2,10 +2,13 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <climits>
 #include <cstdlib>
 #include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,11 +18,11 @@ OpenFolder::OpenFolder(QString path)
 {
 }
 
-QString OpenFolder::join(const QString &name) const
+QString OpenFolder::joined(const QString &folder, const QString &name)
 {
-    if (m_path.endsWith(u'/'))
-        return m_path + name;
-    return m_path + u'/' + name;
+    if (folder.endsWith(u'/'))
+        return folder + name;
+    return folder + u'/' + name;
 }
 
 int OpenFolder::open() const
@@ -39,25 +42,23 @@ int OpenFolder::open() const
         return errno;
     // Where the descriptor really is, which a link swapped in on the way while it was being
     // opened cannot hide.
-    QByteArray real(PATH_MAX, Qt::Uninitialized);
-    const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd.get());
-    const ssize_t size = ::readlink(self.constData(), real.data(), size_t(real.size()));
-    if (size > 0 && size < real.size() && real.startsWith('/')) {
-        real.truncate(size);
-    } else if (char *resolved = ::realpath(native.constData(), nullptr)) {
+    QByteArray real = Posix::whereIs(fd.get()).value_or(QByteArray());
+    if (real.isEmpty()) {
+        char *resolved = ::realpath(native.constData(), nullptr);
+        if (!resolved)
+            return errno;
         real = resolved;
         std::free(resolved);
-    } else {
-        return errno;
     }
     state.fd = std::move(fd);
     state.readable = readable;
     state.resolved = std::move(real);
     state.owner = info.st_uid;
+    state.group = info.st_gid;
     return 0;
 }
 
-void OpenFolder::refresh() const
+int OpenFolder::refresh() const
 {
     State &state = *m_state;
     if (state.fd.isOpen()) {
@@ -67,14 +68,21 @@ void OpenFolder::refresh() const
             && ::fstat(state.fd.get(), &kept) == 0 && Posix::sameFile(named, kept)) {
             // The owner may have changed (a chown of the folder); the folder has not.
             state.owner = kept.st_uid;
-            return;
+            state.group = kept.st_gid;
+            return 0;
         }
         state = State();
     }
-    (void)open();
+    return open();
 }
 
-QByteArray OpenFolder::descriptorPath(const QByteArray &name) const
+sockaddr_un OpenFolder::socketAddress(const QByteArray &name) const
 {
-    return "/proc/self/fd/" + QByteArray::number(descriptor()) + '/' + name;
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray path = Posix::descriptorPath(descriptor()) + '/' + name;
+    // A descriptor's number and a bare name of the program's own always fit.
+    std::memcpy(address.sun_path, path.constData(),
+                std::min(size_t(path.size()), sizeof address.sun_path - 1));
+    return address;
 }

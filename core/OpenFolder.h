@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <sys/types.h>
+#include <sys/un.h>
 
 // A folder of the program's files, opened once and kept: the files in it are read,
 // replaced, appended to, locked, removed and listened on through the one descriptor
@@ -22,17 +23,21 @@
 class OpenFolder
 {
 public:
-    // The folder at this path, opened when first used.
-    explicit OpenFolder(QString path);
+    // The folder at this path, opened when first used. A path alone names a folder, as
+    // it does to the system calls.
+    OpenFolder(QString path); // NOLINT(google-explicit-constructor)
+    OpenFolder(const char *) = delete;
 
     const QString &path() const { return m_path; }
     // The folder's path, a separator unless it already ends with one, then the name.
-    QString join(const QString &name) const;
+    QString join(const QString &name) const { return joined(m_path, name); }
+    static QString joined(const QString &folder, const QString &name);
 
     // Opens the folder unless it is open; 0 once it is, else the errno of the open.
     int open() const;
-    // Opens the folder, or looks its path up again to keep it (see above).
-    void refresh() const;
+    // Opens the folder, or looks its path up again to keep it (see above); 0 once it is
+    // open, else the errno of the open.
+    int refresh() const;
 
     // The descriptor; -1 while the folder is not open.
     int descriptor() const { return m_state->fd.get(); }
@@ -43,11 +48,12 @@ public:
     const QByteArray &resolved() const { return m_state->resolved; }
     // The owner of the open folder, whose links count as the user's own (Posix::ownedHere).
     uid_t owner() const { return m_state->owner; }
+    gid_t group() const { return m_state->group; }
 
-    // The path of a file of this name reached through the descriptor (/proc/self/fd/N/name):
-    // a socket's address that stays short, however deep the folder is, and leads into the
-    // kept folder only.
-    QByteArray descriptorPath(const QByteArray &name) const;
+    // The address of a socket of this name in the open folder, reached through the
+    // descriptor (/proc/self/fd/N/name): it stays short however deep the folder is, and
+    // leads into the kept folder only.
+    sockaddr_un socketAddress(const QByteArray &name) const;
 
 private:
     struct State {
@@ -55,6 +61,7 @@ private:
         bool readable = false;
         QByteArray resolved;
         uid_t owner = 0;
+        gid_t group = 0;
     };
 
     QString m_path;

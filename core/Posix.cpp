@@ -3,6 +3,7 @@
 #include <QFile>
 
 #include <cerrno>
+#include <climits>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -43,6 +44,21 @@ int writeAll(int fd, QByteArrayView bytes)
 QString reason(int error)
 {
     return qt_error_string(error);
+}
+
+QByteArray descriptorPath(int fd)
+{
+    return "/proc/self/fd/" + QByteArray::number(fd);
+}
+
+std::optional<QByteArray> whereIs(int fd)
+{
+    QByteArray real(PATH_MAX, Qt::Uninitialized);
+    const ssize_t size = ::readlink(descriptorPath(fd).constData(), real.data(), size_t(real.size()));
+    if (size < 0 || size >= real.size())
+        return std::nullopt;
+    real.truncate(size);
+    return real;
 }
 
 bool sameFile(const struct stat &a, const struct stat &b)

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
 
+#include <optional>
 #include <sys/types.h>
 
 struct stat;
@@ -51,6 +53,12 @@ int writeAll(int fd, QByteArrayView bytes);
 
 // The system's own text for an errno value.
 QString reason(int error);
+
+// The path that reaches what the descriptor is open on (/proc/self/fd/N).
+QByteArray descriptorPath(int fd);
+// Where what the descriptor is open on is now, as a path without links; nullopt where the
+// system cannot tell (no /proc).
+std::optional<QByteArray> whereIs(int fd);
 
 // Whether both describe one file, by device and inode.
 bool sameFile(const struct stat &a, const struct stat &b);

@@ -120,10 +120,10 @@ ProgramFolders ProgramFolders::forInstall(const InstallLayout &layout, const QSt
                                       const QProcessEnvironment &environment)
 {
     ProgramFolders paths(executableFolder);
-    paths.m_helpFilePath = joinProgramFolder(
-        QDir::cleanPath(joinProgramFolder(executableFolder, layout.dataFromExecutable)), HelpFileName);
+    paths.m_helpFilePath = OpenFolder::joined(
+        QDir::cleanPath(OpenFolder::joined(executableFolder, layout.dataFromExecutable)), HelpFileName);
     paths.m_keeperFolder =
-        QDir::cleanPath(joinProgramFolder(executableFolder, layout.keeperFromExecutable));
+        QDir::cleanPath(OpenFolder::joined(executableFolder, layout.keeperFromExecutable));
     const bool system = layout.kind == InstallLayout::Kind::System;
     if (!system && folderWritable(executableFolder))
         return paths;
@@ -143,9 +143,9 @@ ProgramFolders ProgramFolders::forInstall(const InstallLayout &layout, const QSt
     paths.m_inUserFolders = true;
     if (!system && holdsUserFiles(executableFolder))
         paths.m_unwritableProgramFolder = executableFolder;
-    const QString configFolder = joinProgramFolder(config, UserFolderName);
-    paths.m_programFolder = joinProgramFolder(data, UserFolderName);
-    paths.m_settingsPath = joinProgramFolder(configFolder, SettingsName);
+    const QString configFolder = OpenFolder::joined(config, UserFolderName);
+    paths.m_programFolder = OpenFolder::joined(data, UserFolderName);
+    paths.m_settingsPath = OpenFolder::joined(configFolder, SettingsName);
     paths.m_foldersToMake = {configFolder, paths.m_programFolder};
     paths.m_socketFolder = paths.m_programFolder;
     paths.m_folder = OpenFolder(paths.m_programFolder);
@@ -153,7 +153,7 @@ ProgramFolders ProgramFolders::forInstall(const InstallLayout &layout, const QSt
     paths.m_keptSocketFolder = paths.m_folder;
     const QString runtime = absoluteVariable(environment, u"XDG_RUNTIME_DIR"_s);
     if (!runtime.isEmpty() && QFileInfo(runtime).isDir()) {
-        paths.m_socketFolder = joinProgramFolder(runtime, UserFolderName);
+        paths.m_socketFolder = OpenFolder::joined(runtime, UserFolderName);
         paths.m_keptSocketFolder = OpenFolder(paths.m_socketFolder);
         paths.m_foldersToMake.append(paths.m_socketFolder);
     }
@@ -163,11 +163,11 @@ ProgramFolders ProgramFolders::forInstall(const InstallLayout &layout, const QSt
 QString ProgramFolders::lookUp(const QString &folder, const QString &readOnlyFolder,
                              const QString &name)
 {
-    QString path = joinProgramFolder(folder, name);
+    QString path = OpenFolder::joined(folder, name);
     // Anything at the name, a dangling link too, is the program folder's to answer for.
     if (readOnlyFolder.isEmpty() || QFileInfo::exists(path) || QFileInfo(path).isSymLink())
         return path;
-    const QString left = joinProgramFolder(readOnlyFolder, name);
+    const QString left = OpenFolder::joined(readOnlyFolder, name);
     return fileExists(left) ? left : path;
 }
 
@@ -225,13 +225,6 @@ const QStringList &ProgramFolders::ownFileNames()
 QString ProgramFolders::executableFolder()
 {
     return QCoreApplication::applicationDirPath();
-}
-
-QString ProgramFolders::joinProgramFolder(const QString &folder, const QString &name)
-{
-    if (folder.endsWith(u'/'))
-        return folder + name;
-    return folder + u'/' + name;
 }
 
 bool ProgramFolders::fileExists(const QString &path)

@@ -34,8 +34,6 @@ public:
 
     // The folder of the running executable.
     static QString executableFolder();
-    // The folder, a separator unless the folder already ends with one, then the name.
-    static QString joinProgramFolder(const QString &folder, const QString &name);
     // A directory look-up that finds a regular file (a symbolic link to one counts).
     static bool fileExists(const QString &path);
     // A name that stays inside the folder it is joined to: not empty, no "/" or NUL,
@@ -46,7 +44,7 @@ public:
     // folder that stands for it.
     const QString &programFolder() const { return m_programFolder; }
     const OpenFolder &keptFolder() const { return m_folder; }
-    QString join(const QString &name) const { return joinProgramFolder(m_programFolder, name); }
+    QString join(const QString &name) const { return OpenFolder::joined(m_programFolder, name); }
 
     // Where the settings are written.
     const QString &settingsPath() const { return m_settingsPath; }

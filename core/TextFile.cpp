@@ -220,10 +220,7 @@ Result openFolder(const FolderFile &file, TextFile::Links links, Location &at, W
         return openFailed(file, error);
     // Where the folder opened really is: a link swapped in further up and out again
     // between the looks would show only here.
-    QByteArray real(PATH_MAX, Qt::Uninitialized);
-    const QByteArray self = "/proc/self/fd/" + QByteArray::number(elsewhere.get());
-    const ssize_t size = ::readlink(self.constData(), real.data(), size_t(real.size()));
-    if (size >= 0 && real.first(size) != at.folder)
+    if (const std::optional<QByteArray> real = Posix::whereIs(elsewhere.get()); real && *real != at.folder)
         return openFailed(file, error);
     error = 0;
     at.found = again.found;

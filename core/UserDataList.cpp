@@ -20,11 +20,6 @@ UserDataList::UserDataList(OpenFolder programFolder, std::chrono::milliseconds l
 {
 }
 
-UserDataList::UserDataList(const QString &programFolder, std::chrono::milliseconds lockWait)
-    : UserDataList(OpenFolder(programFolder), lockWait)
-{
-}
-
 void UserDataList::readAlsoFrom(QString folder)
 {
     m_readOnlyFolder = std::move(folder);

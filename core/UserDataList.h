@@ -22,8 +22,6 @@ public:
     // lockWait: how long register and delete wait for another copy's lock before Busy.
     explicit UserDataList(OpenFolder programFolder,
                           std::chrono::milliseconds lockWait = FileLock::DefaultWait);
-    explicit UserDataList(const QString &programFolder,
-                          std::chrono::milliseconds lockWait = FileLock::DefaultWait);
 
     // The bare name of the current file, and its path in the program folder.
     const QString &name() const { return m_name; }

@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QSignalSpy>
@@ -160,6 +161,24 @@ private slots:
         QVERIFY(sendWhileServing(StartRequest{"id", {}}, folder.path()));
         listener.close();
         QCOMPARE(statOf(socketPath(folder)).st_ino, ino_t(0));
+    }
+
+    // The socket is removed from the folder it was made in, even once that folder has been
+    // renamed away; a folder made at the old path since keeps what it holds.
+    void close_afterTheFolderIsRenamedAway_removesTheSocketItMade()
+    {
+        QTemporaryDir root;
+        const QString folder = root.filePath(u"run"_s);
+        const QString moved = root.filePath(u"moved"_s);
+        QVERIFY(QDir().mkdir(folder));
+        RunningCopyListener listener;
+        QVERIFY2(listener.listen(folder), qPrintable(listener.reason()));
+        QVERIFY(QDir().rename(folder, moved));
+        QVERIFY(QDir().mkdir(folder));
+        QVERIFY(leaveDeadSocket(folder + u"/kaopita.socket"_s));
+        listener.close();
+        QCOMPARE(statOf(moved + u"/kaopita.socket"_s).st_ino, ino_t(0));
+        QCOMPARE(statOf(folder + u"/kaopita.socket"_s).st_mode & S_IFMT, mode_t(S_IFSOCK));
     }
 
     // A copy whose lock file was taken away still listens: its socket is not taken for a

@@ -70,7 +70,7 @@ void tst_ProgramFolders::joinProgramFolder()
     QFETCH(QString, folder);
     QFETCH(QString, name);
     QFETCH(QString, path);
-    QCOMPARE(ProgramFolders::joinProgramFolder(folder, name), path);
+    QCOMPARE(OpenFolder::joined(folder, name), path);
 }
 
 void tst_ProgramFolders::newPaths_pointIntoProgramFolder()
@@ -230,7 +230,7 @@ void tst_ProgramFolders::unwritableFolder()
     const QString folder = root.filePath(u"kaopita"_s);
     QVERIFY(QDir(root.path()).mkpath(u"kaopita/share"_s));
     for (const QString &name : files)
-        QVERIFY(touch(ProgramFolders::joinProgramFolder(folder, name)));
+        QVERIFY(touch(OpenFolder::joined(folder, name)));
     QVERIFY(QFile::setPermissions(folder, writable ? QFile::Permissions(0x7777) : QFile::Permissions(0x5555)));
 
     const InstallLayout layout;
@@ -283,11 +283,11 @@ void tst_ProgramFolders::readOnlyFiles()
     for (const QString &name : {u"kaopita.ini"_s, u"mine.dat"_s}) {
         const QString folder = name == u"kaopita.ini"_s ? configFolder : paths.programFolder();
         if (inOldFolder)
-            QVERIFY(touch(ProgramFolders::joinProgramFolder(old, name)));
+            QVERIFY(touch(OpenFolder::joined(old, name)));
         if (inUserFolder == u"file"_s)
-            QVERIFY(touch(ProgramFolders::joinProgramFolder(folder, name)));
+            QVERIFY(touch(OpenFolder::joined(folder, name)));
         else if (inUserFolder == u"danglingLink"_s)
-            QVERIFY(QFile::link(root.filePath(u"gone"_s), ProgramFolders::joinProgramFolder(folder, name)));
+            QVERIFY(QFile::link(root.filePath(u"gone"_s), OpenFolder::joined(folder, name)));
     }
 
     // The system layout has no folder of its own to read from.

@@ -50,7 +50,7 @@ Posix::Descriptor connectAt(const OpenFolder &socketFolder, int &error)
         error = errno;
         return {};
     }
-    if (S_ISLNK(before.st_mode) && !Posix::ownedHere(before.st_uid, socketFolder.owner())) {
+    if (S_ISLNK(before.st_mode) && !socketFolder.ownsHere(before.st_uid)) {
         error = EACCES;
         return {};
     }

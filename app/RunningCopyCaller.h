@@ -18,7 +18,7 @@ bool send(const StartRequest &request, const OpenFolder &socketFolder, int timeo
 // A connected socket to the one at the socket's place in the folder; not open when none
 // could be had. The path goes through the folder's descriptor, so a deep folder still
 // fits a socket address (OpenFolder::socketAddress). A link at the name is followed only when it is this user's own
-// (or the folder owner's, Posix::ownedHere), and the name must still be what it was once
+// (or the folder owner's, OpenFolder::ownedHere), and the name must still be what it was once
 // connected.
 Posix::Descriptor connectTo(const OpenFolder &socketFolder);
 // Whether a running copy listens on the socket in the folder, whoever it runs as: a

@@ -57,7 +57,7 @@ bool RunningCopyListener::listen(const OpenFolder &socketFolder)
     const uid_t folderOwner = socketFolder.owner();
     struct stat existing {};
     if (::fstatat(folder, name.constData(), &existing, AT_SYMLINK_NOFOLLOW) == 0) {
-        if (!S_ISSOCK(existing.st_mode) || !Posix::ownedHere(existing.st_uid, folderOwner))
+        if (!S_ISSOCK(existing.st_mode) || !socketFolder.ownsHere(existing.st_uid))
             return fail(path, EEXIST);
         // A copy whose lock file was removed or replaced still listens: its socket stays.
         if (RunningCopyCaller::someoneListens(socketFolder))

@@ -76,6 +76,11 @@ int OpenFolder::refresh() const
     return open();
 }
 
+bool OpenFolder::ownedHere(uid_t owner, uid_t folderOwner)
+{
+    return owner == ::geteuid() || owner == folderOwner;
+}
+
 sockaddr_un OpenFolder::socketAddress(const QByteArray &name) const
 {
     sockaddr_un address{};

@@ -46,9 +46,17 @@ public:
     bool readable() const { return m_state->readable; }
     // Where the open folder is, as a path without links.
     const QByteArray &resolved() const { return m_state->resolved; }
-    // The owner of the open folder, whose links count as the user's own (Posix::ownedHere).
+    // The owner of the open folder, whose links count as the user's own (ownedHere).
     uid_t owner() const { return m_state->owner; }
     gid_t group() const { return m_state->group; }
+
+    // Whether a file or a link owned by `owner`, in a folder owned by `folderOwner`, counts
+    // as this process's own: its user's, or the folder owner's, who may replace anything in
+    // the folder anyway (root started in a user's folder keeps that user's links). The one
+    // rule for every link the program follows and every file it takes for its own.
+    static bool ownedHere(uid_t owner, uid_t folderOwner);
+    // The same for a file or link in this folder, open.
+    bool ownsHere(uid_t owner) const { return ownedHere(owner, this->owner()); }
 
     // The address of a socket of this name in the open folder, reached through the
     // descriptor (/proc/self/fd/N/name): it stays short however deep the folder is, and

@@ -74,11 +74,6 @@ bool sameFile(const QString &a, const QString &b)
         && ::stat(QFile::encodeName(b).constData(), &second) == 0 && sameFile(first, second);
 }
 
-bool ownedHere(uid_t owner, uid_t folderOwner)
-{
-    return owner == ::geteuid() || owner == folderOwner;
-}
-
 void giveToFolderOwner(int fd, int folder)
 {
     struct stat made {};

@@ -66,10 +66,6 @@ bool sameFile(const struct stat &a, const struct stat &b);
 // path to the same folder still counts.
 bool sameFile(const QString &a, const QString &b);
 
-// Whether a file or a link owned by `owner`, in a folder owned by `folderOwner`, counts as
-// this process's own: its user's, or the folder owner's, who may replace anything in the
-// folder anyway (root started in a user's folder keeps that user's links).
-bool ownedHere(uid_t owner, uid_t folderOwner);
 // A file this process has just made in a folder that another user owns goes to that user,
 // owner and group, where the process may give it (as root): one start as root must leave
 // nothing in the folder that its owner can no longer open, replace or lock. Elsewhere, or

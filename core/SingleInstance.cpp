@@ -66,7 +66,7 @@ SingleInstance::Claim SingleInstance::tryClaim(bool &retry)
         Posix::giveToFolderOwner(fd.get(), folder.descriptor());
     struct stat opened {};
     if (::fstat(fd.get(), &opened) != 0 || !S_ISREG(opened.st_mode)
-        || !Posix::ownedHere(opened.st_uid, folder.owner())) {
+        || !folder.ownsHere(opened.st_uid)) {
         m_failure = S_ISREG(opened.st_mode)
             ? Result::failure(Result::Code::OwnedByAnother, {}, m_lockFile.path())
             : Result::notRegularFile(m_lockFile.path());

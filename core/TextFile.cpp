@@ -168,7 +168,7 @@ Result locate(const FolderFile &file, TextFile::Links links, Location &at, int &
             continue;
         }
         uid_t folderOwner = 0;
-        if (!walk.ownerOf(folder, folderOwner) || !Posix::ownedHere(info.st_uid, folderOwner))
+        if (!walk.ownerOf(folder, folderOwner) || !OpenFolder::ownedHere(info.st_uid, folderOwner))
             return Result::linkNotOwned(file.path());
         if (++hops > 40) {
             error = ELOOP;

@@ -36,7 +36,7 @@ ResultOf<Start> readStart(const FolderFile &file, qint64 maxBytes);
 // What a symbolic link at a file's name means to a write. Either way, no link of
 // another user is ever followed (LinkNotOwned): where another user may write to the
 // folder, their link would have the program write wherever its own user may. A link of
-// the owner of the folder it is in counts as the user's own (Posix::ownedHere).
+// the owner of the folder it is in counts as the user's own (OpenFolder::ownedHere).
 enum class Links {
     FollowOwn, // the file the link names is written, and the link kept
     Replace,   // the link itself is replaced by the new file, never followed

@@ -68,6 +68,7 @@ ResultOf<Outcome> write(const QString &target, const ProgramFolders &paths,
         return checked;
     Outcome outcome;
     QStringList userEntries;
+    userData.folder().refresh();
     if (const ResultOf<UserDataFile> loaded = UserDataFile::load(userData))
         userEntries = loaded->entries();
     else

@@ -38,6 +38,7 @@ FolderFile UserDataList::fileOf(const QString &name) const
 
 bool UserDataList::fileExists() const
 {
+    m_programFolder.refresh();
     return m_file.isFile();
 }
 

@@ -563,10 +563,8 @@ Result TextFile::append(const FolderFile &file, QByteArrayView bytes, qint64 max
     const bool created = opened->created;
     const int folder = opened->folder.get();
     const QByteArray &name = opened->at.name;
-    struct stat info {};
-    if (::fstat(fd.get(), &info) != 0)
-        return Result::failure(Result::Code::OpenFailed, Posix::reason(errno), path);
-    const qint64 oldSize = info.st_size;
+    // The size the open's own look found, right before the write.
+    const qint64 oldSize = opened->info.st_size;
     int error = 0;
 
     // Anything that went wrong leaves the file as it was: no half line, and no new file.

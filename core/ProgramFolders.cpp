@@ -116,8 +116,9 @@ ProgramFolders::ProgramFolders(QString programFolder)
 {
 }
 
-ProgramFolders ProgramFolders::forInstall(const InstallLayout &layout, const QString &executableFolder,
-                                      const QProcessEnvironment &environment)
+ProgramFolders ProgramFolders::forInstall(const InstallLayout &layout,
+                                          const QString &executableFolder,
+                                          const QProcessEnvironment &environment)
 {
     ProgramFolders paths(executableFolder);
     paths.m_helpFilePath = OpenFolder::joined(

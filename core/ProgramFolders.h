@@ -30,7 +30,7 @@ public:
     // with environment: XDG_CONFIG_HOME, XDG_DATA_HOME and XDG_RUNTIME_DIR where set to an
     // absolute path, else the folders under HOME the XDG rules name.
     static ProgramFolders forInstall(const InstallLayout &layout, const QString &executableFolder,
-                                   const QProcessEnvironment &environment);
+                                     const QProcessEnvironment &environment);
 
     // The folder of the running executable.
     static QString executableFolder();

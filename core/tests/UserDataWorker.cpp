@@ -52,7 +52,8 @@ int main(int argc, char *argv[])
                                           [&](const QString &e) { return e.startsWith(tag); });
             if (own == entries.end())
                 return fail("finding an own entry", Result::failure(Result::Code::ChangedOnDisk));
-            const QString &removing = *own;
+            // A copy: the delete takes the entry out of the very list `own` points into.
+            const QString removing = *own;
             const Result removed = list.remove(int(own - entries.begin()));
             if (removed.code() == Result::Code::ChangedOnDisk)
                 continue;

@@ -483,7 +483,7 @@ Result UserDataFile::remove(const QString &path, UserDataFile &file, qsizetype i
     // Written from the loaded bytes as they stand, which the last look right before the
     // replace (for a program that takes no lock) compares with the file; only once the
     // file is replaced do they lose the line.
-    if (const Result replaced = TextFile::replace(path, file.piecesLeft(*cut), file.bytes()); !replaced)
+    if (Result replaced = TextFile::replace(path, file.piecesLeft(*cut), file.bytes()); !replaced)
         return replaced;
     file.take(*cut);
     return Result::ok();

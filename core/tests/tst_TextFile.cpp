@@ -213,7 +213,7 @@ void tst_TextFile::holds_comparesEveryByte_data()
     QTest::addColumn<bool>("holds");
 
     // Longer than one piece of the compare, and a whole number of them.
-    const QByteArray big = QByteArray(4 * 65536, 'a');
+    const QByteArray big = QByteArray(qsizetype(4) * 65536, 'a');
     QByteArray lastByteOther = big;
     lastByteOther.back() = 'b';
     QTest::newRow("the same bytes") << oldBytes << oldBytes << true;

@@ -136,10 +136,8 @@ Result UserDataList::remove(int index)
             return Result::failure(Result::Code::ChangedOnDisk, {}, m_file.path());
         return locked;
     }
-    ResultOf<UserDataFile> removed = UserDataFile::remove(m_file, m_loaded, index);
-    if (!removed)
-        return removed.result();
-    m_loaded = std::move(removed).value();
+    if (Result removed = UserDataFile::remove(m_file, m_loaded, index); !removed)
+        return removed;
     if (m_loaded.entries().isEmpty())
         m_canDelete = false;
     return Result::ok();

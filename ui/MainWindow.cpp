@@ -61,12 +61,15 @@ struct GenreButtonPlace {
 };
 
 // By rows, left to right, in twips relative to the frame.
+// A line for each row of buttons: clang-format leaves it alone.
+// clang-format off
 constexpr GenreButtonPlace GenreButtons[] = {
     {1, 120, 240},  {2, 840, 240},  {3, 1560, 240},  {4, 2280, 240}, {12, 3000, 240}, {14, 3720, 240},
     {5, 120, 720},  {6, 840, 720},  {11, 1560, 720}, {13, 2280, 720}, {8, 3000, 720}, {7, 3720, 720},
     {15, 120, 1200}, {16, 840, 1200}, {17, 1560, 1200},
     {9, 2280, 1200, u"ユーザーデータ"}, {10, 3720, 1200, u"終了"},
 };
+// clang-format on
 
 const QString RegisterSuffix = u"への新規登録"_s;
 const QString EditDataSuffix = u"を直接編集する"_s;

@@ -71,7 +71,8 @@ Posix::Descriptor connectAt(const OpenFolder &socketFolder, int &error)
     // A link swapped in while connecting shows as another file at the name.
     struct stat after {};
     if (::fstatat(folder, name.constData(), &after, AT_SYMLINK_NOFOLLOW) != 0
-        || !Posix::sameFile(before, after) || (after.st_mode & S_IFMT) != (before.st_mode & S_IFMT)) {
+        || !Posix::sameFile(before, after)
+        || (after.st_mode & S_IFMT) != (before.st_mode & S_IFMT)) {
         error = ELOOP;
         return {};
     }
@@ -94,7 +95,8 @@ bool RunningCopyCaller::someoneListens(const OpenFolder &socketFolder)
     return connection.isOpen() || error == EAGAIN;
 }
 
-bool RunningCopyCaller::send(const StartRequest &request, const OpenFolder &socketFolder, int timeoutMs)
+bool RunningCopyCaller::send(const StartRequest &request, const OpenFolder &socketFolder,
+                             int timeoutMs)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     const Posix::Descriptor connection = connectTo(socketFolder);

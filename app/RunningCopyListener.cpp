@@ -183,7 +183,8 @@ void RunningCopyListener::removeSocket()
     const QByteArray name = QFile::encodeName(ProgramFolders::socketName());
     const int folder = m_socketFolder.descriptor();
     struct stat now {};
-    if (::fstatat(folder, name.constData(), &now, AT_SYMLINK_NOFOLLOW) == 0 && Posix::sameFile(now, m_made))
+    if (::fstatat(folder, name.constData(), &now, AT_SYMLINK_NOFOLLOW) == 0
+        && Posix::sameFile(now, m_made))
         ::unlinkat(folder, name.constData(), 0);
 }
 

@@ -57,9 +57,9 @@ int main(int argc, char *argv[])
     // half-started.
     UnixSignalWatcher signalWatcher;
 
-    const ProgramFolders paths = ProgramFolders::forInstall(
-        InstalledLayout::current(), ProgramFolders::executableFolder(),
-        QProcessEnvironment::systemEnvironment());
+    const ProgramFolders paths =
+        ProgramFolders::forInstall(InstalledLayout::current(), ProgramFolders::executableFolder(),
+                                   QProcessEnvironment::systemEnvironment());
     // A folder that cannot be made shows again in the lock's and the first save's failure.
     if (const Result made = paths.makeFolders(); !made)
         std::fprintf(stderr, "kaopita: %s: %s\n", qUtf8Printable(made.path()),

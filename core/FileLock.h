@@ -29,7 +29,8 @@ public:
     // the open and the lock put another file there, and the lock is taken again on that.
     // Busy after `wait`; NotRegularFile, without waiting, for a FIFO, a device or a folder.
     // With Missing::Create a missing file is made (empty); createdFile() then says so.
-    Result acquire(const FolderFile &file, Missing missing, std::chrono::milliseconds wait = DefaultWait);
+    Result acquire(const FolderFile &file, Missing missing,
+                   std::chrono::milliseconds wait = DefaultWait);
     void release();
 
     // Only the tests ask: whether a failed or released lock let its descriptor go.

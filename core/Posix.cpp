@@ -54,7 +54,8 @@ QByteArray descriptorPath(int fd)
 std::optional<QByteArray> whereIs(int fd)
 {
     QByteArray real(PATH_MAX, Qt::Uninitialized);
-    const ssize_t size = ::readlink(descriptorPath(fd).constData(), real.data(), size_t(real.size()));
+    const ssize_t size =
+        ::readlink(descriptorPath(fd).constData(), real.data(), size_t(real.size()));
     if (size < 0 || size >= real.size())
         return std::nullopt;
     real.truncate(size);

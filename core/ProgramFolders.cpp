@@ -122,7 +122,8 @@ ProgramFolders ProgramFolders::forInstall(const InstallLayout &layout,
 {
     ProgramFolders paths(executableFolder);
     paths.m_helpFilePath = OpenFolder::joined(
-        QDir::cleanPath(OpenFolder::joined(executableFolder, layout.dataFromExecutable)), HelpFileName);
+        QDir::cleanPath(OpenFolder::joined(executableFolder, layout.dataFromExecutable)),
+        HelpFileName);
     paths.m_keeperFolder =
         QDir::cleanPath(OpenFolder::joined(executableFolder, layout.keeperFromExecutable));
     const bool system = layout.kind == InstallLayout::Kind::System;
@@ -162,7 +163,7 @@ ProgramFolders ProgramFolders::forInstall(const InstallLayout &layout,
 }
 
 QString ProgramFolders::lookUp(const QString &folder, const QString &readOnlyFolder,
-                             const QString &name)
+                               const QString &name)
 {
     QString path = OpenFolder::joined(folder, name);
     // Anything at the name, a dangling link too, is the program folder's to answer for.
@@ -174,8 +175,9 @@ QString ProgramFolders::lookUp(const QString &folder, const QString &readOnlyFol
 
 QStringList ProgramFolders::ownFolders() const
 {
-    QStringList folders{m_programFolder, QFileInfo(m_settingsPath).path(), m_socketFolder,
-                        QFileInfo(m_helpFilePath).path(), m_keeperFolder, m_executableFolder};
+    QStringList folders{m_programFolder, QFileInfo(m_settingsPath).path(),
+                        m_socketFolder,  QFileInfo(m_helpFilePath).path(),
+                        m_keeperFolder,  m_executableFolder};
     if (!m_unwritableProgramFolder.isEmpty())
         folders.append(m_unwritableProgramFolder);
     folders.removeDuplicates();
@@ -217,9 +219,9 @@ const QStringList &ProgramFolders::ownFileNames()
 {
     // The install's own (the icons and desktop files are under share), then the files the
     // program makes.
-    static const QStringList names = {u"kaopita"_s,     u"kaopita-clipboard"_s, HelpFileName,
-                                      u"install-desktop-entry"_s, u"share"_s,  SettingsName,
-                                      LockFileName,     SocketName};
+    static const QStringList names = {
+        u"kaopita"_s, u"kaopita-clipboard"_s, HelpFileName, u"install-desktop-entry"_s,
+        u"share"_s,   SettingsName,           LockFileName, SocketName};
     return names;
 }
 
@@ -238,6 +240,6 @@ bool ProgramFolders::fileExists(const QString &path)
 
 bool ProgramFolders::isBareFileName(QStringView name)
 {
-    return !name.isEmpty() && !name.contains(u'/') && !name.contains(QChar(u'\0'))
-        && name != u"." && name != u"..";
+    return !name.isEmpty() && !name.contains(u'/') && !name.contains(QChar(u'\0')) && name != u"."
+        && name != u"..";
 }

@@ -58,7 +58,8 @@ public:
     }
     // The file of this name in folder, or in readOnlyFolder (unless empty) while folder
     // has nothing of the name.
-    static QString lookUp(const QString &folder, const QString &readOnlyFolder, const QString &name);
+    static QString lookUp(const QString &folder, const QString &readOnlyFolder,
+                          const QString &name);
     // Where they are read: the settings path, or, while it holds no file, the settings a
     // one-folder install that can no longer be written still holds.
     QString settingsReadPath() const;

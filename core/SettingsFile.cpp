@@ -31,7 +31,9 @@ SettingsOutcome SettingsFile::load(const std::function<bool(float twips)> &posit
     // folder the program was started from.
     SettingsOutcome outcome = SettingsReader::read(
         start->bytes,
-        [this](const QString &name) { return ProgramFolders::fileExists(m_paths.userDataPath(name)); },
+        [this](const QString &name) {
+        return ProgramFolders::fileExists(m_paths.userDataPath(name));
+        },
         start->whole);
     if (outcome.topTwips && !positionFits(*outcome.topTwips))
         return {};

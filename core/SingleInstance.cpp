@@ -16,7 +16,8 @@ constexpr mode_t LockFileMode = 0600;
 
 } // namespace
 
-SingleInstance::SingleInstance(FolderFile lockFile) : m_lockFile(std::move(lockFile))
+SingleInstance::SingleInstance(FolderFile lockFile)
+    : m_lockFile(std::move(lockFile))
 {
 }
 
@@ -47,18 +48,21 @@ SingleInstance::Claim SingleInstance::tryClaim(bool &retry)
     const QByteArray name = QFile::encodeName(m_lockFile.name());
     const OpenFolder &folder = m_lockFile.folder();
     if (const int error = folder.open()) {
-        m_failure = Result::failure(Result::Code::OpenFailed, Posix::reason(error), m_lockFile.path());
+        m_failure =
+            Result::failure(Result::Code::OpenFailed, Posix::reason(error), m_lockFile.path());
         return Claim::Unavailable;
     }
     // Not inherited: an editor started from here must not keep the lock after the
     // program has ended. Never through a link, which could lead to a file of anyone's.
     constexpr int Flags = O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-    Posix::Descriptor fd(::openat(folder.descriptor(), name.constData(), Flags | O_CREAT | O_EXCL, LockFileMode));
+    Posix::Descriptor fd(::openat(folder.descriptor(), name.constData(), Flags | O_CREAT | O_EXCL,
+                                  LockFileMode));
     const bool created = fd.isOpen();
     if (!created && errno == EEXIST)
         fd.reset(::openat(folder.descriptor(), name.constData(), Flags));
     if (!fd.isOpen()) {
-        m_failure = Result::failure(Result::Code::OpenFailed, Posix::reason(errno), m_lockFile.path());
+        m_failure =
+            Result::failure(Result::Code::OpenFailed, Posix::reason(errno), m_lockFile.path());
         return Claim::Unavailable;
     }
     // Made by root in a user's folder, it is still the user's: their next start locks it.
@@ -83,7 +87,8 @@ SingleInstance::Claim SingleInstance::tryClaim(bool &retry)
         const int error = errno;
         if (error == EWOULDBLOCK)
             return Claim::HeldByAnother;
-        m_failure = Result::failure(Result::Code::OpenFailed, Posix::reason(error), m_lockFile.path());
+        m_failure =
+            Result::failure(Result::Code::OpenFailed, Posix::reason(error), m_lockFile.path());
         return Claim::Unavailable;
     }
     // The lock counts only on the file that still has the name: one removed meanwhile

@@ -71,8 +71,15 @@ class WorkFolder
 {
 public:
     WorkFolder() = default;
-    explicit WorkFolder(int kept) : m_fd(kept) {}
-    explicit WorkFolder(Posix::Descriptor opened) : m_owned(std::move(opened)), m_fd(m_owned.get()) {}
+    explicit WorkFolder(int kept)
+        : m_fd(kept)
+    {
+    }
+    explicit WorkFolder(Posix::Descriptor opened)
+        : m_owned(std::move(opened))
+        , m_fd(m_owned.get())
+    {
+    }
     int get() const { return m_fd; }
 
 private:
@@ -86,13 +93,17 @@ private:
 class Walk
 {
 public:
-    explicit Walk(const FolderFile &file) : m_start(file.folder()) {}
+    explicit Walk(const FolderFile &file)
+        : m_start(file.folder())
+    {
+    }
 
     bool inStart(const QByteArray &folder) const { return folder == m_start.resolved(); }
     int lookUp(const QByteArray &folder, const QByteArray &part, struct stat &info) const
     {
-        return inStart(folder) ? ::fstatat(m_start.descriptor(), part.constData(), &info, AT_SYMLINK_NOFOLLOW)
-                               : ::lstat(joined(folder, part).constData(), &info);
+        return inStart(folder)
+            ? ::fstatat(m_start.descriptor(), part.constData(), &info, AT_SYMLINK_NOFOLLOW)
+            : ::lstat(joined(folder, part).constData(), &info);
     }
     bool ownerOf(const QByteArray &folder, uid_t &owner) const
     {
@@ -109,7 +120,8 @@ public:
     ssize_t readLink(const QByteArray &folder, const QByteArray &part, QByteArray &target) const
     {
         return inStart(folder)
-            ? ::readlinkat(m_start.descriptor(), part.constData(), target.data(), size_t(target.size()))
+            ? ::readlinkat(m_start.descriptor(), part.constData(), target.data(),
+                           size_t(target.size()))
             : ::readlink(joined(folder, part).constData(), target.data(), size_t(target.size()));
     }
 
@@ -221,7 +233,8 @@ Result openFolder(const FolderFile &file, TextFile::Links links, Location &at, W
         return openFailed(file, error);
     // Where the folder opened really is: a link swapped in further up and out again
     // between the looks would show only here.
-    if (const std::optional<QByteArray> real = Posix::whereIs(elsewhere.get()); real && *real != at.folder)
+    if (const std::optional<QByteArray> real = Posix::whereIs(elsewhere.get());
+        real && *real != at.folder)
         return openFailed(file, error);
     error = 0;
     at.found = again.found;
@@ -293,7 +306,8 @@ struct Opened {
 ResultOf<Opened> openInFolder(const FolderFile &file, int flags, TextFile::Create create)
 {
     Opened opened;
-    if (Result found = openFolder(file, TextFile::Links::FollowOwn, opened.at, opened.folder); !found)
+    if (Result found = openFolder(file, TextFile::Links::FollowOwn, opened.at, opened.folder);
+        !found)
         return found;
     const int folder = opened.folder.get();
     const char *const name = opened.at.name.constData();
@@ -307,7 +321,8 @@ ResultOf<Opened> openInFolder(const FolderFile &file, int flags, TextFile::Creat
     auto openAt = [&](int extra) {
         int fd;
         do
-            fd = ::openat(folder, name, flags | extra | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+            fd = ::openat(folder, name,
+                          flags | extra | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
         while (fd < 0 && errno == EINTR);
         return fd;
     };
@@ -470,7 +485,8 @@ void keepAccess(int fd, const QByteArray &oldPath, const struct stat &old)
 
 } // namespace
 
-ResultOf<TextFile::OpenedFile> TextFile::openRegular(const FolderFile &file, int flags, Create create)
+ResultOf<TextFile::OpenedFile> TextFile::openRegular(const FolderFile &file, int flags,
+                                                     Create create)
 {
     ResultOf<Opened> opened = openInFolder(file, flags, create);
     if (!opened)

@@ -485,7 +485,8 @@ Result UserDataFile::remove(const FolderFile &file, UserDataFile &loaded, qsizet
     // Written from the loaded bytes as they stand, which the last look right before the
     // replace (for a program that takes no lock) compares with the file; only once the
     // file is replaced do they lose the line.
-    if (Result replaced = TextFile::replace(file, loaded.piecesLeft(*cut), loaded.bytes()); !replaced)
+    if (Result replaced = TextFile::replace(file, loaded.piecesLeft(*cut), loaded.bytes());
+        !replaced)
         return replaced;
     loaded.take(*cut);
     return Result::ok();

@@ -71,7 +71,8 @@ class tst_DictionaryExport : public QObject
     QString userDataPath() const { return m_program + u"/user.dat"_s; }
     ResultOf<DictionaryExport::Outcome> writeTo(const QString &target) const
     {
-        return DictionaryExport::write(target, ProgramFolders(m_program), userDataPath(), u"user.dat"_s);
+        return DictionaryExport::write(target, ProgramFolders(m_program), userDataPath(),
+                                       u"user.dat"_s);
     }
 
 private slots:

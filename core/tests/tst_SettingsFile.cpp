@@ -151,8 +151,11 @@ private slots:
         environment.insert(u"XDG_CONFIG_HOME"_s, dir.filePath(u"config"_s));
         environment.insert(u"XDG_DATA_HOME"_s, dir.filePath(u"data"_s));
         environment.insert(u"XDG_RUNTIME_DIR"_s, dir.filePath(u"run"_s));
-        const ProgramFolders paths = ProgramFolders::forInstall(
-            InstallLayout{InstallLayout::Kind::System, u"../libexec/kaopita"_s, u"../share/kaopita"_s}, dir.filePath(u"bin"_s), environment);
+        const ProgramFolders paths =
+            ProgramFolders::forInstall(InstallLayout{InstallLayout::Kind::System,
+                                                     u"../libexec/kaopita"_s,
+                                                     u"../share/kaopita"_s},
+                                       dir.filePath(u"bin"_s), environment);
         QCOMPARE(paths.settingsPath(), dir.filePath(u"config/kaopita/kaopita.ini"_s));
         const QByteArray kept("kept\r\n");
         writeBytes(dir.filePath(target), kept);

@@ -629,12 +629,16 @@ private slots:
         const Result added = list.add(u"b"_s);
         if (newFolderAtPath) {
             QVERIFY_RESULT(added);
-            QCOMPARE(readBytes(folder + u"/user.dat"_s), "\xEF\xBB\xBF" "b\r\n"_ba);
+            QCOMPARE(readBytes(folder + u"/user.dat"_s),
+                     "\xEF\xBB\xBF"
+                     "b\r\n"_ba);
         } else {
             QCOMPARE(added.code(), Result::Code::OpenFailed);
             QCOMPARE(added.path(), folder + u"/user.dat"_s);
         }
-        QCOMPARE(readBytes(moved + u"/user.dat"_s), "\xEF\xBB\xBF" "a\r\n"_ba);
+        QCOMPARE(readBytes(moved + u"/user.dat"_s),
+                 "\xEF\xBB\xBF"
+                 "a\r\n"_ba);
     }
 };
 

@@ -66,7 +66,8 @@ public:
         env.insert(QStringLiteral("HOME"), temporary.path());
         env.insert(QStringLiteral("XDG_DATA_HOME"), temporary.path());
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), temporary.filePath(QStringLiteral("config")));
-        return ProgramFolders::forInstall({InstallLayout::Kind::System}, temporary.filePath(QStringLiteral("bin")), env);
+        return ProgramFolders::forInstall({InstallLayout::Kind::System},
+                                          temporary.filePath(QStringLiteral("bin")), env);
     }
     void start(bool shown = true)
     {

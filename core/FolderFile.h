@@ -15,8 +15,9 @@ class FolderFile
 {
 public:
     FolderFile(OpenFolder folder, QString name);
-    // The path's folder and last part; the path as given is what failures name.
-    FolderFile(const QString &path); // NOLINT(google-explicit-constructor): a path names a file
+    // The path's folder and last part; the path as given is what failures name. Not
+    // explicit: a path names a file, as it does to the system calls.
+    FolderFile(const QString &path);
     FolderFile(const char *) = delete;
 
     const OpenFolder &folder() const { return m_folder; }

@@ -25,7 +25,7 @@ class OpenFolder
 public:
     // The folder at this path, opened when first used. A path alone names a folder, as
     // it does to the system calls.
-    OpenFolder(QString path); // NOLINT(google-explicit-constructor)
+    OpenFolder(QString path);
     OpenFolder(const char *) = delete;
 
     const QString &path() const { return m_path; }

@@ -47,17 +47,17 @@ private slots:
         QTest::addColumn<QString>("list");
         QTest::newRow("noRule_theIpaGothics") << QString() << u"IPAPGothic"_s << u"IPAGothic"_s;
         QTest::newRow("fullWidthNamesOfBoth_theirFamilies")
-            << alias(u"ＭＳ Ｐゴシック"_s, u"prefer"_s, u"DejaVu Sans"_s)
-                   + alias(u"ＭＳ ゴシック"_s, u"prefer"_s, u"DejaVu Sans Mono"_s)
-            << u"DejaVu Sans"_s << u"DejaVu Sans Mono"_s;
+            << alias(u"ＭＳ Ｐゴシック"_s, u"prefer"_s, u"Noto Sans CJK JP"_s)
+                   + alias(u"ＭＳ ゴシック"_s, u"prefer"_s, u"Noto Sans Mono CJK JP"_s)
+            << u"Noto Sans CJK JP"_s << u"Noto Sans Mono CJK JP"_s;
         QTest::newRow("secondNameOnly_itsFamily")
-            << alias(u"MS PGothic"_s, u"prefer"_s, u"DejaVu Sans"_s) << u"DejaVu Sans"_s << u"IPAGothic"_s;
+            << alias(u"MS PGothic"_s, u"prefer"_s, u"Noto Sans CJK JP"_s) << u"Noto Sans CJK JP"_s << u"IPAGothic"_s;
         QTest::newRow("firstNameFollowed_notTheSecondsFamily")
-            << alias(u"ＭＳ Ｐゴシック"_s, u"accept"_s, u"DejaVu Sans"_s) << u"IPAPGothic"_s << u"IPAGothic"_s;
+            << alias(u"ＭＳ Ｐゴシック"_s, u"accept"_s, u"Noto Sans CJK JP"_s) << u"IPAPGothic"_s << u"IPAGothic"_s;
         QTest::newRow("familyNotInstalled_theNextName")
             << alias(u"ＭＳ ゴシック"_s, u"prefer"_s, u"No Such Gothic"_s)
-                   + alias(u"MS Gothic"_s, u"prefer"_s, u"DejaVu Sans Mono"_s)
-            << u"IPAPGothic"_s << u"DejaVu Sans Mono"_s;
+                   + alias(u"MS Gothic"_s, u"prefer"_s, u"Noto Sans Mono CJK JP"_s)
+            << u"IPAPGothic"_s << u"Noto Sans Mono CJK JP"_s;
     }
     void msNames_drawnInTheFamilyFontconfigGivesThem()
     {

@@ -162,7 +162,7 @@ bool ClipboardKeeper::isNeeded()
         && selectionOwner("CLIPBOARD_MANAGER") == XCB_NONE;
 }
 
-Result ClipboardKeeper::handOver(const QString &programFolder)
+Result ClipboardKeeper::handOver(const QString &keeperFolder)
 {
     // On Wayland there is no X connection and no owner window: 0.
     const QByteArray message = QByteArray::number(selectionOwner("CLIPBOARD")) + '\n'
@@ -173,7 +173,7 @@ Result ClipboardKeeper::handOver(const QString &programFolder)
     if (!makePipe(input) || !makePipe(ready))
         return Result::failure(Result::Code::LaunchFailed, Posix::reason(errno));
     const QString executable =
-        programFolder + u'/' + QLatin1StringView(KeeperProtocol::ExecutableName);
+        keeperFolder + u'/' + QLatin1StringView(KeeperProtocol::ExecutableName);
     pid_t pid = 0;
     const int spawned = spawnKeeper(executable, input[0].get(), ready[1].get(), &pid);
     input[0].reset();

@@ -16,8 +16,8 @@ namespace ClipboardKeeper {
 // At the program's end: whether the text this process has on the clipboard would be
 // lost with it.
 bool isNeeded();
-// Starts a keeper for that text and waits until it serves it, answering requests for
-// the clipboard meanwhile.
-Result handOver(const QString &programFolder);
+// Starts the keeper in keeperFolder for that text and waits until it serves it,
+// answering requests for the clipboard meanwhile.
+Result handOver(const QString &keeperFolder);
 
 } // namespace ClipboardKeeper

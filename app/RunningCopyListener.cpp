@@ -2,6 +2,8 @@
 
 #include "Posix.h"
 #include "ProgramPaths.h"
+#include "RunningCopyCaller.h"
+#include "SocketPeer.h"
 
 #include <QFile>
 #include <QSocketNotifier>
@@ -19,7 +21,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// A descriptor of the program folder.
+// A descriptor of the socket's folder.
 Posix::Descriptor openFolder(const QString &path)
 {
     return Posix::Descriptor(::open(QFile::encodeName(path).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
@@ -50,21 +52,21 @@ bool RunningCopyListener::fail(const QString &what, int error)
     return false;
 }
 
-bool RunningCopyListener::listen(const QString &programFolder)
+bool RunningCopyListener::listen(const QString &socketFolder)
 {
-    m_programFolder = programFolder;
+    m_socketFolder = socketFolder;
     const QByteArray name = QFile::encodeName(ProgramPaths::socketName());
-    const QString path = ProgramPaths::joinProgramFolder(programFolder, ProgramPaths::socketName());
-    const Posix::Descriptor folder = openFolder(programFolder);
+    const QString path = ProgramPaths::joinProgramFolder(socketFolder, ProgramPaths::socketName());
+    const Posix::Descriptor folder = openFolder(socketFolder);
     struct stat folderInfo {};
     if (!folder.isOpen() || ::fstat(folder.get(), &folderInfo) != 0)
-        return fail(programFolder, errno);
+        return fail(socketFolder, errno);
     struct stat existing {};
     if (::fstatat(folder.get(), name.constData(), &existing, AT_SYMLINK_NOFOLLOW) == 0) {
         if (!S_ISSOCK(existing.st_mode) || !Posix::ownedHere(existing.st_uid, folderInfo.st_uid))
             return fail(path, EEXIST);
         // A copy whose lock file was removed or replaced still listens: its socket stays.
-        if (StartRequest::someoneListens(programFolder))
+        if (RunningCopyCaller::someoneListens(socketFolder))
             return fail(path, EADDRINUSE);
         // Left by a copy that was killed.
         if (::unlinkat(folder.get(), name.constData(), 0) != 0 && errno != ENOENT)
@@ -132,7 +134,7 @@ void RunningCopyListener::accept()
         if (!accepted.isOpen())
             return;
         // Another user's process goes at once; so does one more than the callers taken.
-        if (!StartRequest::peerIsThisUser(accepted.get()) || m_callers.size() >= MaxCallers)
+        if (!SocketPeer::isThisUser(accepted.get()) || m_callers.size() >= MaxCallers)
             continue;
         auto caller = std::make_unique<Caller>();
         Caller *const taken = caller.get();
@@ -169,9 +171,8 @@ void RunningCopyListener::read(Caller *caller)
         request = StartRequest::decode(caller->bytes);
     if (request) {
         // Answered first: the new start may end while the window comes forward.
-        static constexpr char Answer[] = "ok\n";
-        [[maybe_unused]] const ssize_t sent =
-            ::send(caller->fd.get(), Answer, sizeof Answer - 1, MSG_NOSIGNAL);
+        [[maybe_unused]] const ssize_t sent = ::send(caller->fd.get(), StartRequest::Answer.data(),
+                                                     StartRequest::Answer.size(), MSG_NOSIGNAL);
     }
     drop(caller);
     if (request)
@@ -207,7 +208,7 @@ void RunningCopyListener::close()
     delete m_notifier;
     m_notifier = nullptr;
     m_fd.reset();
-    const Posix::Descriptor folder = openFolder(m_programFolder);
+    const Posix::Descriptor folder = openFolder(m_socketFolder);
     if (folder.isOpen())
         removeSocket(folder.get());
 }

@@ -12,12 +12,13 @@
 class QSocketNotifier;
 class QTimer;
 
-// The running copy's end of the channel a second start talks through: a socket in the
-// program folder, mode 0600, that takes a request from a process of this user only and
-// answers it. Each caller is read as its bytes come, with a deadline of its own, so a
-// caller that connects and sends nothing holds up neither the window nor the next caller.
-// Only the copy that holds the one-copy lock listens, and a socket at the name is taken
-// for a killed copy's only when nobody listens on it any more.
+// The running copy's end of the channel a second start talks through: a socket, mode
+// 0600, in the socket folder (the program folder, or the program's folder in the user's
+// runtime folder) that takes a request from a process of this user only and answers it.
+// Each caller is read as its bytes come, with a deadline of its own, so a caller that
+// connects and sends nothing holds up neither the window nor the next caller. Only the
+// copy that holds the one-copy lock listens, and a socket at the name is taken for a
+// killed copy's only when nobody listens on it any more.
 class RunningCopyListener : public QObject
 {
     Q_OBJECT
@@ -35,7 +36,7 @@ public:
     // another user, at the socket's name is left alone, and so is a socket another copy
     // listens on. In a folder of another user the socket is that user's, as the program's
     // other files are.
-    bool listen(const QString &programFolder);
+    bool listen(const QString &socketFolder);
     // Stops listening and removes the socket, if it is still the one this copy made.
     void close();
     const QString &reason() const { return m_reason; }
@@ -57,7 +58,7 @@ private:
     bool fail(const QString &what, int error);
     void removeSocket(int folder);
 
-    QString m_programFolder;
+    QString m_socketFolder;
     QString m_reason;
     Posix::Descriptor m_fd;
     dev_t m_device = 0;

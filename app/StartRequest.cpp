@@ -1,46 +1,19 @@
 #include "StartRequest.h"
 
-#include "ProgramPaths.h"
+#include <QByteArrayList>
+#include <QStringBuilder>
 
-#include <QFile>
-
-#include <cerrno>
-#include <chrono>
 #include <cstring>
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <sys/stat.h>
-#include <sys/un.h>
-#include <unistd.h>
 
 namespace {
 
 constexpr char StartupKey[] = "DESKTOP_STARTUP_ID=";
 constexpr char TokenKey[] = "XDG_ACTIVATION_TOKEN=";
-constexpr char Answer[] = "ok\n";
 
 // A value on one line of the request: no line break, no NUL.
 bool isValue(const QByteArray &value)
 {
     return !value.contains('\n') && !value.contains('\0');
-}
-
-// Waits for the socket to be ready for `events`, at most until the deadline.
-bool waitFor(int fd, short events, std::chrono::steady_clock::time_point deadline)
-{
-    for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0)
-            return false;
-        pollfd entry{fd, events, 0};
-        const int ready = ::poll(&entry, 1, int(left.count()));
-        if (ready > 0)
-            return (entry.revents & events) != 0;
-        if (ready < 0 && errno != EINTR)
-            return false;
-    }
 }
 
 } // namespace
@@ -76,112 +49,4 @@ std::optional<StartRequest> StartRequest::decode(const QByteArray &bytes)
             request.activationToken = line.mid(int(std::strlen(TokenKey)));
     }
     return request;
-}
-
-namespace {
-
-// Connects to the socket at the name in the folder: the connected socket, or not open with
-// the errno of the failure.
-Posix::Descriptor connectAt(const QString &programFolder, int &error)
-{
-    error = 0;
-    const Posix::Descriptor folder(::open(QFile::encodeName(programFolder).constData(),
-                                          O_PATH | O_DIRECTORY | O_CLOEXEC));
-    struct stat folderInfo {};
-    if (!folder.isOpen() || ::fstat(folder.get(), &folderInfo) != 0) {
-        error = errno;
-        return {};
-    }
-    const QByteArray name = QFile::encodeName(ProgramPaths::socketName());
-    // Another user's link could lead to any socket of this user's, which would then be
-    // handed the startup id and the activation token.
-    struct stat before {};
-    if (::fstatat(folder.get(), name.constData(), &before, AT_SYMLINK_NOFOLLOW) != 0) {
-        error = errno;
-        return {};
-    }
-    if (S_ISLNK(before.st_mode) && !Posix::ownedHere(before.st_uid, folderInfo.st_uid)) {
-        error = EACCES;
-        return {};
-    }
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    const QByteArray path = "/proc/self/fd/" + QByteArray::number(folder.get()) + '/' + name;
-    std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
-    Posix::Descriptor fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
-    if (!fd.isOpen()) {
-        error = errno;
-        return {};
-    }
-    int connected;
-    do
-        connected = ::connect(fd.get(), reinterpret_cast<const sockaddr *>(&address), sizeof address);
-    while (connected != 0 && errno == EINTR);
-    if (connected != 0) {
-        error = errno;
-        return {};
-    }
-    // A link swapped in while connecting shows as another file at the name.
-    struct stat after {};
-    if (::fstatat(folder.get(), name.constData(), &after, AT_SYMLINK_NOFOLLOW) != 0
-        || !Posix::sameFile(before, after) || (after.st_mode & S_IFMT) != (before.st_mode & S_IFMT)) {
-        error = ELOOP;
-        return {};
-    }
-    return fd;
-}
-
-} // namespace
-
-Posix::Descriptor StartRequest::connectTo(const QString &programFolder)
-{
-    int error = 0;
-    return connectAt(programFolder, error);
-}
-
-bool StartRequest::someoneListens(const QString &programFolder)
-{
-    int error = 0;
-    const Posix::Descriptor connection = connectAt(programFolder, error);
-    // A listener whose queue is full is alive all the same.
-    return connection.isOpen() || error == EAGAIN;
-}
-
-bool StartRequest::peerIsThisUser(int fd)
-{
-    ucred peer{};
-    socklen_t size = sizeof peer;
-    return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && size == sizeof peer
-        && peer.uid == ::getuid();
-}
-
-bool StartRequest::send(const QString &programFolder, int timeoutMs) const
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    const Posix::Descriptor connection = connectTo(programFolder);
-    if (!connection.isOpen())
-        return false;
-    const int fd = connection.get();
-    // The launch feedback id and the token go to nobody but this user's own copy.
-    bool answered = peerIsThisUser(fd);
-    const QByteArray bytes = encode();
-    qsizetype written = 0;
-    while (answered && written < bytes.size()) {
-        const ssize_t count = ::send(fd, bytes.constData() + written, size_t(bytes.size() - written),
-                                     MSG_NOSIGNAL);
-        if (count > 0)
-            written += count;
-        else if (count < 0 && errno != EINTR && (errno != EAGAIN || !waitFor(fd, POLLOUT, deadline)))
-            answered = false;
-    }
-    char reply[sizeof Answer] = {};
-    size_t got = 0;
-    while (answered && got < std::strlen(Answer)) {
-        const ssize_t count = ::recv(fd, reply + got, std::strlen(Answer) - got, 0);
-        if (count > 0)
-            got += size_t(count);
-        else if (count == 0 || (errno != EINTR && (errno != EAGAIN || !waitFor(fd, POLLIN, deadline))))
-            answered = false;
-    }
-    return answered && std::strcmp(reply, Answer) == 0;
 }

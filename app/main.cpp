@@ -6,6 +6,7 @@
 #include "MainWindow.h"
 #include "ProgramPaths.h"
 #include "QtTranslation.h"
+#include "RunningCopyCaller.h"
 #include "RunningCopyListener.h"
 #include "SettingsOnExit.h"
 #include "SingleInstance.h"
@@ -70,10 +71,11 @@ int main(int argc, char *argv[])
     const SingleInstance::Claim claim = instance.claim();
     // A copy whose lock file was removed or replaced under it still listens on its socket.
     if (claim == SingleInstance::Claim::HeldByAnother
-        || StartRequest::someoneListens(paths.socketFolder())) {
+        || RunningCopyCaller::someoneListens(paths.socketFolder())) {
         // Still silent: the running copy comes to the front, or nothing happens at all.
         constexpr int AnswerMilliseconds = 2000;
-        [[maybe_unused]] const bool answered = started.send(paths.socketFolder(), AnswerMilliseconds);
+        [[maybe_unused]] const bool answered =
+            RunningCopyCaller::send(started, paths.socketFolder(), AnswerMilliseconds);
         return 0;
     }
     if (claim == SingleInstance::Claim::Unavailable)

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstring>
 #include <cstdlib>
 #include <csignal>
 #include <dirent.h>
@@ -265,19 +266,53 @@ Result openRegular(const QString &path, int flags, Descriptor &fd, struct stat &
     return Result::ok();
 }
 
-// Reads up to `limit` bytes (the whole file with no limit) into `bytes`.
+// Reads up to `limit` bytes (the whole file with no limit) into `bytes`. The reads go
+// straight into the array, sized for the file as it was when opened: a file of tens of
+// megabytes is one read, with no copy through a small buffer.
 bool readUpTo(int fd, qint64 limit, qint64 sizeHint, QByteArray &bytes, int &error)
 {
-    bytes.clear();
-    if (sizeHint > 0)
-        bytes.reserve(limit < 0 ? sizeHint : std::min(sizeHint, limit));
-    char buffer[65536];
+    constexpr qint64 Least = 65536;
+    // One byte more than the file had: its end is then found without a larger array.
+    qint64 capacity = std::max<qint64>(sizeHint, 0) + 1;
+    if (limit >= 0)
+        capacity = std::min(capacity, limit);
+    bytes.resize(capacity);
+    qint64 size = 0;
     for (;;) {
-        qint64 wanted = qint64(sizeof buffer);
-        if (limit >= 0)
-            wanted = std::min(wanted, limit - bytes.size());
-        if (wanted == 0)
-            return true;
+        if (size == bytes.size()) {
+            if (limit >= 0 && size >= limit)
+                break;
+            // Larger than it was when opened: it grows, or its system gives no size.
+            const qint64 larger = std::max(size * 2, Least);
+            bytes.resize(limit >= 0 ? std::min(larger, limit) : larger);
+        }
+        const ssize_t got = ::read(fd, bytes.data() + size, size_t(bytes.size() - size));
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            error = errno;
+            bytes.clear();
+            return false;
+        }
+        if (got == 0)
+            break;
+        size += got;
+    }
+    bytes.truncate(size);
+    return true;
+}
+
+// Whether what is left to read of the file is exactly `expected`, read a piece at a time
+// against it: the file is never copied whole. `error` is the errno of a failed read.
+bool holdsRest(int fd, QByteArrayView expected, bool &same, int &error)
+{
+    char buffer[65536];
+    qsizetype offset = 0;
+    same = false;
+    for (;;) {
+        // One byte more than is left tells a file that ends there from one that goes on.
+        const qsizetype wanted = std::min<qsizetype>(qsizetype(sizeof buffer),
+                                                     expected.size() - offset + 1);
         const ssize_t got = ::read(fd, buffer, size_t(wanted));
         if (got < 0) {
             if (errno == EINTR)
@@ -285,9 +320,14 @@ bool readUpTo(int fd, qint64 limit, qint64 sizeHint, QByteArray &bytes, int &err
             error = errno;
             return false;
         }
-        if (got == 0)
+        if (got == 0) {
+            same = offset == expected.size();
             return true;
-        bytes.append(buffer, got);
+        }
+        if (got > expected.size() - offset
+            || std::memcmp(buffer, expected.data() + offset, size_t(got)) != 0)
+            return true;
+        offset += got;
     }
 }
 
@@ -409,6 +449,21 @@ ResultOf<TextFile::Start> TextFile::readStart(const QString &path, qint64 maxByt
     return readFile(path, maxBytes, true);
 }
 
+ResultOf<bool> TextFile::holds(const QString &path, QByteArrayView expected, qint64 maxBytes)
+{
+    Descriptor fd;
+    struct stat info {};
+    int error = 0;
+    if (Result opened = ::openRegular(path, O_RDONLY, fd, info, error); !opened)
+        return opened;
+    if (maxBytes >= 0 && info.st_size > maxBytes)
+        return Result::tooLarge(path);
+    bool same = false;
+    if (!holdsRest(fd.get(), expected, same, error))
+        return Result::failure(Result::Code::ReadFailed, Posix::reason(error), path);
+    return same;
+}
+
 QByteArray TextFile::temporaryPrefix(const QByteArray &fileName)
 {
     return '.' + fileName.left(LongestNamePart) + TemporaryMarker;
@@ -420,6 +475,13 @@ bool TextFile::isTemporaryName(QStringView name)
 }
 
 Result TextFile::replace(const QString &path, QByteArrayView bytes,
+                         std::optional<QByteArrayView> expected, Links links,
+                         const QStringList &keptOut)
+{
+    return replace(path, QList<QByteArrayView>{bytes}, expected, links, keptOut);
+}
+
+Result TextFile::replace(const QString &path, const QList<QByteArrayView> &pieces,
                          std::optional<QByteArrayView> expected, Links links,
                          const QStringList &keptOut)
 {
@@ -480,8 +542,10 @@ Result TextFile::replace(const QString &path, QByteArrayView bytes,
         keepAccess(fd.get(), joined(at.folder, at.name), old);
     else
         Posix::giveToFolderOwner(fd.get(), dir);
-    if (const int error = Posix::writeAll(fd.get(), bytes))
-        return fail(Result::Code::WriteFailed, error);
+    for (QByteArrayView piece : pieces) {
+        if (const int error = Posix::writeAll(fd.get(), piece))
+            return fail(Result::Code::WriteFailed, error);
+    }
     if (::fsync(fd.get()) != 0)
         return fail(Result::Code::WriteFailed, errno);
     if (!fd.close())
@@ -490,8 +554,8 @@ Result TextFile::replace(const QString &path, QByteArrayView bytes,
     if (expected) {
         // The last look before the replace: a program that takes no lock (an editor) has
         // only the time of one rename left to change the file unseen.
-        const ResultOf<QByteArray> current = read(path, expected->size());
-        if (!current || *current != *expected) {
+        const ResultOf<bool> current = holds(path, *expected, expected->size());
+        if (!current || !*current) {
             ::unlinkat(dir, temporary.constData(), 0);
             struct stat now {};
             const bool gone = ::fstatat(dir, name, &now, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT;

@@ -5,6 +5,7 @@
 #include "ResultOf.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -29,6 +30,10 @@ struct Start {
 ResultOf<QByteArray> read(const QString &path, qint64 maxBytes = NoLimit);
 // At most the first maxBytes of the file.
 ResultOf<Start> readStart(const QString &path, qint64 maxBytes);
+// Whether the file holds exactly these bytes, compared a piece at a time as it is read,
+// so that no copy of it is made; TooLarge, and nothing read, when it holds more than
+// maxBytes.
+ResultOf<bool> holds(const QString &path, QByteArrayView expected, qint64 maxBytes = NoLimit);
 
 // What a symbolic link at a file's name means to a write. Either way, no link of
 // another user is ever followed (LinkNotOwned): where another user may write to the
@@ -54,6 +59,11 @@ enum class Links {
 // replace; otherwise ChangedOnDisk and nothing changes. A new file in a folder of
 // another user is that user's.
 Result replace(const QString &path, QByteArrayView bytes,
+               std::optional<QByteArrayView> expected = std::nullopt,
+               Links links = Links::FollowOwn, const QStringList &keptOut = {});
+// The same, the new file being these pieces one after another: a file less a part of it
+// is written from the bytes it was, with no copy of them.
+Result replace(const QString &path, const QList<QByteArrayView> &pieces,
                std::optional<QByteArrayView> expected = std::nullopt,
                Links links = Links::FollowOwn, const QStringList &keptOut = {});
 // Appends the bytes whole or not at all: on a failure the file is cut back to its

@@ -331,25 +331,18 @@ void UserDataFile::add(const Addition &addition)
         m_format = scan(m_bytes).format;
 }
 
-std::optional<UserDataFile> UserDataFile::without(qsizetype index) const
+std::optional<UserDataFile::Cut> UserDataFile::cutFor(qsizetype index) const
 {
     if (index < 0 || index >= m_entries.size())
         return std::nullopt;
+    Cut cut;
+    cut.index = index;
+    cut.detected = {m_format.encoding, m_format.bom};
     // The last entry gone, the file is one empty line (after its byte order mark).
     if (m_entries.size() == 1) {
-        QByteArray bytes;
-        if (m_format.bom)
-            bytes += EncodingDetector::Bom;
-        bytes += m_format.lineEnd;
-        return parse(bytes);
+        cut.lastEntry = true;
+        return cut;
     }
-
-    const LineSplitter::Line &gone = m_lines[index];
-    const qsizetype goneSize = gone.size + gone.endSize;
-    QByteArray bytes;
-    bytes.reserve(m_bytes.size() - goneSize + EncodingDetector::Bom.size());
-    bytes.append(QByteArrayView(m_bytes).first(gone.start));
-    bytes.append(QByteArrayView(m_bytes).sliced(gone.start + goneSize));
 
     // The lines left must read as they did. Valid UTF-8 less a line is still valid, so a
     // UTF-8 file keeps reading as UTF-8; only a first line left that starts with U+FEFF
@@ -359,33 +352,82 @@ std::optional<UserDataFile> UserDataFile::without(qsizetype index) const
     // the same either way (a registration then writes UTF-8, as into any ASCII file).
     // A file marked as UTF-8 keeps its mark, and one read as UTF-8 without a mark was
     // valid throughout, so only a CP932 file is looked at again.
-    const EncodingDetector::Detected before{m_format.encoding, m_format.bom};
-    EncodingDetector::Detected detected = before;
-    if (m_format.encoding == Encoding::Cp932)
-        detected = EncodingDetector::detect(bytes);
-    else if (!m_format.bom && bytes.startsWith(EncodingDetector::Bom))
-        detected.bom = true;
-    if (detected != before) {
+    //
+    // The bytes before the line end in a line end or are none, and those after it start
+    // a line: no character runs across where the two meet, so each is looked at alone.
+    const QByteArrayView before = QByteArrayView(m_bytes).first(m_lines[index].start);
+    const QByteArrayView after = QByteArrayView(m_bytes).sliced(m_lines[index].end());
+    QByteArray head = before.first(std::min(before.size(), EncodingDetector::Bom.size())).toByteArray();
+    head += after.first(std::min(after.size(), EncodingDetector::Bom.size() - head.size()));
+    const bool marked = head == EncodingDetector::Bom;
+    const EncodingDetector::Detected was = cut.detected;
+    if (m_format.encoding == Encoding::Cp932) {
+        if (marked)
+            cut.detected = {Encoding::Utf8, true};
+        else if (Utf8Codec::isValid(before) && Utf8Codec::isValid(after))
+            cut.detected = {Encoding::Utf8, false};
+    } else if (!m_format.bom && marked) {
+        cut.detected.bom = true;
+    }
+    if (cut.detected != was) {
         if (m_format.encoding == Encoding::Utf8) {
-            bytes.prepend(EncodingDetector::Bom);
-            detected = {Encoding::Utf8, true};
-        } else if (!EncodingDetector::isAscii(bytes)) {
+            cut.markAdded = true;
+            cut.detected = {Encoding::Utf8, true};
+        } else if (!EncodingDetector::isAscii(before) || !EncodingDetector::isAscii(after)) {
             return std::nullopt;
         }
     }
+    return cut;
+}
+
+QList<QByteArrayView> UserDataFile::piecesLeft(const Cut &cut) const
+{
+    const QByteArrayView mark = m_format.bom || cut.markAdded ? EncodingDetector::Bom : QByteArrayView();
+    if (cut.lastEntry)
+        return {mark, m_format.lineEnd};
+    const LineSplitter::Line &gone = m_lines[cut.index];
+    const QByteArrayView all(m_bytes);
+    if (cut.markAdded)
+        return {mark, all.first(gone.start), all.sliced(gone.end())};
+    return {all.first(gone.start), all.sliced(gone.end())};
+}
+
+void UserDataFile::take(const Cut &cut)
+{
+    if (cut.lastEntry) {
+        QByteArray bytes;
+        for (QByteArrayView piece : piecesLeft(cut))
+            bytes += piece;
+        *this = parse(std::move(bytes));
+        return;
+    }
+    // In place: the bytes after the line move down, and the file is not copied (unless
+    // another copy of this object shares them).
+    const LineSplitter::Line gone = m_lines[cut.index];
+    m_bytes.remove(gone.start, gone.end() - gone.start);
+    if (cut.markAdded)
+        m_bytes.prepend(EncodingDetector::Bom);
 
     // The lines are found again rather than moved: a line ended by CR alone, then the
     // line gone, then an empty line ended by LF, and the CR and that LF are now one line
     // end. The lines with an entry stay the same, and no decoding is needed for them.
-    Scan scanned = scan(bytes, detected);
-    if (scanned.lines.size() != m_entries.size() - 1)
-        return parse(std::move(bytes)); // not expected; a load is always right, only slower
-    UserDataFile after;
-    after.m_bytes = std::move(bytes);
-    after.m_format = scanned.format;
-    after.m_lines = std::move(scanned.lines);
-    after.m_entries = m_entries;
-    after.m_entries.removeAt(index);
+    Scan scanned = scan(m_bytes, cut.detected);
+    if (scanned.lines.size() != m_entries.size() - 1) {
+        *this = parse(std::move(m_bytes)); // not expected; a load is always right, only slower
+        return;
+    }
+    m_format = scanned.format;
+    m_lines = std::move(scanned.lines);
+    m_entries.removeAt(cut.index);
+}
+
+std::optional<UserDataFile> UserDataFile::without(qsizetype index) const
+{
+    const std::optional<Cut> cut = cutFor(index);
+    if (!cut)
+        return std::nullopt;
+    UserDataFile after = *this;
+    after.take(*cut);
     return after;
 }
 
@@ -421,26 +463,28 @@ ResultOf<UserDataFile::Addition> UserDataFile::append(const QString &path, const
     return std::move(*addition);
 }
 
-ResultOf<UserDataFile> UserDataFile::remove(const QString &path, const UserDataFile &loaded,
-                                            qsizetype index)
+Result UserDataFile::remove(const QString &path, UserDataFile &file, qsizetype index)
 {
-    if (index < 0 || index >= loaded.entries().size())
+    if (index < 0 || index >= file.entries().size())
         return Result::failure(Result::Code::NoSuchEntry, {}, path);
     // The file may have been edited since the list was filled; taking out the bytes of
     // what was loaded would then cut into those edits.
     if (!ProgramPaths::fileExists(path))
         return Result::failure(Result::Code::ChangedOnDisk, {}, path);
-    const ResultOf<QByteArray> read = TextFile::read(path, MaxBytes);
-    if (!read)
-        return read.result();
-    if (*read != loaded.bytes())
+    const ResultOf<bool> unchanged = TextFile::holds(path, file.bytes(), MaxBytes);
+    if (!unchanged)
+        return unchanged.result();
+    if (!*unchanged)
         return Result::failure(Result::Code::ChangedOnDisk, {}, path);
 
-    std::optional<UserDataFile> left = loaded.without(index);
-    if (!left)
+    const std::optional<Cut> cut = file.cutFor(index);
+    if (!cut)
         return Result::failure(Result::Code::EncodingWouldChange, {}, path);
-    // Checked once more right before the replace, for a program that takes no lock.
-    if (const Result replaced = TextFile::replace(path, left->bytes(), *read); !replaced)
+    // Written from the loaded bytes as they stand, which the last look right before the
+    // replace (for a program that takes no lock) compares with the file; only once the
+    // file is replaced do they lose the line.
+    if (Result replaced = TextFile::replace(path, file.piecesLeft(*cut), file.bytes()); !replaced)
         return replaced;
-    return std::move(*left);
+    file.take(*cut);
+    return Result::ok();
 }

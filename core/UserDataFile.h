@@ -113,10 +113,10 @@ public:
     static ResultOf<Addition> append(const QString &path, const QString &text);
     // Removes the entry from the file, which has to hold exactly the bytes loaded
     // (ChangedOnDisk, and nothing written, when it does not, checked again right before
-    // the replace), and gives the file then. NoSuchEntry for an index the loaded file has
-    // no entry at; EncodingWouldChange when the lines left would read as another encoding.
-    static ResultOf<UserDataFile> remove(const QString &path, const UserDataFile &loaded,
-                                         qsizetype index);
+    // the replace); `loaded` is then the file less the entry, as without() gives it, and
+    // on any failure stays as it was. NoSuchEntry for an index the loaded file has no
+    // entry at; EncodingWouldChange when the lines left would read as another encoding.
+    static Result remove(const QString &path, UserDataFile &loaded, qsizetype index);
 
 private:
     struct Format {
@@ -135,6 +135,22 @@ private:
     static Scan scan(QByteArrayView bytes, EncodingDetector::Detected detected,
                      qsizetype maxLines = LineSplitter::NoLimit);
     static Scan scan(QByteArrayView bytes, qsizetype maxLines = LineSplitter::NoLimit);
+    // How an entry's line is taken out, as without() describes it.
+    struct Cut {
+        qsizetype index = 0;
+        // The last entry gone: the file is its byte order mark, if any, and one empty line.
+        bool lastEntry = false;
+        // A UTF-8 file whose first line left starts with U+FEFF.
+        bool markAdded = false;
+        EncodingDetector::Detected detected; // what the bytes left read as
+    };
+    // nullopt when there is no such entry, or the lines left would read as another
+    // encoding.
+    std::optional<Cut> cutFor(qsizetype index) const;
+    // The bytes left, in order, as parts of bytes() and constants.
+    QList<QByteArrayView> piecesLeft(const Cut &cut) const;
+    // Takes the line out of these very bytes.
+    void take(const Cut &cut);
     // Decodes the entries of lines found by scan().
     static UserDataFile decoded(QByteArray bytes, const Scan &scanned);
     static std::optional<Addition> additionFor(const Format &format, QStringView text);

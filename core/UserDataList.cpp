@@ -121,10 +121,8 @@ Result UserDataList::remove(int index)
             return Result::failure(Result::Code::ChangedOnDisk, {}, m_path);
         return locked;
     }
-    ResultOf<UserDataFile> removed = UserDataFile::remove(m_path, m_file, index);
-    if (!removed)
-        return removed.result();
-    m_file = std::move(removed).value();
+    if (Result removed = UserDataFile::remove(m_path, m_file, index); !removed)
+        return removed;
     if (m_file.entries().isEmpty())
         m_canDelete = false;
     return Result::ok();

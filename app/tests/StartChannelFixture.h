@@ -1,5 +1,6 @@
 #pragma once
 
+#include "RunningCopyCaller.h"
 #include "StartRequest.h"
 
 #include <QCoreApplication>
@@ -17,7 +18,7 @@
 // from its own process while the running copy's window serves its events.
 inline bool sendWhileServing(const StartRequest &request, const QString &folder, int timeoutMs = 2000)
 {
-    std::future<bool> sent = std::async(std::launch::async, [&] { return request.send(folder, timeoutMs); });
+    std::future<bool> sent = std::async(std::launch::async, [&] { return RunningCopyCaller::send(request, folder, timeoutMs); });
     while (sent.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready)
         QCoreApplication::processEvents();
     return sent.get();

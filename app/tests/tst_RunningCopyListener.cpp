@@ -1,3 +1,4 @@
+#include "RunningCopyCaller.h"
 #include "RunningCopyListener.h"
 #include "StartRequest.h"
 
@@ -223,7 +224,7 @@ private slots:
         RunningCopyListener listener;
         QVERIFY2(listener.listen(folder.path()), qPrintable(listener.reason()));
         QSignalSpy requested(&listener, &RunningCopyListener::startRequested);
-        const Posix::Descriptor caller = StartRequest::connectTo(folder.path());
+        const Posix::Descriptor caller = RunningCopyCaller::connectTo(folder.path());
         QVERIFY(caller.isOpen());
         for (const QByteArray &piece : pieces) {
             // Each piece is read on its own before the next comes.
@@ -258,7 +259,7 @@ private slots:
         QVERIFY2(listener.listen(folder.path()), qPrintable(listener.reason()));
         std::vector<Posix::Descriptor> silent;
         for (int i = 0; i < 8; ++i) {
-            silent.push_back(StartRequest::connectTo(folder.path()));
+            silent.push_back(RunningCopyCaller::connectTo(folder.path()));
             QVERIFY(silent.back().isOpen());
         }
         QElapsedTimer sinceTick;

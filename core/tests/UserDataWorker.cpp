@@ -52,13 +52,15 @@ int main(int argc, char *argv[])
                                           [&](const QString &e) { return e.startsWith(tag); });
             if (own == entries.end())
                 return fail("finding an own entry", Result::failure(Result::Code::ChangedOnDisk));
-            const QString &removing = *own;
+            // Taken before the delete, which takes the entry out of the very list `own`
+            // points into.
+            const QByteArray removing = own->toUtf8();
             const Result removed = list.remove(int(own - entries.begin()));
             if (removed.code() == Result::Code::ChangedOnDisk)
                 continue;
             if (!removed)
                 return fail("delete", removed);
-            report += '-' + removing.toUtf8() + '\n';
+            report += '-' + removing + '\n';
             break;
         }
     }

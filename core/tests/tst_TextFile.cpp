@@ -131,6 +131,9 @@ class tst_TextFile : public QObject
 private slots:
     void read_givesBytesUnchanged();
     void read_missingFile_failsWithReason();
+    void read_fileOfNoKnownSize_readWhole();
+    void holds_comparesEveryByte_data();
+    void holds_comparesEveryByte();
     void replace_writesWholeFile_data();
     void replace_writesWholeFile();
     void replace_diskFull_leavesOldFile();
@@ -187,6 +190,59 @@ void tst_TextFile::read_missingFile_failsWithReason()
     const ResultOf<QByteArray> read = TextFile::read(dir.filePath(u"missing.txt"_s));
     QCOMPARE(read.code(), Result::Code::OpenFailed);
     QVERIFY(!read.reason().isEmpty());
+}
+
+void tst_TextFile::read_fileOfNoKnownSize_readWhole()
+{
+    // The system's own files give a size of 0 and still hold bytes: what is read goes on
+    // past the size the file had when it was opened.
+    const QString path = u"/proc/%1/status"_s.arg(::getpid());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(QFileInfo(path).size(), 0);
+    const QByteArray start = file.readAll().left(16); // "Name:\ttst_TextFile"
+    const ResultOf<QByteArray> read = TextFile::read(path);
+    QVERIFY_RESULT(read);
+    QVERIFY2(read->size() > 100 && read->startsWith(start), read->left(100).constData());
+}
+
+void tst_TextFile::holds_comparesEveryByte_data()
+{
+    QTest::addColumn<QByteArray>("onDisk");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::addColumn<bool>("holds");
+
+    // Longer than one piece of the compare, and a whole number of them.
+    const QByteArray big = QByteArray(qsizetype(4) * 65536, 'a');
+    QByteArray lastByteOther = big;
+    lastByteOther.back() = 'b';
+    QTest::newRow("the same bytes") << oldBytes << oldBytes << true;
+    QTest::newRow("both empty") << QByteArray() << QByteArray() << true;
+    QTest::newRow("the same, pieces long") << big << big << true;
+    QTest::newRow("one byte more on disk") << oldBytes + 'x' << oldBytes << false;
+    QTest::newRow("one byte more on disk, pieces long") << big + 'x' << big << false;
+    QTest::newRow("one byte less on disk") << oldBytes.chopped(1) << oldBytes << false;
+    QTest::newRow("empty on disk") << QByteArray() << oldBytes << false;
+    QTest::newRow("the same length, the first byte other") << "Old line\r\nsecond\r\n"_ba << oldBytes << false;
+    QTest::newRow("the same length, the last byte of the last piece other")
+        << lastByteOther << big << false;
+}
+
+void tst_TextFile::holds_comparesEveryByte()
+{
+    QFETCH(QByteArray, onDisk);
+    QFETCH(QByteArray, expected);
+    QFETCH(bool, holds);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"user.dat"_s);
+    writeBytes(path, onDisk);
+    const ResultOf<bool> held = TextFile::holds(path, expected);
+    QVERIFY_RESULT(held);
+    QCOMPARE(*held, holds);
+    // Past the limit it is not read at all; a missing file is no match but a failure.
+    QCOMPARE(TextFile::holds(path, expected, onDisk.size() - 1).code(),
+             onDisk.isEmpty() ? Result::Code::Ok : Result::Code::TooLarge);
+    QCOMPARE(TextFile::holds(dir.filePath(u"missing"_s), expected).code(), Result::Code::OpenFailed);
 }
 
 void tst_TextFile::replace_writesWholeFile_data()

@@ -654,8 +654,11 @@ void tst_UserDataFile::without_takesOutTheLineOrRefuses()
         QTemporaryDir dir;
         const QString path = dir.filePath(u"user.dat"_s);
         writeFixture(path, before);
-        QCOMPARE(UserDataFile::remove(path, file, removed).code(), Result::Code::EncodingWouldChange);
+        UserDataFile loaded = file;
+        QCOMPARE(UserDataFile::remove(path, loaded, removed).code(), Result::Code::EncodingWouldChange);
         QCOMPARE(readBytes(path), before);
+        QCOMPARE(loaded.bytes(), before);
+        QCOMPARE(loaded.entries(), file.entries());
         return;
     }
     QVERIFY(after);
@@ -670,6 +673,16 @@ void tst_UserDataFile::without_takesOutTheLineOrRefuses()
     QCOMPARE(after->lineEnd(), parsed.lineEnd());
     for (qsizetype i = 0; i < entries.size(); ++i)
         QCOMPARE(after->entryLine(i), parsed.entryLine(i));
+
+    // A deletion writes those bytes, and holds them then.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"user.dat"_s);
+    writeFixture(path, before);
+    UserDataFile loaded = file;
+    QVERIFY_RESULT(UserDataFile::remove(path, loaded, removed));
+    QCOMPARE(readBytes(path), expected);
+    QCOMPARE(loaded.bytes(), expected);
+    QCOMPARE(loaded.entries(), entries);
 }
 
 void tst_UserDataFile::addThenWithout_sameAsParsedFile()
@@ -794,8 +807,11 @@ void tst_UserDataFile::remove_lastEntryGone_nextRegisterWritesANewFile()
     const QString path = dir.filePath(u"user.dat"_s);
     writeFixture(path, "a\r\n"_ba);
 
-    QVERIFY(UserDataFile::remove(path, UserDataFile::load(path).value(), 0).isOk());
+    UserDataFile loaded = UserDataFile::load(path).value();
+    QVERIFY(UserDataFile::remove(path, loaded, 0).isOk());
     QCOMPARE(readBytes(path), "\r\n"_ba);
+    QCOMPARE(loaded.bytes(), "\r\n"_ba);
+    QVERIFY(loaded.entries().isEmpty());
     QVERIFY(UserDataFile::load(path).value().entries().isEmpty());
     QVERIFY(UserDataFile::append(path, bear).isOk());
 
@@ -828,9 +844,11 @@ void tst_UserDataFile::remove_changedOnDisk_writesNothing()
     const QString path = dir.filePath(u"user.dat"_s);
     writeFixture(path, onDisk);
 
-    const Result result = UserDataFile::remove(path, UserDataFile::parse(loaded), 0);
+    UserDataFile file = UserDataFile::parse(loaded);
+    const Result result = UserDataFile::remove(path, file, 0);
     QCOMPARE(result.code(), Result::Code::ChangedOnDisk);
     QCOMPARE(readBytes(path), onDisk);
+    QCOMPARE(file.bytes(), loaded);
 }
 
 void tst_UserDataFile::remove_readOnlyFolder_leavesFile()
@@ -844,12 +862,16 @@ void tst_UserDataFile::remove_readOnlyFolder_leavesFile()
     writeFixture(path, "a\r\nb\r\n"_ba);
     QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
 
-    const Result result = UserDataFile::remove(path, UserDataFile::parse("a\r\nb\r\n"_ba), 0);
+    UserDataFile loaded = UserDataFile::parse("a\r\nb\r\n"_ba);
+    const Result result = UserDataFile::remove(path, loaded, 0);
     QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner
                                       | QFileDevice::ExeOwner);
     QVERIFY(!result.isOk());
     QVERIFY(!result.reason().isEmpty());
     QCOMPARE(readBytes(path), "a\r\nb\r\n"_ba);
+    // What is held still matches the file, for the next try.
+    QCOMPARE(loaded.bytes(), "a\r\nb\r\n"_ba);
+    QCOMPARE(loaded.entries(), (QStringList{u"a"_s, u"b"_s}));
 }
 
 QTEST_GUILESS_MAIN(tst_UserDataFile)

@@ -18,6 +18,9 @@ QStringList firstSubstitutedFamilies(const QStringList &names)
 {
     static constexpr char Boundary[] = "kaopita boundary between asked names";
     QStringList first(names.size());
+    // Where the MS fonts are installed, nothing is left to ask.
+    if (names.isEmpty())
+        return first;
     FcPattern *pattern = FcPatternCreate();
     if (!pattern)
         return first;

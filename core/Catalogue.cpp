@@ -16,6 +16,8 @@ namespace {
 // The arrays are constant-initialised views of static literals: nothing is built at
 // program start, and a genre list only wraps them when it is asked for.
 
+// One entry a line beside its drawing, however long: clang-format leaves the tables alone.
+// clang-format off
 // 笑い (button 1), 49 entries
 constexpr QStringView Laughter[] = {
     u"(^o^)", // "(^o^)"
@@ -417,6 +419,7 @@ constexpr Genre Genres[] = {
     {16, u"\u30AD\u30E3\u30E9", u"\u304D\u3083\u3089", Figures},            // キャラ きゃら
     {17, u"\u30BF\u30B0", u"\u305F\u3050", Tags},                            // タグ たぐ
 };
+// clang-format on
 
 const Genre *findGenre(int buttonNumber)
 {

@@ -15,7 +15,8 @@ constexpr const char *Utf16Name =
     QSysInfo::ByteOrder == QSysInfo::LittleEndian ? "UTF-16LE" : "UTF-16BE";
 
 // iconv_open's failure value, as its manual gives it.
-const iconv_t InvalidDescriptor = reinterpret_cast<iconv_t>(-1); // NOLINT(performance-no-int-to-ptr)
+// NOLINTNEXTLINE(performance-no-int-to-ptr)
+const iconv_t InvalidDescriptor = reinterpret_cast<iconv_t>(-1);
 
 // Runs the whole input through the descriptor. Returns the number of bytes written, or
 // -1 on any failure (an invalid or incomplete sequence, or no room). Glibc's count of

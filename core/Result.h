@@ -16,13 +16,15 @@ public:
         ReadFailed,
         WriteFailed,     // a short write, a failed flush or commit
         Unencodable,     // the text holds a character the file's encoding cannot store
-        NotOneLine,      // an empty text or one with a line end, which would not read back as one entry
+        NotOneLine,      // an empty text or one with a line end, which would not read back as
+                         // one entry
         ChangedOnDisk,   // the file no longer holds what the list shows
         NoSuchEntry,     // no entry at that index of the list shown, or no list shown
         EncodingWouldChange, // what a deletion leaves would read as another encoding
         LaunchFailed,    // no program could be started
         NameRefused,     // not a name a user data file may have
-        NameNotUtf8,     // a name on disk that is no valid UTF-8, which the program cannot write back
+        NameNotUtf8,     // a name on disk that is no valid UTF-8, which the program cannot
+                         // write back
         ProgramFile,     // one of the program's own files, which are never user data
         NotRegularFile,  // a FIFO, a device, a socket or a folder where a file should be
         TooLarge,        // more bytes than the program takes in one file

@@ -19,6 +19,7 @@ KAOPITA_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 #   package  building the Debian package and checking it (scripts/package, its
 #            end-to-end test)
 #   tidy     the static checks of the source (clang-tidy and its parallel runner)
+#   format   the layout of the source (clang-format, the version .clang-format is for)
 # qt6-base-dev brings the OpenGL and Vulkan headers that Qt6Gui's CMake package
 # looks for, and the xcb platform plugin; libgl-dev is listed for clarity.
 KAOPITA_PACKAGES_BUILD=(
@@ -73,6 +74,11 @@ KAOPITA_PACKAGES_PACKAGE=(
 KAOPITA_PACKAGES_TIDY=(
     clang-tidy
 )
+# scripts/format and the format stage call clang-format-14 by name: another version lays
+# out some code differently from what .clang-format describes.
+KAOPITA_PACKAGES_FORMAT=(
+    clang-format-14
+)
 
 # How long a package step waits for another package manager (unattended upgrades just
 # after boot, a second install) to let go of apt's locks, in seconds.
@@ -98,14 +104,14 @@ kaopita_missing_packages() {
 }
 
 # kaopita_ensure_packages GROUP...: installs what the groups (build, run, display,
-# test, fuzz, package, tidy; without a group, all of them) lack; touches neither apt's lists nor the
+# test, fuzz, package, tidy, format; without a group, all of them) lack; touches neither apt's lists nor the
 # network when nothing is missing. A group is checked once per run: the scripts this one starts inherit
 # KAOPITA_PACKAGES_CHECKED and skip it, so a second look never meets a package that
 # another package manager is configuring just then.
 kaopita_ensure_packages() {
     local group list
     local -a packages=() checked=() missing=() groups=("$@")
-    ((${#groups[@]} > 0)) || groups=(build run display test fuzz package tidy)
+    ((${#groups[@]} > 0)) || groups=(build run display test fuzz package tidy format)
     for group in "${groups[@]}"; do
         list="KAOPITA_PACKAGES_${group^^}"
         declare -p "$list" >/dev/null 2>&1 || kaopita_die "no package group '$group'"

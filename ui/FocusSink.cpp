@@ -19,7 +19,8 @@ bool FocusSink::event(QEvent *event)
     // A text box claims the standard keys ahead of the window's shortcuts; this one has
     // no use for them.
     if (event->type() == QEvent::ShortcutOverride)
-        return QWidget::event(event); // NOLINT(bugprone-parent-virtual-call): past QLineEdit's on purpose
+        // NOLINTNEXTLINE(bugprone-parent-virtual-call): past QLineEdit's on purpose
+        return QWidget::event(event);
     return QLineEdit::event(event);
 }
 

@@ -32,12 +32,15 @@ inline constexpr int SmallCaptionButton = 11;
 inline constexpr qreal SmallCaptionPointSize = 8.25;
 
 // By rows, left to right, in twips relative to the frame.
+// A line for each row of buttons: clang-format leaves it alone.
+// clang-format off
 inline constexpr GenreButtonPlace GenreButtons[] = {
     {1, 120, 240},  {2, 840, 240},  {3, 1560, 240},  {4, 2280, 240}, {12, 3000, 240}, {14, 3720, 240},
     {5, 120, 720},  {6, 840, 720},  {11, 1560, 720}, {13, 2280, 720}, {8, 3000, 720}, {7, 3720, 720},
     {15, 120, 1200}, {16, 840, 1200}, {17, 1560, 1200},
     {UserDataButton, 2280, 1200, u"ユーザーデータ"}, {ExitButton, 3720, 1200, u"終了"},
 };
+// clang-format on
 
 // In pixels, in the frame; the user data button is two wide.
 constexpr QRect geometry(const GenreButtonPlace &place)

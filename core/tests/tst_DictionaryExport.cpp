@@ -208,7 +208,8 @@ private slots:
     void target_data()
     {
         QTest::addColumn<QString>("target"); // "{P}" the program folder, "{H}" elsewhere
-        QTest::addColumn<QString>("link");   // a link at the target to this, if any; "A>B": to A, which links to B
+        QTest::addColumn<QString>("link");   // a link at the target to this, if any; "A>B": to A,
+                                             // which links to B
         QTest::addColumn<Result::Code>("code");
 
         QTest::newRow("new file elsewhere") << u"{H}かおぴた辞書.txt"_s << QString() << Result::Code::Ok;

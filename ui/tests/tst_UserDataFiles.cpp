@@ -369,7 +369,8 @@ private slots:
     void acceptedName_madeAndChosen_data()
     {
         QTest::addColumn<QString>("name");
-        QTest::addColumn<bool>("chosen"); // in the file-open dialog; else named in the new-file dialog
+        QTest::addColumn<bool>("chosen"); // in the file-open dialog; else named in the new-file
+                                          // dialog
         for (const AcceptedName &accepted : acceptedNames()) {
             QTest::addRow("%s, named", accepted.row) << accepted.name << false;
             QTest::addRow("%s, chosen", accepted.row) << accepted.name << true;

@@ -15,8 +15,8 @@ QIcon AppIcon::icon()
         // pixels are compiled in: decoding PNGs here cost every start more than the
         // rest of the icon.
         for (const AppIconPixels::Image &image : AppIconPixels::Images) {
-            const QImage pixels(reinterpret_cast<const uchar *>(image.pixels), image.size, image.size,
-                                qsizetype(image.size) * 4, QImage::Format_ARGB32);
+            const QImage pixels(reinterpret_cast<const uchar *>(image.pixels), image.size,
+                                image.size, qsizetype(image.size) * 4, QImage::Format_ARGB32);
             built.addPixmap(QPixmap::fromImage(pixels));
         }
         return built;

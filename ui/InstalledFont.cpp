@@ -25,7 +25,8 @@ QStringList firstSubstitutedFamilies(const QStringList &names)
     if (!pattern)
         return first;
     const auto add = [pattern](const QByteArray &family) {
-        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8 *>(family.constData()));
+        FcPatternAddString(pattern, FC_FAMILY,
+                           reinterpret_cast<const FcChar8 *>(family.constData()));
     };
     add(Boundary);
     for (const QString &name : names) {
@@ -38,7 +39,8 @@ QStringList firstSubstitutedFamilies(const QStringList &names)
     qsizetype boundaries = 0;
     FcChar8 *value = nullptr;
     // What follows the last boundary (the generic families a rule appends) is no name's.
-    for (int i = 0; boundaries <= names.size() && FcPatternGetString(pattern, FC_FAMILY, i, &value) == FcResultMatch;
+    for (int i = 0; boundaries <= names.size()
+         && FcPatternGetString(pattern, FC_FAMILY, i, &value) == FcResultMatch;
          ++i) {
         const char *family = reinterpret_cast<const char *>(value);
         if (qstrcmp(family, Boundary) == 0) {

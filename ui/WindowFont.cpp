@@ -14,8 +14,10 @@ enum Gothic { Proportional, Monospace };
 const QList<QStringList> &families()
 {
     static const QList<QStringList> lists = {
-        {u"ＭＳ Ｐゴシック"_s, u"MS PGothic"_s, u"IPAPGothic"_s, u"Noto Sans CJK JP"_s, u"sans-serif"_s},
-        {u"ＭＳ ゴシック"_s, u"MS Gothic"_s, u"IPAGothic"_s, u"Noto Sans Mono CJK JP"_s, u"monospace"_s},
+        {u"ＭＳ Ｐゴシック"_s, u"MS PGothic"_s, u"IPAPGothic"_s, u"Noto Sans CJK JP"_s,
+         u"sans-serif"_s},
+        {u"ＭＳ ゴシック"_s, u"MS Gothic"_s, u"IPAGothic"_s, u"Noto Sans Mono CJK JP"_s,
+         u"monospace"_s},
     };
     return lists;
 }

@@ -67,13 +67,14 @@ int glyphs(QApplication &app)
         // The user data button shows the file's name, as the program's does once the
         // settings file (the bench's names user.dat) has been read.
         const QString caption = place.number == MainWindowLayout::UserDataButton ? u"user.dat"_s
-                                : place.caption ? QString::fromUtf16(place.caption)
-                                                : Catalogue::caption(place.number);
+            : place.caption ? QString::fromUtf16(place.caption)
+                            : Catalogue::caption(place.number);
         auto *button = new QPushButton(caption, frame);
         button->setCheckable(true);
         button->setGeometry(MainWindowLayout::geometry(place));
         if (place.number == MainWindowLayout::SmallCaptionButton)
-            button->setFont(gothic(u"IPAPGothic"_s, QFont::SansSerif, MainWindowLayout::SmallCaptionPointSize));
+            button->setFont(gothic(u"IPAPGothic"_s, QFont::SansSerif,
+                                   MainWindowLayout::SmallCaptionPointSize));
     }
     list->setFocus();
     window.show();

@@ -27,10 +27,12 @@ private slots:
         QFETCH(int, size);
         const QIcon icon = AppIcon::icon();
         QCOMPARE(icon.availableSizes(), (QList<QSize>{{16, 16}, {32, 32}, {48, 48}}));
-        const QImage decoded(u"%1/kaopita-%2.png"_s.arg(QStringLiteral(KAOPITA_ICON_DIR)).arg(size), "png");
+        const QImage decoded(u"%1/kaopita-%2.png"_s.arg(QStringLiteral(KAOPITA_ICON_DIR)).arg(size),
+                             "png");
         QVERIFY(!decoded.isNull());
         // As a pixmap made from the decoded file holds it (premultiplied on most screens).
-        const QImage png = QPixmap::fromImage(decoded).toImage().convertToFormat(QImage::Format_ARGB32);
+        const QImage png =
+            QPixmap::fromImage(decoded).toImage().convertToFormat(QImage::Format_ARGB32);
         const QPixmap pixmap = icon.pixmap(QSize(size, size), 1.0);
         QCOMPARE(pixmap.size(), QSize(size, size));
         const QImage shown = pixmap.toImage().convertToFormat(QImage::Format_ARGB32);
@@ -38,7 +40,8 @@ private slots:
             for (int x = 0; x < size; ++x) {
                 if (shown.pixel(x, y) != png.pixel(x, y))
                     QFAIL(qPrintable(u"at (%1, %2): #%3 where the PNG has #%4"_s.arg(x).arg(y).arg(
-                        QString::number(shown.pixel(x, y), 16), QString::number(png.pixel(x, y), 16))));
+                        QString::number(shown.pixel(x, y), 16),
+                        QString::number(png.pixel(x, y), 16))));
             }
         }
     }

@@ -23,8 +23,10 @@ int printFonts(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     const QByteArray drawn = QFontInfo(WindowFont::font()).family().toUtf8() + '\n'
-                             + QFontInfo(WindowFont::monospaceGothic(12)).family().toUtf8() + '\n';
-    return std::fwrite(drawn.constData(), 1, size_t(drawn.size()), stdout) == size_t(drawn.size()) ? 0 : 1;
+        + QFontInfo(WindowFont::monospaceGothic(12)).family().toUtf8() + '\n';
+    return std::fwrite(drawn.constData(), 1, size_t(drawn.size()), stdout) == size_t(drawn.size())
+        ? 0
+        : 1;
 }
 
 QString alias(const QString &family, const QString &binding, const QString &to)
@@ -48,15 +50,17 @@ private slots:
         QTest::newRow("noRule_theIpaGothics") << QString() << u"IPAPGothic"_s << u"IPAGothic"_s;
         QTest::newRow("fullWidthNamesOfBoth_theirFamilies")
             << alias(u"ＭＳ Ｐゴシック"_s, u"prefer"_s, u"Noto Sans CJK JP"_s)
-                   + alias(u"ＭＳ ゴシック"_s, u"prefer"_s, u"Noto Sans Mono CJK JP"_s)
+                + alias(u"ＭＳ ゴシック"_s, u"prefer"_s, u"Noto Sans Mono CJK JP"_s)
             << u"Noto Sans CJK JP"_s << u"Noto Sans Mono CJK JP"_s;
         QTest::newRow("secondNameOnly_itsFamily")
-            << alias(u"MS PGothic"_s, u"prefer"_s, u"Noto Sans CJK JP"_s) << u"Noto Sans CJK JP"_s << u"IPAGothic"_s;
+            << alias(u"MS PGothic"_s, u"prefer"_s, u"Noto Sans CJK JP"_s) << u"Noto Sans CJK JP"_s
+            << u"IPAGothic"_s;
         QTest::newRow("firstNameFollowed_notTheSecondsFamily")
-            << alias(u"ＭＳ Ｐゴシック"_s, u"accept"_s, u"Noto Sans CJK JP"_s) << u"IPAPGothic"_s << u"IPAGothic"_s;
+            << alias(u"ＭＳ Ｐゴシック"_s, u"accept"_s, u"Noto Sans CJK JP"_s) << u"IPAPGothic"_s
+            << u"IPAGothic"_s;
         QTest::newRow("familyNotInstalled_theNextName")
             << alias(u"ＭＳ ゴシック"_s, u"prefer"_s, u"No Such Gothic"_s)
-                   + alias(u"MS Gothic"_s, u"prefer"_s, u"Noto Sans Mono CJK JP"_s)
+                + alias(u"MS Gothic"_s, u"prefer"_s, u"Noto Sans Mono CJK JP"_s)
             << u"IPAPGothic"_s << u"Noto Sans Mono CJK JP"_s;
     }
     void msNames_drawnInTheFamilyFontconfigGivesThem()
@@ -69,9 +73,10 @@ private slots:
         const QString config = folder.filePath(u"fonts.conf"_s);
         QFile file(config);
         QVERIFY(file.open(QIODevice::WriteOnly));
-        const QByteArray text = u"<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">\n"
-                                "<fontconfig><include>/etc/fonts/fonts.conf</include>%1</fontconfig>\n"_s.arg(rules)
-                                    .toUtf8();
+        const QByteArray text =
+            u"<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">\n"
+            "<fontconfig><include>/etc/fonts/fonts.conf</include>%1</fontconfig>\n"_s.arg(rules)
+                .toUtf8();
         QCOMPARE(file.write(text), text.size());
         file.close();
 

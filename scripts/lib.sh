@@ -29,6 +29,8 @@ KAOPITA_PACKAGES_BUILD=(
     # display Qt opened; the process that keeps the clipboard speaks xcb, and on Wayland
     # the data-control protocol, whose client code wayland-scanner generates.
     libxcb1-dev libx11-dev libwayland-dev libwayland-bin
+    # The window fonts ask fontconfig itself which family its rules give the MS names.
+    libfontconfig-dev
 )
 KAOPITA_PACKAGES_RUN=(
     fonts-ipafont-gothic fonts-noto-cjk

@@ -6,27 +6,42 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 
+namespace {
+
+// A file name's "&" is a character, not the mark of an access key.
+QString asCaption(QString text)
+{
+    text.replace(u'&', QStringLiteral("&&"));
+    return text;
+}
+
+} // namespace
+
 ElidedCaption::ElidedCaption(QPushButton *button)
     : QObject(button), m_button(button), m_text(button->text())
 {
     button->installEventFilter(this);
-    fit();
+    fitWhenShown();
 }
 
 void ElidedCaption::setText(const QString &text)
 {
     m_text = text;
-    fit();
+    fitWhenShown();
 }
 
 bool ElidedCaption::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_button) {
         switch (event->type()) {
+        case QEvent::Show:
+            if (!m_fitted)
+                fit();
+            break;
         case QEvent::FontChange:
         case QEvent::StyleChange:
         case QEvent::Resize:
-            fit();
+            fitWhenShown();
             break;
         default:
             break;
@@ -35,8 +50,26 @@ bool ElidedCaption::eventFilter(QObject *watched, QEvent *event)
     return QObject::eventFilter(watched, event);
 }
 
+void ElidedCaption::fitWhenShown()
+{
+    if (m_button->isVisible()) {
+        fit();
+        return;
+    }
+    // Measuring takes the caption's glyphs from the font, and a caption set before the
+    // window is shown is mostly replaced before it is (the settings file names the user
+    // data file): the whole text stands until then, and the first showing fits it.
+    m_fitted = false;
+    const QString caption = asCaption(m_text);
+    if (m_button->text() != caption)
+        m_button->setText(caption);
+    m_button->setToolTip(QString());
+    m_button->setAccessibleName(m_text);
+}
+
 void ElidedCaption::fit()
 {
+    m_fitted = true;
     // Measured where the style puts the label of a pressed button, whose border is the
     // widest, so the caption fits whether or not the button is pressed in.
     QStyleOptionButton option;
@@ -49,9 +82,7 @@ void ElidedCaption::fit()
     const QString shown = metrics.horizontalAdvance(m_text) <= width
                               ? m_text
                               : metrics.elidedText(m_text, Qt::ElideRight, width);
-    // A file name's "&" is a character, not the mark of an access key.
-    QString caption = shown;
-    caption.replace(u'&', QStringLiteral("&&"));
+    const QString caption = asCaption(shown);
     if (m_button->text() != caption)
         m_button->setText(caption);
     m_button->setToolTip(shown == m_text ? QString() : m_text);

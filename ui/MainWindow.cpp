@@ -13,7 +13,7 @@
 #include "EmoticonList.h"
 #include "GenreButton.h"
 #include "GenreButtonStyle.h"
-#include "InstalledFont.h"
+#include "MainWindowLayout.h"
 #include "FailureText.h"
 #include "MessageBox.h"
 #include "NewFileDialog.h"
@@ -52,37 +52,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-struct GenreButtonPlace {
-    int number;
-    int left;
-    int top;
-    // Null for a genre's button, which shows the catalogue's caption.
-    const char16_t *caption = nullptr;
-};
-
-// By rows, left to right, in twips relative to the frame.
-// A line for each row of buttons: clang-format leaves it alone.
-// clang-format off
-constexpr GenreButtonPlace GenreButtons[] = {
-    {1, 120, 240},  {2, 840, 240},  {3, 1560, 240},  {4, 2280, 240}, {12, 3000, 240}, {14, 3720, 240},
-    {5, 120, 720},  {6, 840, 720},  {11, 1560, 720}, {13, 2280, 720}, {8, 3000, 720}, {7, 3720, 720},
-    {15, 120, 1200}, {16, 840, 1200}, {17, 1560, 1200},
-    {9, 2280, 1200, u"ユーザーデータ"}, {10, 3720, 1200, u"終了"},
-};
-// clang-format on
-
 const QString RegisterSuffix = u"への新規登録"_s;
 const QString EditDataSuffix = u"を直接編集する"_s;
-
-QFont listFont()
-{
-    QFont font;
-    font.setFamilies({u"ＭＳ ゴシック"_s, u"MS Gothic"_s, u"IPAGothic"_s,
-                      u"Noto Sans Mono CJK JP"_s, u"monospace"_s});
-    font.setStyleHint(QFont::Monospace);
-    font.setPointSize(pointSize(DisplaySize::Regular));
-    return font;
-}
 
 void fillBackground(QWidget *widget, const QColor &colour)
 {
@@ -132,7 +103,7 @@ MainWindow::MainWindow(ProgramFolders paths, EditorLauncher *launcher)
     DialogRecall::install(this);
     auto *client = new QWidget(this);
     client->setObjectName(u"clientArea"_s);
-    client->setFixedSize(Twips::size(4605, 2550));
+    client->setFixedSize(MainWindowLayout::ClientArea);
     fillBackground(client, Colours::Window);
     setCentralWidget(client);
     buildList(client);
@@ -150,16 +121,16 @@ void MainWindow::buildList(QWidget *client)
     m_list->setObjectName(u"Combo1"_s);
     m_list->setAccessibleName(u"顔文字の一覧"_s);
     m_list->setEditable(false);
-    m_list->setFont(InstalledFont::narrowed(listFont()));
+    m_list->setFont(WindowFont::monospaceGothic(pointSize(DisplaySize::Regular)));
     m_entries = new QStringListModel(m_list);
     m_list->setModel(m_entries);
-    m_list->setGeometry(Twips::rect(120, 120, 4455, 360));
+    m_list->setGeometry(MainWindowLayout::List);
     m_list->setFixedHeight(m_list->sizeHint().height());
     connect(m_list, &QComboBox::activated, this, [this] { listEntryChosen(); });
 
     m_halfWidthBox = new QCheckBox(u"全角を半角に変換する"_s, client);
     m_halfWidthBox->setObjectName(u"Check1"_s);
-    m_halfWidthBox->setGeometry(Twips::rect(2400, 600, 2055, 180));
+    m_halfWidthBox->setGeometry(MainWindowLayout::HalfWidthBox);
     fillBackground(m_halfWidthBox, Colours::Window);
     // The caption only: the box's mark is drawn on Base, which stays the theme's.
     keepCaptionReadable(m_halfWidthBox, {QPalette::WindowText});
@@ -171,21 +142,22 @@ void MainWindow::buildGenreButtons(QWidget *client)
 {
     m_genreFrame = new QGroupBox(u"ジャンル選択"_s, client);
     m_genreFrame->setObjectName(u"Frame1"_s);
-    m_genreFrame->setGeometry(Twips::rect(0, 840, 4575, 1695));
+    m_genreFrame->setGeometry(MainWindowLayout::GenreFrame);
     fillBackground(m_genreFrame, Colours::Window);
     // Fusion draws a frame's title in Text, other styles in WindowText.
     keepCaptionReadable(m_genreFrame, {QPalette::WindowText, QPalette::Text});
 
     m_genreGroup = new QButtonGroup(this);
     m_genreGroup->setExclusive(true);
-    for (const GenreButtonPlace &genre : GenreButtons) {
+    for (const MainWindowLayout::GenreButtonPlace &genre : MainWindowLayout::GenreButtons) {
         auto *button = new GenreButton(genre.caption ? QString::fromUtf16(genre.caption)
                                                      : Catalogue::caption(genre.number),
-                                       genre.number == 10 ? GenreButton::Kind::Command : GenreButton::Kind::Option,
+                                       genre.number == MainWindowLayout::ExitButton ? GenreButton::Kind::Command
+                                                                                     : GenreButton::Kind::Option,
                                        m_genreFrame);
         button->setObjectName(u"Option"_s + QString::number(genre.number));
         button->setCheckable(true);
-        button->setGeometry(Twips::rect(genre.left, genre.top, genre.number == 9 ? 1455 : 735, 375));
+        button->setGeometry(MainWindowLayout::geometry(genre));
         // The colour must show whatever the desktop's style; a pressed genre stays sunken.
         button->setStyle(GenreButtonStyle::instance());
         m_genreGroup->addButton(button, genre.number);
@@ -198,7 +170,8 @@ void MainWindow::buildGenreButtons(QWidget *client)
         else
             builtInGenreClicked(number);
     });
-    genreButton(11)->setFont(WindowFont::proportionalGothic(8.25));
+    genreButton(MainWindowLayout::SmallCaptionButton)
+        ->setFont(WindowFont::proportionalGothic(MainWindowLayout::SmallCaptionPointSize));
     m_userDataCaption = new ElidedCaption(genreButton(9));
 }
 
@@ -207,7 +180,7 @@ void MainWindow::buildFocusSinkAndLines(QWidget *client)
     // Lies below the visible client area: never seen, yet it can take the focus.
     m_focusSink = new FocusSink(u"https://kaopita.example.org/"_s, client);
     m_focusSink->setObjectName(u"Text1"_s);
-    m_focusSink->setGeometry(Twips::rect(480, 3120, 3135, 270));
+    m_focusSink->setGeometry(MainWindowLayout::FocusSink);
     // What a screen reader says when the focus lands here: after a copy, what was copied.
     m_focusSink->setAccessibleName(u"コピーした顔文字はありません"_s);
 

@@ -395,6 +395,22 @@ private slots:
         QCOMPARE(button->toolTip(), elided ? name : QString());
     }
 
+    // A name the settings give before the window is first shown is fitted as it shows.
+    void userDataButton_nameSetWhileHidden_fittedWhenShown()
+    {
+        Window w({}, Window::Start::Loaded);
+        auto *button = w.find<QPushButton>(u"Option9"_s);
+        const QString name = u"お気に入りの顔文字コレクション.dat"_s;
+        w.form->switchUserData(name);
+        QCOMPARE(button->accessibleName(), name);
+
+        w.form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.form.get()));
+        QVERIFY2(button->text().endsWith(u'…'), qPrintable(button->text()));
+        QVERIFY(name.startsWith(button->text().chopped(1)));
+        QCOMPARE(button->toolTip(), name);
+    }
+
     // A name set before the window font changes is fitted again in the new font.
     void userDataButton_fittedAgainInAnotherFont()
     {

@@ -5,10 +5,14 @@
 #include "X11Connection.h"
 
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QGuiApplication>
 #include <QLatin1StringView>
+#include <QSocketNotifier>
+#include <QTimer>
 
 #include <cerrno>
 #include <csignal>
@@ -132,21 +136,27 @@ bool makePipe(Posix::Descriptor (&ends)[2])
 }
 
 // Waits for the keeper's one byte; until then this process still answers pastes, and the
-// keeper's question for the time stamp of this process's copy, which it takes over with.
+// keeper's question for the time stamp of this process's copy, which it takes over with and
+// waits for: the wait wakes for the pipe and for the display's events alike.
 char awaitKeeper(int fd)
 {
     const QDeadlineTimer deadline(ReadyTimeoutMs);
-    for (;;) {
-        pollfd ready = {fd, POLLIN, 0};
-        const int polled = ::poll(&ready, 1, 20);
-        if (polled > 0) {
-            char byte = 0;
-            return ::read(fd, &byte, 1) == 1 ? byte : char(0);
-        }
-        if ((polled < 0 && errno != EINTR) || deadline.hasExpired())
-            return 0;
-        QCoreApplication::processEvents();
-    }
+    bool woken = false;
+    QSocketNotifier readable(fd, QSocketNotifier::Read);
+    QObject::connect(&readable, &QSocketNotifier::activated, [&woken] { woken = true; });
+    // Only wakes the wait below at the deadline.
+    QTimer timeout;
+    timeout.setSingleShot(true);
+    timeout.start(ReadyTimeoutMs);
+    // No event loop of its own: a quit of the application (a second SIGTERM) would end
+    // one at once.
+    while (!woken && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    pollfd ready = {fd, POLLIN, 0};
+    char byte = 0;
+    if (::poll(&ready, 1, 0) > 0 && ::read(fd, &byte, 1) == 1)
+        return byte;
+    return 0;
 }
 
 } // namespace

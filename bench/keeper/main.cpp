@@ -2,7 +2,9 @@
 // the client it takes the clipboard from:
 //   - this client owns the CLIPBOARD, takes the time and posix_spawns the keeper with the
 //     text on a pipe (with --handed-over, first the line the program writes: this
-//     client's window, as the owner that handed over), written and closed at once;
+//     client's window, as the owner that handed over), written and closed at once; as the
+//     program's window does, it tells the keeper the time of its copy (TIMESTAMP), which
+//     the keeper takes the clipboard with;
 //   - take_ms: until this client is told it lost the clipboard (SelectionClear);
 //   - paste_ms: then until it has read the text back as UTF8_STRING (checked);
 //   - rss_kb: the keeper's VmRSS right after that paste;
@@ -37,13 +39,44 @@ xcb_atom_t atom(xcb_connection_t *c, const char *name)
     return result;
 }
 
-// The next event of the given type, or null once the deadline has passed.
-xcb_generic_event_t *waitFor(xcb_connection_t *c, uint8_t type, double deadline)
+// What the client answers while it waits: the time it took the clipboard at, to whoever
+// asks for TIMESTAMP; any other request is refused.
+struct Owner {
+    xcb_window_t window = XCB_NONE;
+    xcb_timestamp_t time = XCB_CURRENT_TIME;
+    xcb_atom_t timestamp = XCB_ATOM_NONE;
+};
+
+void answer(xcb_connection_t *c, const Owner &owner, const xcb_selection_request_event_t &request)
+{
+    xcb_selection_notify_event_t notify{};
+    notify.response_type = XCB_SELECTION_NOTIFY;
+    notify.time = request.time;
+    notify.requestor = request.requestor;
+    notify.selection = request.selection;
+    notify.target = request.target;
+    notify.property = XCB_ATOM_NONE;
+    if (request.owner == owner.window && request.target == owner.timestamp
+        && request.property != XCB_ATOM_NONE) {
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, request.requestor, request.property,
+                            XCB_ATOM_INTEGER, 32, 1, &owner.time);
+        notify.property = request.property;
+    }
+    xcb_send_event(c, 0, request.requestor, XCB_EVENT_MASK_NO_EVENT,
+                   reinterpret_cast<const char *>(&notify));
+    xcb_flush(c);
+}
+
+// The next event of the given type, or null once the deadline has passed; a selection
+// request on the way is answered.
+xcb_generic_event_t *waitFor(xcb_connection_t *c, const Owner &owner, uint8_t type, double deadline)
 {
     for (;;) {
         while (xcb_generic_event_t *event = xcb_poll_for_event(c)) {
             if ((event->response_type & 0x7f) == type)
                 return event;
+            if ((event->response_type & 0x7f) == XCB_SELECTION_REQUEST)
+                answer(c, owner, *reinterpret_cast<xcb_selection_request_event_t *>(event));
             std::free(event);
         }
         const double left = deadline - nowMs();
@@ -69,17 +102,29 @@ int main(int argc, char **argv)
     for (int s = 0; s < screenNumber; ++s)
         xcb_screen_next(&screens);
     const xcb_window_t window = xcb_generate_id(c);
+    const uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
     xcb_create_window(c, XCB_COPY_FROM_PARENT, window, screens.data->root, 0, 0, 1, 1, 0,
-                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK,
+                      &events);
     const xcb_atom_t clipboard = atom(c, "CLIPBOARD");
     const xcb_atom_t utf8 = atom(c, "UTF8_STRING");
     const xcb_atom_t property = atom(c, "KAOPITA_BENCH_KEEPER");
-    xcb_set_selection_owner(c, window, clipboard, XCB_CURRENT_TIME);
-    xcb_get_selection_owner_reply_t *owner =
+    Owner owner{window, XCB_CURRENT_TIME, atom(c, "TIMESTAMP")};
+    // The server's time, from the change of a property: the keeper only takes over a copy
+    // whose owner names the time it was made at.
+    xcb_change_property(c, XCB_PROP_MODE_APPEND, window, property, XCB_ATOM_STRING, 8, 0, nullptr);
+    xcb_flush(c);
+    xcb_generic_event_t *changed = waitFor(c, owner, XCB_PROPERTY_NOTIFY, nowMs() + 5000);
+    if (!changed)
+        fail("no time from the server");
+    owner.time = reinterpret_cast<xcb_property_notify_event_t *>(changed)->time;
+    std::free(changed);
+    xcb_set_selection_owner(c, window, clipboard, owner.time);
+    xcb_get_selection_owner_reply_t *held =
         xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, clipboard), nullptr);
-    if (!owner || owner->owner != window)
+    if (!held || held->owner != window)
         fail("could not take the clipboard");
-    std::free(owner);
+    std::free(held);
 
     const std::string message =
         (arguments.handedOver ? std::to_string(window) + "\n" : std::string()) + text;
@@ -87,7 +132,7 @@ int main(int argc, char **argv)
     const pid_t pid = KeeperLife::spawnWith(arguments.program, message);
 
     const double deadline = start + arguments.timeoutMs;
-    xcb_generic_event_t *cleared = waitFor(c, XCB_SELECTION_CLEAR, deadline);
+    xcb_generic_event_t *cleared = waitFor(c, owner, XCB_SELECTION_CLEAR, deadline);
     const double taken = nowMs();
     if (!cleared)
         fail("the program did not take the clipboard");
@@ -95,7 +140,7 @@ int main(int argc, char **argv)
 
     xcb_convert_selection(c, window, clipboard, utf8, property, XCB_CURRENT_TIME);
     xcb_flush(c);
-    xcb_generic_event_t *notified = waitFor(c, XCB_SELECTION_NOTIFY, deadline);
+    xcb_generic_event_t *notified = waitFor(c, owner, XCB_SELECTION_NOTIFY, deadline);
     if (!notified)
         fail("no answer to the paste");
     std::free(notified);

@@ -473,18 +473,20 @@ Result UserDataFile::remove(const FolderFile &file, UserDataFile &loaded, qsizet
     // what was loaded would then cut into those edits.
     if (!file.isFile())
         return Result::failure(Result::Code::ChangedOnDisk, {}, path);
-    const ResultOf<bool> unchanged = TextFile::holds(file, loaded.bytes(), MaxBytes);
-    if (!unchanged)
-        return unchanged.result();
-    if (!*unchanged)
-        return Result::failure(Result::Code::ChangedOnDisk, {}, path);
-
     const std::optional<Cut> cut = loaded.cutFor(index);
-    if (!cut)
+    if (!cut) {
+        // Refused for the loaded bytes; a file edited since is what the user hears of first.
+        const ResultOf<bool> unchanged = TextFile::holds(file, loaded.bytes(), MaxBytes);
+        if (!unchanged)
+            return unchanged.result();
+        if (!*unchanged)
+            return Result::failure(Result::Code::ChangedOnDisk, {}, path);
         return Result::failure(Result::Code::EncodingWouldChange, {}, path);
-    // Written from the loaded bytes as they stand, which the last look right before the
-    // replace (for a program that takes no lock) compares with the file; only once the
-    // file is replaced do they lose the line.
+    }
+    // Written from the loaded bytes as they stand. The replace's last look, right before
+    // the rename, is the one read of the file: it compares the file with them, so an edit
+    // since the load (by a program that takes no lock as well) leaves the file as it is.
+    // Only once the file is replaced do they lose the line.
     if (Result replaced = TextFile::replace(file, loaded.piecesLeft(*cut), loaded.bytes());
         !replaced)
         return replaced;

@@ -834,6 +834,10 @@ void tst_UserDataFile::remove_changedOnDisk_writesNothing_data()
     QTest::newRow("savedWithOtherLineEnds") << "a\r\nb\r\n"_ba << "a\nb\n"_ba;
     QTest::newRow("savedAsUtf8") << "\x8A\xE7\r\n"_ba << utf8(u"顔\r\n"_s);
     QTest::newRow("emptyLineAdded") << "a\r\nb\r\n"_ba << "a\r\n\r\nb\r\n"_ba;
+    // Taking 顔 out would leave ﾉｼ, which reads as UTF-8: refused for the loaded bytes,
+    // but the edit on disk is what the user hears of.
+    QTest::newRow("lineAdded_deletionRefusedForLoadedBytes")
+        << "\x8A\xE7\r\n\xC9\xBC\r\n"_ba << "\x8A\xE7\r\n\xC9\xBC\r\nx\r\n"_ba;
 }
 
 void tst_UserDataFile::remove_changedOnDisk_writesNothing()

@@ -48,8 +48,9 @@ xcb_window_t selectionOwner(const char *name)
     // An atom nobody made yet: nobody owns that selection.
     if (selection == XCB_ATOM_NONE)
         return XCB_NONE;
-    xcb_get_selection_owner_reply_t *owner = xcb_get_selection_owner_reply(
-        connection, xcb_get_selection_owner(connection, selection), nullptr);
+    xcb_get_selection_owner_reply_t *owner =
+        xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, selection),
+                                      nullptr);
     if (!owner)
         return XCB_NONE;
     const xcb_window_t window = owner->owner;

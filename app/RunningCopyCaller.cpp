@@ -62,7 +62,8 @@ Posix::Descriptor connectAt(const OpenFolder &socketFolder, int &error)
     }
     int connected;
     do
-        connected = ::connect(fd.get(), reinterpret_cast<const sockaddr *>(&address), sizeof address);
+        connected =
+            ::connect(fd.get(), reinterpret_cast<const sockaddr *>(&address), sizeof address);
     while (connected != 0 && errno == EINTR);
     if (connected != 0) {
         error = errno;
@@ -108,11 +109,12 @@ bool RunningCopyCaller::send(const StartRequest &request, const OpenFolder &sock
     const QByteArray bytes = request.encode();
     qsizetype written = 0;
     while (answered && written < bytes.size()) {
-        const ssize_t count = ::send(fd, bytes.constData() + written, size_t(bytes.size() - written),
-                                     MSG_NOSIGNAL);
+        const ssize_t count =
+            ::send(fd, bytes.constData() + written, size_t(bytes.size() - written), MSG_NOSIGNAL);
         if (count > 0)
             written += count;
-        else if (count < 0 && errno != EINTR && (errno != EAGAIN || !waitFor(fd, POLLOUT, deadline)))
+        else if (count < 0 && errno != EINTR
+                 && (errno != EAGAIN || !waitFor(fd, POLLOUT, deadline)))
             answered = false;
     }
     constexpr std::string_view Answer = StartRequest::Answer;
@@ -122,7 +124,8 @@ bool RunningCopyCaller::send(const StartRequest &request, const OpenFolder &sock
         const ssize_t count = ::recv(fd, reply + got, Answer.size() - got, 0);
         if (count > 0)
             got += size_t(count);
-        else if (count == 0 || (errno != EINTR && (errno != EAGAIN || !waitFor(fd, POLLIN, deadline))))
+        else if (count == 0
+                 || (errno != EINTR && (errno != EAGAIN || !waitFor(fd, POLLIN, deadline))))
             answered = false;
     }
     return answered && std::string_view(reply, got) == Answer;

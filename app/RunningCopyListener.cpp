@@ -75,7 +75,8 @@ bool RunningCopyListener::listen(const OpenFolder &socketFolder)
         return fail(path, errno);
     // Made 0600 from the start, so no other user can ever connect.
     const mode_t mask = ::umask(0177);
-    const int result = ::bind(m_fd.get(), reinterpret_cast<const sockaddr *>(&address), sizeof address);
+    const int result =
+        ::bind(m_fd.get(), reinterpret_cast<const sockaddr *>(&address), sizeof address);
     const int bindError = errno;
     ::umask(mask);
     if (result != 0) {
@@ -118,7 +119,8 @@ bool RunningCopyListener::listen(const OpenFolder &socketFolder)
 void RunningCopyListener::accept()
 {
     for (;;) {
-        Posix::Descriptor accepted(::accept4(m_fd.get(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
+        Posix::Descriptor accepted(::accept4(m_fd.get(), nullptr, nullptr,
+                                             SOCK_CLOEXEC | SOCK_NONBLOCK));
         if (!accepted.isOpen())
             return;
         // Another user's process goes at once; so does one more than the callers taken.
@@ -152,7 +154,7 @@ void RunningCopyListener::read(Caller *caller)
             continue;
         if (count < 0 && errno == EAGAIN)
             return; // the rest comes later, or the deadline does
-        break; // the caller is gone
+        break;      // the caller is gone
     }
     std::optional<StartRequest> request;
     if (isWhole(caller->bytes))
@@ -175,7 +177,8 @@ void RunningCopyListener::drop(Caller *caller)
     caller->notifier->deleteLater();
     caller->deadline->stop();
     caller->deadline->deleteLater();
-    std::erase_if(m_callers, [caller](const std::unique_ptr<Caller> &held) { return held.get() == caller; });
+    std::erase_if(m_callers,
+                  [caller](const std::unique_ptr<Caller> &held) { return held.get() == caller; });
 }
 
 void RunningCopyListener::removeSocket()

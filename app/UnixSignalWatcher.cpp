@@ -13,7 +13,8 @@ Posix::Descriptor signalPipe[2];
 constexpr int WatchedSignals[] = {SIGTERM, SIGINT, SIGHUP};
 }
 
-UnixSignalWatcher::UnixSignalWatcher(QObject *parent) : QObject(parent)
+UnixSignalWatcher::UnixSignalWatcher(QObject *parent)
+    : QObject(parent)
 {
     int ends[2];
     if (::pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0)

@@ -20,8 +20,8 @@ xcb_window_t rootOf(xcb_connection_t *connection)
 void activateAsOf(xcb_connection_t *connection, xcb_window_t window, quint32 time)
 {
     const xcb_atom_t userTime = X11Connection::atom(connection, "_NET_WM_USER_TIME");
-    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, userTime, XCB_ATOM_CARDINAL, 32, 1,
-                        &time);
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, userTime, XCB_ATOM_CARDINAL, 32,
+                        1, &time);
     xcb_client_message_event_t event{};
     event.response_type = XCB_CLIENT_MESSAGE;
     event.format = 32;
@@ -37,7 +37,8 @@ void activateAsOf(xcb_connection_t *connection, xcb_window_t window, quint32 tim
 // The startup notification protocol's "remove" message: the launch feedback of that start
 // ends. Sent to the root window in pieces of 20 bytes, the first of type _BEGIN, up to and
 // including the terminating NUL.
-void endLaunchFeedback(xcb_connection_t *connection, xcb_window_t window, const QByteArray &startupId)
+void endLaunchFeedback(xcb_connection_t *connection, xcb_window_t window,
+                       const QByteArray &startupId)
 {
     QByteArray quoted;
     for (const char c : startupId) {

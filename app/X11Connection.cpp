@@ -18,7 +18,8 @@ namespace {
 xcb_atom_t intern(xcb_connection_t *connection, const char *name, uint8_t onlyIfExists)
 {
     xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, onlyIfExists, uint16_t(std::strlen(name)), name), nullptr);
+        connection, xcb_intern_atom(connection, onlyIfExists, uint16_t(std::strlen(name)), name),
+        nullptr);
     const xcb_atom_t found = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
     std::free(reply);
     return found;

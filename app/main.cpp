@@ -36,7 +36,8 @@ int main(int argc, char *argv[])
         std::fputs(CommandLine::versionText().constData(), stdout);
         return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
     case CommandLine::Action::Refuse:
-        std::fprintf(stderr, "kaopita: unknown option or argument: %s\n", line.refused().constData());
+        std::fprintf(stderr, "kaopita: unknown option or argument: %s\n",
+                     line.refused().constData());
         std::fputs(CommandLine::usage().constData(), stderr);
         return 2;
     case CommandLine::Action::Run:
@@ -111,7 +112,9 @@ int main(int argc, char *argv[])
     // replaces a socket only when nobody listens on it any more.
     RunningCopyListener listener;
     QObject::connect(&listener, &RunningCopyListener::startRequested, &window,
-                     [&window](const StartRequest &request) { WindowActivation::bringForward(&window, request); });
+                     [&window](const StartRequest &request) {
+        WindowActivation::bringForward(&window, request);
+    });
     if (claim == SingleInstance::Claim::Ours && !listener.listen(paths.keptSocketFolder()))
         std::fprintf(stderr, "kaopita: %s\n", qUtf8Printable(listener.reason()));
     // Nobody is left to read a message box then: a failure goes to standard error.

@@ -45,8 +45,7 @@ bool isLeadByte(uchar b)
 
 } // namespace
 
-struct Cp932Codec::State
-{
+struct Cp932Codec::State {
     iconv_t decoder = InvalidDescriptor; // CP932 to UTF-16
     iconv_t encoder = InvalidDescriptor; // UTF-16 to CP932
 
@@ -55,8 +54,8 @@ struct Cp932Codec::State
     {
         text.resize(bytes.size());
         const qsizetype written =
-            convert(decoder, bytes.data(), size_t(bytes.size()), reinterpret_cast<char *>(text.data()),
-                    size_t(text.size()) * sizeof(QChar));
+            convert(decoder, bytes.data(), size_t(bytes.size()),
+                    reinterpret_cast<char *>(text.data()), size_t(text.size()) * sizeof(QChar));
         if (written < 0 || written % qsizetype(sizeof(QChar)) != 0)
             return false;
         text.resize(written / qsizetype(sizeof(QChar)));
@@ -168,11 +167,20 @@ QString Cp932Codec::withTwins(QStringView text)
     QString result = text.toString();
     for (QChar &c : result) {
         switch (c.unicode()) {
-        case 0x301C: c = QChar(char16_t(0xFF5E)); break; // wave dash: fullwidth tilde
-        case 0x2212: c = QChar(char16_t(0xFF0D)); break; // minus sign: fullwidth hyphen-minus
-        case 0x2016: c = QChar(char16_t(0x2225)); break; // double vertical line: parallel to
-        case 0x2014: c = QChar(char16_t(0x2015)); break; // em dash: horizontal bar
-        default: break;
+        case 0x301C:
+            c = QChar(char16_t(0xFF5E));
+            break; // wave dash: fullwidth tilde
+        case 0x2212:
+            c = QChar(char16_t(0xFF0D));
+            break; // minus sign: fullwidth hyphen-minus
+        case 0x2016:
+            c = QChar(char16_t(0x2225));
+            break; // double vertical line: parallel to
+        case 0x2014:
+            c = QChar(char16_t(0x2015));
+            break; // em dash: horizontal bar
+        default:
+            break;
         }
     }
     return result;

@@ -54,9 +54,8 @@ Result checkTarget(const QString &target, const ProgramFolders &paths)
 {
     const QString folder = folderWrittenTo(target);
     const QStringList own = paths.ownFolders();
-    if (std::any_of(own.cbegin(), own.cend(), [&](const QString &ownFolder) {
-            return Posix::sameFile(folder, ownFolder);
-        }))
+    if (std::any_of(own.cbegin(), own.cend(),
+                    [&](const QString &ownFolder) { return Posix::sameFile(folder, ownFolder); }))
         return Result::programFile(target);
     return Result::ok();
 }

@@ -100,7 +100,8 @@ void EditorLauncher::launch(const QString &desktopFile, const QString &file, con
         runOpener(u"xdg-open"_s, {file}, done);
 }
 
-void EditorLauncher::runOpener(const QString &program, const QStringList &arguments, const Done &done)
+void EditorLauncher::runOpener(const QString &program, const QStringList &arguments,
+                               const Done &done)
 {
     auto *opener = new QProcess(this);
     // The editor inherits these: its output goes nowhere near this program's terminal, and a
@@ -128,7 +129,8 @@ void EditorLauncher::runOpener(const QString &program, const QStringList &argume
         opener->deleteLater();
         done(ran ? Result::ok() : Result::failure(Result::Code::LaunchFailed, reason));
     });
-    connect(opener, &QProcess::errorOccurred, this, [opener, program, done](QProcess::ProcessError error) {
+    connect(opener, &QProcess::errorOccurred, this,
+            [opener, program, done](QProcess::ProcessError error) {
         if (error != QProcess::FailedToStart)
             return;
         const QString reason = program + u": "_s + opener->errorString();

@@ -5,8 +5,7 @@
 
 namespace {
 
-struct KanaMapping
-{
+struct KanaMapping {
     char16_t from;
     char16_t first;
     char16_t second; // 0 when the half-width form is a single character
@@ -114,8 +113,7 @@ constexpr KanaMapping KanaMappings[] = {
 constexpr char16_t CjkFirst = 0x3000;
 constexpr char16_t CjkLast = 0x30FF;
 
-struct Replacement
-{
+struct Replacement {
     char16_t first = 0; // 0: the character stays as it is
     char16_t second = 0;
 };

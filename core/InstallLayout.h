@@ -3,8 +3,7 @@
 #include <QString>
 
 // How the running program was installed, which decides where its files are.
-struct InstallLayout
-{
+struct InstallLayout {
     enum class Kind {
         // One folder: the executable and everything shipped with it; the user's files
         // beside them where the user can write the folder.

@@ -19,7 +19,8 @@ LineSplitter::Scan LineSplitter::scan(QByteArrayView bytes, Empty empty, qsizety
     // memchr passes over a long line many bytes at a time, where a loop takes them one by
     // one; the next CR and the next LF are each looked for again only once passed.
     auto next = [&](char c, qsizetype from) {
-        const void *found = from < size ? std::memchr(data + from, c, size_t(size - from)) : nullptr;
+        const void *found =
+            from < size ? std::memchr(data + from, c, size_t(size - from)) : nullptr;
         return found ? static_cast<const char *>(found) - data : size;
     };
     qsizetype start = 0;

@@ -12,27 +12,27 @@ class [[nodiscard]] Result
 public:
     enum class Code {
         Ok,
-        OpenFailed,      // the file or its folder could not be opened or created
+        OpenFailed, // the file or its folder could not be opened or created
         ReadFailed,
-        WriteFailed,     // a short write, a failed flush or commit
-        Unencodable,     // the text holds a character the file's encoding cannot store
-        NotOneLine,      // an empty text or one with a line end, which would not read back as
-                         // one entry
-        ChangedOnDisk,   // the file no longer holds what the list shows
-        NoSuchEntry,     // no entry at that index of the list shown, or no list shown
+        WriteFailed,         // a short write, a failed flush or commit
+        Unencodable,         // the text holds a character the file's encoding cannot store
+        NotOneLine,          // an empty text or one with a line end, which would not read back as
+                             // one entry
+        ChangedOnDisk,       // the file no longer holds what the list shows
+        NoSuchEntry,         // no entry at that index of the list shown, or no list shown
         EncodingWouldChange, // what a deletion leaves would read as another encoding
-        LaunchFailed,    // no program could be started
-        NameRefused,     // not a name a user data file may have
-        NameNotUtf8,     // a name on disk that is no valid UTF-8, which the program cannot
-                         // write back
-        ProgramFile,     // one of the program's own files, which are never user data
-        NotRegularFile,  // a FIFO, a device, a socket or a folder where a file should be
-        TooLarge,        // more bytes than the program takes in one file
-        Busy,            // another copy kept the file locked longer than a user waits
-        LinkNotOwned,    // a symbolic link of another user on the way to the file
-        OwnedByAnother,  // a file of another user where the program's own should be
-        TooManyEntries,  // more entries than the list can hold
-        LineTooLong,     // a line longer than an entry may be
+        LaunchFailed,        // no program could be started
+        NameRefused,         // not a name a user data file may have
+        NameNotUtf8,         // a name on disk that is no valid UTF-8, which the program cannot
+                             // write back
+        ProgramFile,         // one of the program's own files, which are never user data
+        NotRegularFile,      // a FIFO, a device, a socket or a folder where a file should be
+        TooLarge,            // more bytes than the program takes in one file
+        Busy,                // another copy kept the file locked longer than a user waits
+        LinkNotOwned,        // a symbolic link of another user on the way to the file
+        OwnedByAnother,      // a file of another user where the program's own should be
+        TooManyEntries,      // more entries than the list can hold
+        LineTooLong,         // a line longer than an entry may be
     };
 
     Result() = default;
@@ -44,7 +44,10 @@ public:
 
     // The failures the program finds itself; they carry no reason of the system's, and the
     // UI words them from the code and the data.
-    static Result notRegularFile(QString path) { return failure(Code::NotRegularFile, {}, std::move(path)); }
+    static Result notRegularFile(QString path)
+    {
+        return failure(Code::NotRegularFile, {}, std::move(path));
+    }
     static Result tooLarge(QString path) { return failure(Code::TooLarge, {}, std::move(path)); }
     // A text refused for one of its characters, which the file's encoding cannot hold.
     struct Unstorable {
@@ -73,8 +76,14 @@ public:
         return result;
     }
     static Result busy(QString path) { return failure(Code::Busy, {}, std::move(path)); }
-    static Result linkNotOwned(QString path) { return failure(Code::LinkNotOwned, {}, std::move(path)); }
-    static Result programFile(QString path) { return failure(Code::ProgramFile, {}, std::move(path)); }
+    static Result linkNotOwned(QString path)
+    {
+        return failure(Code::LinkNotOwned, {}, std::move(path));
+    }
+    static Result programFile(QString path)
+    {
+        return failure(Code::ProgramFile, {}, std::move(path));
+    }
     // More entries than `limit` (TooManyEntries).
     static Result tooManyEntries(qint64 limit, QString path)
     {
@@ -108,7 +117,9 @@ public:
 
 private:
     Result(Code code, QString reason, QString path)
-        : m_code(code), m_reason(std::move(reason)), m_path(std::move(path))
+        : m_code(code)
+        , m_reason(std::move(reason))
+        , m_path(std::move(path))
     {
     }
 

@@ -11,8 +11,15 @@ template <typename T>
 class [[nodiscard]] ResultOf
 {
 public:
-    ResultOf(T value) : m_value(std::move(value)) {}
-    ResultOf(Result failure) : m_result(std::move(failure)) { Q_ASSERT(!m_result.isOk()); }
+    ResultOf(T value)
+        : m_value(std::move(value))
+    {
+    }
+    ResultOf(Result failure)
+        : m_result(std::move(failure))
+    {
+        Q_ASSERT(!m_result.isOk());
+    }
 
     bool isOk() const { return m_value.has_value(); }
     explicit operator bool() const { return isOk(); }

@@ -32,7 +32,10 @@ bool isSign(QChar c)
 class NumberText
 {
 public:
-    explicit NumberText(QStringView text) : m_text(text) {}
+    explicit NumberText(QStringView text)
+        : m_text(text)
+    {
+    }
 
     // Leading blanks, a sign, digits with an optional fraction. False when no digit came.
     bool takeMantissa()
@@ -135,7 +138,8 @@ public:
     {
         const EncodingDetector::Detected detected = EncodingDetector::detect(bytes);
         m_utf8 = detected.encoding == EncodingDetector::Encoding::Utf8;
-        m_lines = LineSplitter::split(bytes.sliced(detected.bom ? EncodingDetector::Bom.size() : 0));
+        m_lines =
+            LineSplitter::split(bytes.sliced(detected.bom ? EncodingDetector::Bom.size() : 0));
     }
 
     bool read()
@@ -190,8 +194,7 @@ SettingsOutcome SettingsReader::read(QByteArrayView bytes,
     if (!file.read())
         return outcome;
     // An empty line has no parts at all, not one empty part.
-    const QStringList parts =
-        file.current().isEmpty() ? QStringList() : file.current().split(u',');
+    const QStringList parts = file.current().isEmpty() ? QStringList() : file.current().split(u',');
     if (parts.isEmpty())
         return outcome;
     outcome.topTwips = leadingNumber(parts[0]);
@@ -217,7 +220,8 @@ SettingsOutcome SettingsReader::read(QByteArrayView bytes,
     };
     if (names(file.current())) {
         outcome.userDataName = file.current();
-    } else if (const QString cp932 = file.currentAsCp932(); cp932 != file.current() && names(cp932)) {
+    } else if (const QString cp932 = file.currentAsCp932();
+               cp932 != file.current() && names(cp932)) {
         outcome.userDataName = cp932;
     }
 

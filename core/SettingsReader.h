@@ -16,7 +16,6 @@ inline constexpr qint64 MaxBytes = qint64(64) * 1024;
 // line that the cut runs through then counts as missing, never as a shorter line.
 // bareNameExists looks a stored user data file name up in the program folder.
 SettingsOutcome read(QByteArrayView bytes,
-                     const std::function<bool(const QString &)> &bareNameExists,
-                     bool whole = true);
+                     const std::function<bool(const QString &)> &bareNameExists, bool whole = true);
 
 } // namespace SettingsReader

@@ -11,9 +11,12 @@ namespace {
 QString displaySizeWord(DisplaySize size)
 {
     switch (size) {
-    case DisplaySize::Large: return u"Large"_s;
-    case DisplaySize::Small: return u"Small"_s;
-    case DisplaySize::Regular: break;
+    case DisplaySize::Large:
+        return u"Large"_s;
+    case DisplaySize::Small:
+        return u"Small"_s;
+    case DisplaySize::Regular:
+        break;
     }
     return u"Regular"_s;
 }
@@ -30,8 +33,8 @@ QString SettingsWriter::formatNumber(float value)
     // conversion would print 0.1f as 0.10000000149011612). FLT_MAX and the smallest
     // subnormal both fit in 64 characters.
     char buffer[128];
-    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value,
-                                            std::chars_format::fixed);
+    const auto [end, error] =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
     if (error != std::errc())
         return u"0"_s;
     return QString::fromLatin1(buffer, end - buffer);
@@ -45,12 +48,9 @@ std::optional<QByteArray> SettingsWriter::format(float top, float left, DisplayS
     if (!UserDataName::checkName(userDataName))
         return std::nullopt;
     const QString lines[] = {
-        u"[Top],[Left]"_s,
-        formatNumber(top) + u',' + formatNumber(left),
-        u"[Display]"_s,
-        displaySizeWord(size),
-        u"[UserDataFile]"_s,
-        userDataName,
+        u"[Top],[Left]"_s,   formatNumber(top) + u',' + formatNumber(left),
+        u"[Display]"_s,      displaySizeWord(size),
+        u"[UserDataFile]"_s, userDataName,
     };
     // UTF-8, the system's code page here: for an ASCII name the bytes of code page 932.
     QByteArray bytes;

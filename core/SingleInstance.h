@@ -16,7 +16,7 @@ class SingleInstance
 {
 public:
     enum class Claim {
-        Ours,       // this copy holds the lock until released or destroyed
+        Ours, // this copy holds the lock until released or destroyed
         HeldByAnother,
         Unavailable // no lock can be had at all (the file cannot be made, opened or locked)
     };

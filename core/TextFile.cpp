@@ -273,10 +273,12 @@ Result openFolderElsewhere(const FolderFile &file, const QStringList &keptOut,
     Result followed = openFolder(file, TextFile::Links::FollowOwn, at, folder, error);
     if (followed) {
         struct stat info {};
-        const bool nothing = ::fstatat(folder.get(), at.name.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0
+        const bool nothing =
+            ::fstatat(folder.get(), at.name.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0
             && errno == ENOENT;
-        const bool elsewhere = std::none_of(outside.begin(), outside.end(),
-                                            [&](const QByteArray &kept) { return isWithin(at.folder, kept); });
+        const bool elsewhere =
+            std::none_of(outside.begin(), outside.end(),
+                         [&](const QByteArray &kept) { return isWithin(at.folder, kept); });
         if (elsewhere && (nothing || S_ISREG(info.st_mode))) {
             links = TextFile::Links::FollowOwn;
             return followed;
@@ -392,8 +394,8 @@ bool holdsRest(int fd, QByteArrayView expected, bool &same, int &error)
     same = false;
     for (;;) {
         // One byte more than is left tells a file that ends there from one that goes on.
-        const qsizetype wanted = std::min<qsizetype>(qsizetype(sizeof buffer),
-                                                     expected.size() - offset + 1);
+        const qsizetype wanted =
+            std::min<qsizetype>(qsizetype(sizeof buffer), expected.size() - offset + 1);
         const ssize_t got = ::read(fd, buffer, size_t(wanted));
         if (got < 0) {
             if (errno == EINTR)
@@ -462,7 +464,8 @@ void keepAccess(int fd, const QByteArray &oldPath, const struct stat &old)
     bool hadAcl = false;
     const ssize_t listed = ::llistxattr(oldPath.constData(), nullptr, 0);
     QByteArray names(std::max<ssize_t>(listed, 0), Qt::Uninitialized);
-    const ssize_t size = listed > 0 ? ::llistxattr(oldPath.constData(), names.data(), size_t(names.size())) : 0;
+    const ssize_t size =
+        listed > 0 ? ::llistxattr(oldPath.constData(), names.data(), size_t(names.size())) : 0;
     for (const QByteArray &name : names.left(std::max<ssize_t>(size, 0)).split('\0')) {
         const bool acl = name == AccessAcl;
         if (!acl && !name.startsWith("user."))
@@ -580,9 +583,9 @@ Result TextFile::replace(const FolderFile &file, const QList<QByteArrayView> &pi
         temporary = prefix + randomSuffix();
         // Private until it has the old file's access: others may watch the folder for new
         // files. A new file only gets what the umask leaves, as any file the program makes.
-        const int opened = ::openat(dir, temporary.constData(),
-                                    O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
-                                    existed ? 0600 : 0666);
+        const int opened =
+            ::openat(dir, temporary.constData(),
+                     O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, existed ? 0600 : 0666);
         if (opened >= 0)
             fd.reset(opened);
         else if (errno != EEXIST && errno != EINTR)
@@ -617,7 +620,8 @@ Result TextFile::replace(const FolderFile &file, const QList<QByteArrayView> &pi
         if (!current || !*current) {
             ::unlinkat(dir, temporary.constData(), 0);
             struct stat now {};
-            const bool gone = ::fstatat(dir, name, &now, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT;
+            const bool gone =
+                ::fstatat(dir, name, &now, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT;
             if (current || gone || current.code() == Result::Code::TooLarge)
                 return Result::failure(Result::Code::ChangedOnDisk, {}, path);
             return Result::failure(current.code(), current.reason(), path);

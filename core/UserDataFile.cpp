@@ -4,7 +4,6 @@
 #include "TextFile.h"
 #include "Utf8Codec.h"
 
-
 #include <algorithm>
 
 namespace {
@@ -24,8 +23,9 @@ char32_t firstNotInCp932(QStringView text)
 {
     Cp932Codec codec;
     for (qsizetype i = 0; i < text.size();) {
-        const qsizetype size = text[i].isHighSurrogate() && i + 1 < text.size()
-                && text[i + 1].isLowSurrogate() ? 2 : 1;
+        const qsizetype size =
+            text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate() ? 2
+                                                                                             : 1;
         const QStringView character = text.sliced(i, size);
         if (!codec.encode(character, Cp932Codec::Escapes::Refuse))
             return character.toUcs4().value(0);
@@ -74,7 +74,10 @@ void splitDecodedRun(QStringView text, QList<QStringView> &pieces)
 class Decoder
 {
 public:
-    explicit Decoder(UserDataFile::Encoding encoding) : m_encoding(encoding) {}
+    explicit Decoder(UserDataFile::Encoding encoding)
+        : m_encoding(encoding)
+    {
+    }
     QString operator()(QByteArrayView bytes)
     {
         if (m_encoding == UserDataFile::Encoding::Utf8)
@@ -228,8 +231,8 @@ std::optional<UserDataFile::Addition> UserDataFile::additionFor(const Format &fo
     if (!isOneLine(text))
         return std::nullopt;
     Addition addition;
-    addition.made = {format.encoding, format.bom, format.lineEnd.toByteArray(),
-                     format.lastLineOpen, format.isNew};
+    addition.made = {format.encoding, format.bom, format.lineEnd.toByteArray(), format.lastLineOpen,
+                     format.isNew};
     std::optional<QByteArray> encoded;
     if (format.isNew) {
         // Its empty lines, if any, go: a byte order mark has to come first.
@@ -310,7 +313,8 @@ void UserDataFile::add(const Addition &addition)
     // file has changed on disk since, and the bytes here go on differing from it, so that
     // a deletion is refused.
     const qsizetype oldSize = m_bytes.size();
-    const qsizetype lineStart = addition.wholeFile ? EncodingDetector::Bom.size() : addition.closing;
+    const qsizetype lineStart =
+        addition.wholeFile ? EncodingDetector::Bom.size() : addition.closing;
     if (addition.closing > 0 && !m_lines.isEmpty() && m_lines.last().end() == oldSize
         && m_lines.last().endSize == 0)
         m_lines.last().endSize = addition.closing;
@@ -357,7 +361,8 @@ std::optional<UserDataFile::Cut> UserDataFile::cutFor(qsizetype index) const
     // a line: no character runs across where the two meet, so each is looked at alone.
     const QByteArrayView before = QByteArrayView(m_bytes).first(m_lines[index].start);
     const QByteArrayView after = QByteArrayView(m_bytes).sliced(m_lines[index].end());
-    QByteArray head = before.first(std::min(before.size(), EncodingDetector::Bom.size())).toByteArray();
+    QByteArray head =
+        before.first(std::min(before.size(), EncodingDetector::Bom.size())).toByteArray();
     head += after.first(std::min(after.size(), EncodingDetector::Bom.size() - head.size()));
     const bool marked = head == EncodingDetector::Bom;
     const EncodingDetector::Detected was = cut.detected;
@@ -382,7 +387,8 @@ std::optional<UserDataFile::Cut> UserDataFile::cutFor(qsizetype index) const
 
 QList<QByteArrayView> UserDataFile::piecesLeft(const Cut &cut) const
 {
-    const QByteArrayView mark = m_format.bom || cut.markAdded ? EncodingDetector::Bom : QByteArrayView();
+    const QByteArrayView mark =
+        m_format.bom || cut.markAdded ? EncodingDetector::Bom : QByteArrayView();
     if (cut.lastEntry)
         return {mark, m_format.lineEnd};
     const LineSplitter::Line &gone = m_lines[cut.index];

@@ -35,7 +35,7 @@ public:
     struct Addition {
         QByteArray bytes;
         QString entry;
-        qsizetype closing = 0; // the line end that first ends an open last line
+        qsizetype closing = 0;  // the line end that first ends an open last line
         qsizetype lineSize = 0; // the new line without its line end
         // The file counted as new: the bytes are the whole file, to replace what it held.
         bool wholeFile = false;

@@ -18,8 +18,10 @@ qint64 gap(qint64 firstStart, qint64 firstEnd, qint64 secondStart, qint64 second
 
 double squaredDistance(const QRect &a, const QRect &b)
 {
-    const double dx = double(gap(a.x(), qint64(a.x()) + a.width(), b.x(), qint64(b.x()) + b.width()));
-    const double dy = double(gap(a.y(), qint64(a.y()) + a.height(), b.y(), qint64(b.y()) + b.height()));
+    const double dx =
+        double(gap(a.x(), qint64(a.x()) + a.width(), b.x(), qint64(b.x()) + b.width()));
+    const double dy =
+        double(gap(a.y(), qint64(a.y()) + a.height(), b.y(), qint64(b.y()) + b.height()));
     return dx * dx + dy * dy;
 }
 
@@ -38,8 +40,7 @@ bool WindowPlacement::isWithinReach(const QRect &frame, const QList<QRect> &scre
     const int needHeight = std::min(MinVisibleHeight, frame.height());
     return std::any_of(screens.begin(), screens.end(), [&](const QRect &screen) {
         const QRect visible = frame.intersected(screen);
-        return !visible.isEmpty() && visible.width() >= needWidth
-            && visible.height() >= needHeight;
+        return !visible.isEmpty() && visible.width() >= needWidth && visible.height() >= needHeight;
     });
 }
 

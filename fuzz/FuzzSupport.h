@@ -9,13 +9,13 @@
 #include <cstdlib>
 
 // A property that does not hold is a finding like a crash: libFuzzer keeps the input.
-#define FUZZ_CHECK(condition)                                                            \
-    do {                                                                                 \
-        if (!(condition)) {                                                              \
-            std::fprintf(stderr, "property does not hold: %s (%s:%d)\n", #condition,     \
-                         __FILE__, __LINE__);                                            \
-            std::abort();                                                                \
-        }                                                                                \
+#define FUZZ_CHECK(condition)                                                                      \
+    do {                                                                                           \
+        if (!(condition)) {                                                                        \
+            std::fprintf(stderr, "property does not hold: %s (%s:%d)\n", #condition, __FILE__,     \
+                         __LINE__);                                                                \
+            std::abort();                                                                          \
+        }                                                                                          \
     } while (false)
 
 inline QByteArrayView fuzzBytes(const uint8_t *data, size_t size)

@@ -47,7 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         FUZZ_CHECK(cp932->entry == codec.decode(*twinned));
         const UserDataFile after = UserDataFile::parse(QByteArray(cp932Before + cp932->bytes));
         FUZZ_CHECK(after.encoding() == EncodingDetector::Encoding::Cp932);
-        FUZZ_CHECK(after.entries() == (QStringList{QStringLiteral("a"), QStringLiteral("顔"), cp932->entry}));
+        FUZZ_CHECK(after.entries()
+                   == (QStringList{QStringLiteral("a"), QStringLiteral("顔"), cp932->entry}));
     }
     // A UTF-8 file takes every one-line text without a lone surrogate, as it is.
     const UserDataFile utf8File = UserDataFile::parse(EncodingDetector::Bom.toByteArray());
@@ -55,7 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     FUZZ_CHECK(utf8.has_value() == (oneLine && Utf8Codec::encode(text).has_value()));
     if (utf8) {
         FUZZ_CHECK(utf8->entry == text);
-        FUZZ_CHECK(UserDataFile::parse(QByteArray(utf8File.bytes() + utf8->bytes)).entries() == QStringList{text});
+        FUZZ_CHECK(UserDataFile::parse(QByteArray(utf8File.bytes() + utf8->bytes)).entries()
+                   == QStringList{text});
     }
     return 0;
 }

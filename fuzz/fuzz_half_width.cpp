@@ -61,7 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     for (const QChar c : half) {
         const char16_t u = c.unicode();
         FUZZ_CHECK(!(u >= 0xFF01 && u <= 0xFF5E));
-        FUZZ_CHECK(!(u >= katakanaFirst && u <= katakanaLast && hasHalfWidthForm[u - katakanaFirst]));
+        FUZZ_CHECK(!(u >= katakanaFirst && u <= katakanaLast
+                     && hasHalfWidthForm[u - katakanaFirst]));
     }
     FUZZ_CHECK(half.size() >= text.size() && half.size() <= 2 * text.size());
     // Nothing it writes is converted again, and characters beyond the basic plane (which

@@ -48,7 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArrayView bytes = fuzzBytes(data, size);
     const SettingsOutcome found = SettingsReader::read(bytes, [](const QString &) { return true; });
-    const SettingsOutcome missing = SettingsReader::read(bytes, [](const QString &) { return false; });
+    const SettingsOutcome missing =
+        SettingsReader::read(bytes, [](const QString &) { return false; });
     checkOutcome(found);
     checkOutcome(missing);
     // The look-up decides about the name and nothing else.
@@ -66,9 +67,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         FUZZ_CHECK(written->count("\r\n") == 6 && written->endsWith("\r\n"));
         FUZZ_CHECK(LineSplitter::split(*written).size() == 6);
         // "None" names no file, unless a file of that name is there.
-        const SettingsOutcome again = SettingsReader::read(*written, [&found](const QString &looked) {
-            return found.userDataName == looked;
-        });
+        const SettingsOutcome again = SettingsReader::read(
+            *written, [&found](const QString &looked) { return found.userDataName == looked; });
         FUZZ_CHECK(again.topTwips == found.topTwips && again.leftTwips == found.leftTwips);
         FUZZ_CHECK(again.displaySize == found.displaySize);
         FUZZ_CHECK(again.userDataName == found.userDataName);

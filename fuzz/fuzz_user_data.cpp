@@ -129,7 +129,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             checkDelete(file, k);
     }
 
-    for (const QString &text : {u"x"_s, u"(・∀・)"_s, u"〜"_s, u"燿ｱ"_s, u"😀"_s, u"ﾉｼ"_s, u"(´Д`)"_s, u"(´ー`)"_s})
+    for (const QString &text :
+         {u"x"_s, u"(・∀・)"_s, u"〜"_s, u"燿ｱ"_s, u"😀"_s, u"ﾉｼ"_s, u"(´Д`)"_s, u"(´ー`)"_s})
         checkAdd(file, text);
     return 0;
 }

@@ -118,7 +118,8 @@ void AboutBox::initialise()
     m_timer->stop();
     m_timer->setInterval(TickMilliseconds);
 
-    m_creditsLeft = Twips::fromPixels(m_backdrop->contentsRect().width() - m_creditSprite->width()) / 2;
+    m_creditsLeft =
+        Twips::fromPixels(m_backdrop->contentsRect().width() - m_creditSprite->width()) / 2;
     m_creditsTop = backdropInnerHeightTwips();
     placeCredits();
 
@@ -221,13 +222,15 @@ void AboutBox::placeCredits()
 {
     const QPoint inner = m_backdrop->contentsRect().topLeft();
     // The credits move in 10-twip steps, which mostly fall between two pixels.
-    m_creditSprite->move(inner.x() + Twips::toPixels(m_creditsLeft), inner.y() + Twips::toPixels(m_creditsTop));
+    m_creditSprite->move(inner.x() + Twips::toPixels(m_creditsLeft),
+                         inner.y() + Twips::toPixels(m_creditsTop));
 }
 
 void AboutBox::placeIcon()
 {
     const QPoint inner = m_backdrop->contentsRect().topLeft();
-    m_iconSprite->move(inner.x() + Twips::toPixels(IconLeft), inner.y() + Twips::toPixels(m_iconTop));
+    m_iconSprite->move(inner.x() + Twips::toPixels(IconLeft),
+                       inner.y() + Twips::toPixels(m_iconTop));
 }
 
 void AboutBox::timerTicked()

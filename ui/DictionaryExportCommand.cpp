@@ -41,9 +41,10 @@ QString closingText(const DictionaryExport::Outcome &outcome)
     if (outcome.leftOut > 0)
         text += u"%1個は書き出せませんでした。"_s.arg(grouped(outcome.leftOut));
     if (!outcome.userData) {
-        text += u'\n'
-            + MessageBox::withReason(u"ユーザーデータは読み込めなかったので、書き出していません。"_s,
-                                     outcome.userData);
+        text +=
+            u'\n'
+            + MessageBox::withReason(
+                u"ユーザーデータは読み込めなかったので、書き出していません。"_s, outcome.userData);
     }
     return text;
 }
@@ -57,14 +58,16 @@ void run(QWidget *parent, const ProgramFolders &paths, const FolderFile &userDat
     const ResultOf<DictionaryExport::Outcome> written =
         DictionaryExport::write(target, paths, userData, userDataName);
     if (written.code() == Result::Code::ProgramFile) {
-        MessageBox::inform(parent,
-                           u"かおぴたのファイルやユーザーデータファイルのあるフォルダーには書き出せません。"
-                           u"ほかの場所を選んでください。"_s,
-                           MessageBox::ProgramName, QMessageBox::Warning);
+        MessageBox::inform(
+            parent,
+            u"かおぴたのファイルやユーザーデータファイルのあるフォルダーには書き出せません。"
+            u"ほかの場所を選んでください。"_s,
+            MessageBox::ProgramName, QMessageBox::Warning);
         return;
     }
     if (!written) {
-        MessageBox::inform(parent, MessageBox::withReason(u"IME の辞書に書き出せませんでした。"_s, written),
+        MessageBox::inform(parent,
+                           MessageBox::withReason(u"IME の辞書に書き出せませんでした。"_s, written),
                            u"エラー"_s, QMessageBox::Warning);
         return;
     }

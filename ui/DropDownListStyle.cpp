@@ -5,8 +5,8 @@ DropDownListStyle::DropDownListStyle(QStyle *base)
 {
 }
 
-int DropDownListStyle::styleHint(StyleHint hint, const QStyleOption *option,
-                                 const QWidget *widget, QStyleHintReturn *returnData) const
+int DropDownListStyle::styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+                                 QStyleHintReturn *returnData) const
 {
     if (hint == SH_ComboBox_Popup)
         return 0;

@@ -18,7 +18,9 @@ QString asCaption(QString text)
 } // namespace
 
 ElidedCaption::ElidedCaption(QPushButton *button)
-    : QObject(button), m_button(button), m_text(button->text())
+    : QObject(button)
+    , m_button(button)
+    , m_text(button->text())
 {
     button->installEventFilter(this);
     fitWhenShown();
@@ -80,8 +82,8 @@ void ElidedCaption::fit()
         m_button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, m_button).width();
     const QFontMetrics metrics(m_button->font());
     const QString shown = metrics.horizontalAdvance(m_text) <= width
-                              ? m_text
-                              : metrics.elidedText(m_text, Qt::ElideRight, width);
+        ? m_text
+        : metrics.elidedText(m_text, Qt::ElideRight, width);
     const QString caption = asCaption(shown);
     if (m_button->text() != caption)
         m_button->setText(caption);

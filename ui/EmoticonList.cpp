@@ -111,7 +111,8 @@ void EmoticonList::forgetWidths()
 void EmoticonList::rowsInserted(const QModelIndex &parent, int first, int last)
 {
     if (parent == rootModelIndex() && !m_rows.empty() && size_t(first) <= m_rows.size()) {
-        m_rows.insert(m_rows.begin() + first, size_t(last) - size_t(first) + 1, {NotMeasured, NotMeasured, false});
+        m_rows.insert(m_rows.begin() + first, size_t(last) - size_t(first) + 1,
+                      {NotMeasured, NotMeasured, false});
     } else if (parent == rootModelIndex()) {
         forgetWidths();
     }
@@ -143,10 +144,14 @@ bool EmoticonList::eventFilter(QObject *watched, QEvent *event)
 {
     // Later: the popup hides before it hands its current row on as the choice.
     if (event->type() == QEvent::Hide && watched == view()->window()) {
-        QMetaObject::invokeMethod(this, [this] {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
             if (!view()->isVisible())
-                view()->selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
-        }, Qt::QueuedConnection);
+                view()->selectionModel()->setCurrentIndex(QModelIndex(),
+                                                          QItemSelectionModel::NoUpdate);
+            },
+            Qt::QueuedConnection);
     }
     return QComboBox::eventFilter(watched, event);
 }
@@ -184,7 +189,8 @@ void EmoticonList::updatePopupWidth()
         width = int(WidestUseful);
     } else if (row >= 0) {
         // The row as the view itself sizes it: text, margins and all.
-        width = list->sizeHintForIndex(model()->index(row, modelColumn(), rootModelIndex())).width();
+        width =
+            list->sizeHintForIndex(model()->index(row, modelColumn(), rootModelIndex())).width();
         width += int(std::ceil(m_widthSlack));
         if (count() > maxVisibleItems())
             width += list->verticalScrollBar()->sizeHint().width();

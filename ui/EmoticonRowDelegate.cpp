@@ -14,11 +14,13 @@ GlyphReach::Reach EmoticonRowDelegate::reach(const QFont &font) const
     return m_reach;
 }
 
-QSize EmoticonRowDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
+QSize EmoticonRowDelegate::sizeHint(const QStyleOptionViewItem &option,
+                                    const QModelIndex &index) const
 {
     QSize size = QItemDelegate::sizeHint(option, index);
     const GlyphReach::Reach glyphs = reach(option.font);
-    size.setHeight(std::max(size.height(), glyphs.above + glyphs.below + 2 * GlyphReach::Clearance));
+    size.setHeight(std::max(size.height(),
+                            glyphs.above + glyphs.below + 2 * GlyphReach::Clearance));
     return size;
 }
 

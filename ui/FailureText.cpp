@@ -75,7 +75,8 @@ QString refusedName(const Result &refusal)
         break;
     }
     if (refusal.limit() > 0)
-        return u"ファイル名が長すぎます。ファイル名は UTF-8 で %1 バイトまでです。"_s.arg(refusal.limit());
+        return u"ファイル名が長すぎます。ファイル名は UTF-8 で %1 バイトまでです。"_s.arg(
+            refusal.limit());
     const std::optional<Result::Unstorable> &refused = refusal.unstorable();
     if (!refused)
         return u"このファイル名は使えません。"_s;
@@ -83,9 +84,11 @@ QString refusedName(const Result &refusal)
     // character, half a surrogate pair) by its code point alone.
     const char32_t c = refused->character;
     const bool visible = c > 0x20 && !(c >= 0x7F && c <= 0x9F) && !(c >= 0xD800 && c <= 0xDFFF);
-    const QString named = visible ? QString(u"「"_s + QString::fromUcs4(&c, 1) + u"」("_s + codePoint(c) + u')')
-                                  : QString(u"制御文字など見えない文字 ("_s + codePoint(c) + u')');
-    return u"ファイル名に使えない文字が含まれています。\n"_s + named + u" はファイル名に使えません。"_s;
+    const QString named = visible
+        ? QString(u"「"_s + QString::fromUcs4(&c, 1) + u"」("_s + codePoint(c) + u')')
+        : QString(u"制御文字など見えない文字 ("_s + codePoint(c) + u')');
+    return u"ファイル名に使えない文字が含まれています。\n"_s + named
+        + u" はファイル名に使えません。"_s;
 }
 
 } // namespace FailureText

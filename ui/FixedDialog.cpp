@@ -15,14 +15,16 @@ FixedDialog::FixedDialog(const Layout &layout, QWidget *parent)
     : QDialog(parent)
 {
     setObjectName(layout.objectName);
-    DialogStyle::setUp(this, layout.caption, layout.clientTwips.width(), layout.clientTwips.height());
+    DialogStyle::setUp(this, layout.caption, layout.clientTwips.width(),
+                       layout.clientTwips.height());
 
     m_prompt = new QLabel(layout.prompt, this);
     m_prompt->setObjectName(u"Label1"_s);
     DialogStyle::makeBlueLabel(m_prompt);
     if (layout.promptSizedToText) {
         const QRect laidOut = Twips::rect(layout.promptTwips);
-        const int rightMargin = Twips::toPixels(layout.clientTwips.width()) - (laidOut.x() + laidOut.width());
+        const int rightMargin =
+            Twips::toPixels(layout.clientTwips.width()) - (laidOut.x() + laidOut.width());
         m_prompt->move(laidOut.topLeft());
         m_prompt->adjustSize();
         const int needed = m_prompt->x() + m_prompt->width() + rightMargin;
@@ -70,7 +72,8 @@ void FixedDialog::keyPressEvent(QKeyEvent *event)
     // Enter presses the button that has the focus, whichever is the default; in the text
     // box it does what the dialog gives (QDialog presses the default button, if any).
     const bool enter = (event->key() == Qt::Key_Return && !event->modifiers())
-        || (event->key() == Qt::Key_Enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier);
+        || (event->key() == Qt::Key_Enter
+            && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier);
     QWidget *focused = focusWidget();
     if (enter && (focused == m_accept || focused == m_cancel)) {
         event->accept();

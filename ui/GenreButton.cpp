@@ -27,7 +27,8 @@ void GenreButton::keyPressEvent(QKeyEvent *event)
         return;
     }
     if (QAbstractButton *next = neighbour(key))
-        next->setFocus(key == Qt::Key_Left || key == Qt::Key_Up ? Qt::BacktabFocusReason : Qt::TabFocusReason);
+        next->setFocus(key == Qt::Key_Left || key == Qt::Key_Up ? Qt::BacktabFocusReason
+                                                                : Qt::TabFocusReason);
     // At the edge the focus stays; nothing else takes the key.
     event->accept();
 }
@@ -56,13 +57,15 @@ QAbstractButton *GenreButton::neighbour(int key) const
             || !button->isEnabled())
             continue;
         const QRect to = button->geometry();
-        const int along = across ? to.center().x() - from.center().x() : to.center().y() - from.center().y();
+        const int along =
+            across ? to.center().x() - from.center().x() : to.center().y() - from.center().y();
         const int sideways = std::abs(across ? to.center().y() - from.center().y()
                                              : to.center().x() - from.center().x());
         if ((forward ? along <= 0 : along >= 0) || !inLine(from, to))
             continue;
         // Nearest along the way, then nearest sideways; a tie goes to the earlier button.
-        if (std::abs(along) < bestAlong || (std::abs(along) == bestAlong && sideways < bestAcross)) {
+        if (std::abs(along) < bestAlong
+            || (std::abs(along) == bestAlong && sideways < bestAcross)) {
             best = button;
             bestAlong = std::abs(along);
             bestAcross = sideways;

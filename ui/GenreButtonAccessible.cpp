@@ -39,8 +39,9 @@ void GenreButtonAccessible::install()
 }
 
 GenreButtonAccessible::GenreButtonAccessible(GenreButton *button)
-    : QAccessibleWidget(button, button->kind() == GenreButton::Kind::Option ? QAccessible::RadioButton
-                                                                             : QAccessible::Button)
+    : QAccessibleWidget(button,
+                        button->kind() == GenreButton::Kind::Option ? QAccessible::RadioButton
+                                                                    : QAccessible::Button)
 {
 }
 

@@ -19,15 +19,15 @@ void drawSunkenBorder(QPainter *painter, const QRectF &r, qreal w)
     const qreal left = r.left(), top = r.top(), right = r.right(), bottom = r.bottom();
     painter->setPen(Qt::NoPen);
     painter->setBrush(light);
-    painter->drawConvexPolygon(QPolygonF{{left + w, bottom - w}, {left, bottom}, {right, bottom},
-                                         {right - w, bottom - w}});
-    painter->drawConvexPolygon(QPolygonF{{right - w, top + w}, {right - w, bottom - w},
-                                         {right, bottom}, {right, top}});
+    painter->drawConvexPolygon(QPolygonF{
+        {left + w, bottom - w}, {left, bottom}, {right, bottom}, {right - w, bottom - w}});
+    painter->drawConvexPolygon(QPolygonF{
+        {right - w, top + w}, {right - w, bottom - w}, {right, bottom}, {right, top}});
     painter->setBrush(Colours::ButtonSunken);
-    painter->drawConvexPolygon(QPolygonF{{left, top}, {left, bottom}, {left + w, bottom - w},
-                                         {left + w, top + w}});
-    painter->drawConvexPolygon(QPolygonF{{left, top}, {left + w, top + w}, {right - w, top + w},
-                                         {right, top}});
+    painter->drawConvexPolygon(QPolygonF{
+        {left, top}, {left, bottom}, {left + w, bottom - w}, {left + w, top + w}});
+    painter->drawConvexPolygon(QPolygonF{
+        {left, top}, {left + w, top + w}, {right - w, top + w}, {right, top}});
 }
 
 } // namespace

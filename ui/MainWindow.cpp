@@ -152,8 +152,9 @@ void MainWindow::buildGenreButtons(QWidget *client)
     for (const MainWindowLayout::GenreButtonPlace &genre : MainWindowLayout::GenreButtons) {
         auto *button = new GenreButton(genre.caption ? QString::fromUtf16(genre.caption)
                                                      : Catalogue::caption(genre.number),
-                                       genre.number == MainWindowLayout::ExitButton ? GenreButton::Kind::Command
-                                                                                     : GenreButton::Kind::Option,
+                                       genre.number == MainWindowLayout::ExitButton
+                                           ? GenreButton::Kind::Command
+                                           : GenreButton::Kind::Option,
                                        m_genreFrame);
         button->setObjectName(u"Option"_s + QString::number(genre.number));
         button->setCheckable(true);
@@ -190,9 +191,9 @@ void MainWindow::buildFocusSinkAndLines(QWidget *client)
 
 void MainWindow::setUpTabOrder()
 {
-    QWidget *order[] = {m_list,         genreButton(1),  genreButton(2),  genreButton(3),
-                        genreButton(4), genreButton(5),  genreButton(6),  genreButton(7),
-                        genreButton(8), genreButton(9),  genreButton(10), m_focusSink,
+    QWidget *order[] = {m_list,          genreButton(1),  genreButton(2),  genreButton(3),
+                        genreButton(4),  genreButton(5),  genreButton(6),  genreButton(7),
+                        genreButton(8),  genreButton(9),  genreButton(10), m_focusSink,
                         genreButton(11), genreButton(12), genreButton(13), m_halfWidthBox,
                         genreButton(14), genreButton(15), genreButton(16), genreButton(17)};
     for (size_t i = 1; i < std::size(order); ++i)
@@ -222,17 +223,19 @@ void MainWindow::buildMenus()
     m_fileMenu = menuBar()->addMenu(u"ﾌｧｲﾙ"_s);
     m_fileMenu->setObjectName(u"mnuFile"_s);
     m_newFileAction = addItem(m_fileMenu, u"mnuNewDic"_s, u"新しいユーザーデータファイルを作る"_s,
-                        &MainWindow::newFileTriggered);
+                              &MainWindow::newFileTriggered);
     m_chooseFileAction = addItem(m_fileMenu, u"mnuFileSelect"_s, u"ユーザーデータファイルの選択"_s,
-                            &MainWindow::chooseFileTriggered);
+                                 &MainWindow::chooseFileTriggered);
     addItem(m_fileMenu, u"mnuExportDictionary"_s, u"IME の辞書に書き出す..."_s,
             &MainWindow::exportDictionaryTriggered);
     m_displayMenu = m_fileMenu->addMenu(u"表示"_s);
     m_displayMenu->setObjectName(u"mnuDisplay"_s);
-    m_largeAction = addItem(m_displayMenu, u"mnuUp"_s, u"大きく"_s, [this] { displaySizeTriggered(DisplaySize::Large); });
+    m_largeAction = addItem(m_displayMenu, u"mnuUp"_s, u"大きく"_s,
+                            [this] { displaySizeTriggered(DisplaySize::Large); });
     m_regularAction = addItem(m_displayMenu, u"mnuNormal"_s, u"ふつう"_s,
-                        [this] { displaySizeTriggered(DisplaySize::Regular); });
-    m_smallAction = addItem(m_displayMenu, u"mnuDown"_s, u"小さく"_s, [this] { displaySizeTriggered(DisplaySize::Small); });
+                              [this] { displaySizeTriggered(DisplaySize::Regular); });
+    m_smallAction = addItem(m_displayMenu, u"mnuDown"_s, u"小さく"_s,
+                            [this] { displaySizeTriggered(DisplaySize::Small); });
     for (QAction *item : {m_largeAction, m_regularAction, m_smallAction})
         item->setCheckable(true);
     m_regularAction->setChecked(true);
@@ -241,19 +244,22 @@ void MainWindow::buildMenus()
 
     m_editMenu = menuBar()->addMenu(u"編集"_s);
     m_editMenu->setObjectName(u"mnuEdit"_s);
-    m_registerAction = addItem(m_editMenu, u"mnuReg"_s, u"ユーザーデータへの新規登録"_s, &MainWindow::registerTriggered);
-    m_deleteAction = addItem(m_editMenu, u"mnuDel"_s, u"選択されたユーザーデータの削除"_s, &MainWindow::deleteTriggered);
+    m_registerAction = addItem(m_editMenu, u"mnuReg"_s, u"ユーザーデータへの新規登録"_s,
+                               &MainWindow::registerTriggered);
+    m_deleteAction = addItem(m_editMenu, u"mnuDel"_s, u"選択されたユーザーデータの削除"_s,
+                             &MainWindow::deleteTriggered);
     m_deleteAction->setEnabled(false);
     addSeparator(m_editMenu, u"mnuEditSeparator1"_s);
     m_editDataAction = addItem(m_editMenu, u"mnuEditData"_s, u"ユーザーデータを直接編集する"_s,
-                          &MainWindow::editDataTriggered);
+                               &MainWindow::editDataTriggered);
     m_editDataAction->setEnabled(false);
 
     m_helpMenu = menuBar()->addMenu(u"ﾍﾙﾌﾟ"_s);
     m_helpMenu->setObjectName(u"mnuHelp"_s);
     m_helpAction = addItem(m_helpMenu, u"ShowHelp"_s, u"ﾍﾙﾌﾟ"_s, &MainWindow::helpTriggered);
     addSeparator(m_helpMenu, u"mnuHelpSeparator1"_s);
-    m_aboutAction = addItem(m_helpMenu, u"ShowAbout"_s, u"ﾊﾞｰｼﾞｮﾝ情報"_s, &MainWindow::aboutTriggered);
+    m_aboutAction =
+        addItem(m_helpMenu, u"ShowAbout"_s, u"ﾊﾞｰｼﾞｮﾝ情報"_s, &MainWindow::aboutTriggered);
 
     // No item has an access key, so the keyboard reaches the menus by a press and release
     // of Alt (Qt's own) or by F10, which Qt leaves to the program.
@@ -328,7 +334,8 @@ void MainWindow::saveSettings()
     const QString text = u"設定ファイルを保存できませんでした。"_s;
     if (m_unattended) {
         std::fprintf(stderr, "kaopita: %s %s: %s\n", qUtf8Printable(text),
-                     qUtf8Printable(m_settingsFile.path()), qUtf8Printable(FailureText::reason(written)));
+                     qUtf8Printable(m_settingsFile.path()),
+                     qUtf8Printable(FailureText::reason(written)));
     } else {
         MessageBox::inform(this, MessageBox::withReason(text, written), MessageBox::ProgramName,
                            QMessageBox::Warning);
@@ -373,8 +380,9 @@ void MainWindow::showUserData(const Result &loaded)
     m_list->setCurrentIndex(-1);
     applyCommandStates();
     if (!loaded) {
-        MessageBox::inform(this, MessageBox::withReason(u"ユーザーデータを読み込めませんでした。"_s, loaded),
-                           u"エラー"_s, QMessageBox::Warning);
+        MessageBox::inform(
+            this, MessageBox::withReason(u"ユーザーデータを読み込めませんでした。"_s, loaded),
+            u"エラー"_s, QMessageBox::Warning);
     } else if (m_userData.entries().isEmpty()
                && MessageBox::ask(this, u"まだ登録されていません。\n新規に登録しますか。"_s,
                                   u"新規作成"_s)) {
@@ -524,25 +532,30 @@ void MainWindow::deleteTriggered()
     constexpr qsizetype LongestShown = 200;
     QString entry = m_list->currentText();
     if (entry.size() > LongestShown) {
-        const qsizetype cut = entry.at(LongestShown - 1).isHighSurrogate() ? LongestShown - 1 : LongestShown;
+        const qsizetype cut =
+            entry.at(LongestShown - 1).isHighSurrogate() ? LongestShown - 1 : LongestShown;
         entry = entry.left(cut) + u'…';
     }
-    if (!MessageBox::ask(this, u"ユーザーデータより、"_s + entry + u"を削除します。\nよろしいですか。"_s,
+    if (!MessageBox::ask(this,
+                         u"ユーザーデータより、"_s + entry + u"を削除します。\nよろしいですか。"_s,
                          u"削除"_s))
         return;
 
     const Result removed = m_userData.remove(index);
     // A list that no longer matches the file is read again either way.
-    if (removed.code() == Result::Code::ChangedOnDisk || removed.code() == Result::Code::NoSuchEntry) {
-        MessageBox::inform(this,
-                           u"ユーザーデータが他のプログラムで変更されています。削除せずに読み込み直します。"_s,
-                           u"削除"_s, QMessageBox::Warning);
+    if (removed.code() == Result::Code::ChangedOnDisk
+        || removed.code() == Result::Code::NoSuchEntry) {
+        MessageBox::inform(
+            this,
+            u"ユーザーデータが他のプログラムで変更されています。削除せずに読み込み直します。"_s,
+            u"削除"_s, QMessageBox::Warning);
         userDataButtonClicked();
         return;
     }
     if (!removed) {
-        MessageBox::inform(this, MessageBox::withReason(u"ユーザーデータを保存できませんでした。"_s, removed),
-                           u"エラー"_s, QMessageBox::Warning);
+        MessageBox::inform(
+            this, MessageBox::withReason(u"ユーザーデータを保存できませんでした。"_s, removed),
+            u"エラー"_s, QMessageBox::Warning);
         return;
     }
     m_entries->removeRows(index, 1);
@@ -569,8 +582,9 @@ void MainWindow::openInEditor(const QString &path, const QString &missingText)
     // The answer comes once the opener has ended; the launcher goes with the window.
     m_launcher->openAsText(path, [this](const Result &opened) {
         if (!opened)
-            MessageBox::inform(this, MessageBox::withReason(u"テキストエディタを起動できませんでした。"_s, opened),
-                               MessageBox::ProgramName, QMessageBox::Warning);
+            MessageBox::inform(
+                this, MessageBox::withReason(u"テキストエディタを起動できませんでした。"_s, opened),
+                MessageBox::ProgramName, QMessageBox::Warning);
     });
 }
 

@@ -29,7 +29,8 @@ void NewFileDialog::acceptClicked()
 {
     const QString name = textBox()->text();
     if (name.isEmpty()) {
-        MessageBox::inform(this, u"作成したいファイル名を入力してください。"_s, MessageBox::ProgramName);
+        MessageBox::inform(this, u"作成したいファイル名を入力してください。"_s,
+                           MessageBox::ProgramName);
         return;
     }
     if (const Result checked = m_checkName(name); !checked) {

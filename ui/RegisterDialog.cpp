@@ -37,14 +37,18 @@ void RegisterDialog::acceptClicked()
         return;
     }
     const Result registered = m_register(text);
-    if (registered.code() == Result::Code::Unencodable || registered.code() == Result::Code::NotOneLine) {
-        MessageBox::inform(this, MessageBox::withReason(u"この顔文字は保存できない文字を含んでいます。"_s, registered),
+    if (registered.code() == Result::Code::Unencodable
+        || registered.code() == Result::Code::NotOneLine) {
+        MessageBox::inform(this,
+                           MessageBox::withReason(u"この顔文字は保存できない文字を含んでいます。"_s,
+                                                  registered),
                            u"エラー"_s, QMessageBox::Warning);
         return;
     }
     if (!registered) {
-        MessageBox::inform(this, MessageBox::withReason(u"ユーザーデータに登録できませんでした。"_s, registered),
-                           u"エラー"_s, QMessageBox::Warning);
+        MessageBox::inform(
+            this, MessageBox::withReason(u"ユーザーデータに登録できませんでした。"_s, registered),
+            u"エラー"_s, QMessageBox::Warning);
         return;
     }
     accept();

@@ -26,5 +26,8 @@ public:
     }
 
 protected:
-    explicit SharedProxyStyle(QStyle *base) : Base(base) {}
+    explicit SharedProxyStyle(QStyle *base)
+        : Base(base)
+    {
+    }
 };

@@ -14,7 +14,7 @@ bool covers(const Sprite &sprite)
 {
     const QPixmap &pixmap = sprite.pixmap();
     return !pixmap.isNull() && !pixmap.hasAlphaChannel()
-           && pixmap.deviceIndependentSize().toSize() == sprite.size();
+        && pixmap.deviceIndependentSize().toSize() == sprite.size();
 }
 
 bool isOpaque(const Sprite &sprite)

@@ -61,7 +61,8 @@ bool TextWidthEstimator::scriptKeepsNeighbours(QChar letter)
         m_scriptsKeepNeighbours.assign(QChar::ScriptCount, -1);
     signed char &keeps = m_scriptsKeepNeighbours[script];
     if (keeps < 0) {
-        const double apart = 2 * m_metrics.horizontalAdvance(u' ') + m_metrics.horizontalAdvance(letter);
+        const double apart =
+            2 * m_metrics.horizontalAdvance(u' ') + m_metrics.horizontalAdvance(letter);
         const double together = m_metrics.horizontalAdvance(u' ' + QString(letter) + u' ');
         keeps = std::abs(together - apart) < 1 ? 1 : 0;
     }
@@ -96,7 +97,8 @@ TextWidthEstimator::Kind TextWidthEstimator::classify(QChar c)
     }
     // Jamo join into syllables.
     const char16_t u = c.unicode();
-    if ((u >= 0x1100 && u <= 0x11FF) || (u >= 0xA960 && u <= 0xA97F) || (u >= 0xD7B0 && u <= 0xD7FF))
+    if ((u >= 0x1100 && u <= 0x11FF) || (u >= 0xA960 && u <= 0xA97F)
+        || (u >= 0xD7B0 && u <= 0xD7FF))
         return Kind::Clustered;
     if (c.joiningType() != QChar::Joining_None && c.joiningType() != QChar::Joining_Transparent)
         return Kind::Clustered;

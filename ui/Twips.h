@@ -16,8 +16,14 @@ constexpr int toPixels(int twips)
     return (twips < 0 ? twips - PerPixel / 2 : twips + PerPixel / 2) / PerPixel;
 }
 // The same for a stored position, which may hold fractions; halves round away from zero.
-constexpr int toPixels(float twips) { return qRound(twips / PerPixel); }
-constexpr int fromPixels(int pixels) { return pixels * PerPixel; }
+constexpr int toPixels(float twips)
+{
+    return qRound(twips / PerPixel);
+}
+constexpr int fromPixels(int pixels)
+{
+    return pixels * PerPixel;
+}
 
 constexpr QRect rect(int left, int top, int width, int height)
 {
@@ -27,5 +33,8 @@ constexpr QRect rect(const QRect &twips)
 {
     return rect(twips.x(), twips.y(), twips.width(), twips.height());
 }
-constexpr QSize size(int width, int height) { return QSize(toPixels(width), toPixels(height)); }
+constexpr QSize size(int width, int height)
+{
+    return QSize(toPixels(width), toPixels(height));
+}
 }

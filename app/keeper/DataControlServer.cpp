@@ -45,11 +45,13 @@ struct DataControlServer::Listeners {
     }
     static void globalRemove(void *, wl_registry *, uint32_t) {}
 
-    static void dataOffer(void *data, zwlr_data_control_device_v1 *, zwlr_data_control_offer_v1 *offer)
+    static void dataOffer(void *data, zwlr_data_control_device_v1 *,
+                          zwlr_data_control_offer_v1 *offer)
     {
         static_cast<DataControlServer *>(data)->dataOffer(offer);
     }
-    static void selection(void *data, zwlr_data_control_device_v1 *, zwlr_data_control_offer_v1 *offer)
+    static void selection(void *data, zwlr_data_control_device_v1 *,
+                          zwlr_data_control_offer_v1 *offer)
     {
         static_cast<DataControlServer *>(data)->selection(offer);
     }
@@ -91,7 +93,8 @@ struct DataControlServer::Listeners {
 };
 
 DataControlServer::DataControlServer(const char *text, std::size_t size)
-    : m_text(text), m_size(size)
+    : m_text(text)
+    , m_size(size)
 {
 }
 
@@ -287,7 +290,9 @@ void DataControlServer::send(const char *, int fd)
 
 DataControlServer::Read DataControlServer::readSelection()
 {
-    const char *type = (m_selectionTypes & Utf8) ? Utf8Type : (m_selectionTypes & Plain) ? PlainType : nullptr;
+    const char *type = (m_selectionTypes & Utf8) ? Utf8Type
+        : (m_selectionTypes & Plain)             ? PlainType
+                                                 : nullptr;
     if (!m_selection || !type)
         return Read::Other;
     int ends[2];
@@ -327,7 +332,8 @@ DataControlServer::Read DataControlServer::readSelection()
             break;
         }
         // Any byte past the text, or another byte, is another text.
-        if (std::size_t(got) > m_size - compared || std::memcmp(chunk, m_text + compared, std::size_t(got)) != 0) {
+        if (std::size_t(got) > m_size - compared
+            || std::memcmp(chunk, m_text + compared, std::size_t(got)) != 0) {
             outcome = Read::Other;
             break;
         }
@@ -355,7 +361,8 @@ void DataControlServer::dropOffer(zwlr_data_control_offer_v1 *&offer)
 bool DataControlServer::continueTransfer(Transfer &transfer)
 {
     while (transfer.sent < m_size) {
-        const ssize_t written = ::write(transfer.fd, m_text + transfer.sent, m_size - transfer.sent);
+        const ssize_t written =
+            ::write(transfer.fd, m_text + transfer.sent, m_size - transfer.sent);
         if (written < 0 && errno == EINTR)
             continue;
         if (written < 0)

@@ -29,7 +29,7 @@ HandedOverText::~HandedOverText()
 
 HandedOverText::Outcome HandedOverText::read(int fd, int deadlineMs)
 {
-    struct stat status{};
+    struct stat status {};
     if (::fstat(fd, &status) != 0 || !S_ISFIFO(status.st_mode))
         return Outcome::NotAPipe;
     const std::size_t limit = HeaderLimit + KeeperProtocol::TextLimit;

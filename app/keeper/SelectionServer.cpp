@@ -9,10 +9,10 @@
 
 namespace {
 
-constexpr const char *AtomNames[] = {"CLIPBOARD", "TARGETS",    "MULTIPLE",
-                                     "TIMESTAMP", "UTF8_STRING", "TEXT",
-                                     "text/plain", "text/plain;charset=utf-8", "INCR",
-                                     "ATOM_PAIR", "KAOPITA_COPY_TIME"};
+constexpr const char *AtomNames[] = {
+    "CLIPBOARD",   "TARGETS",   "MULTIPLE",         "TIMESTAMP",
+    "UTF8_STRING", "TEXT",      "text/plain",       "text/plain;charset=utf-8",
+    "INCR",        "ATOM_PAIR", "KAOPITA_COPY_TIME"};
 // A ChangeProperty request less its data, with the longer length field of a request
 // past 256 KiB (BIG-REQUESTS).
 constexpr std::size_t ChangePropertyHeader = 28;
@@ -32,7 +32,9 @@ long long monotonicMs()
 } // namespace
 
 SelectionServer::SelectionServer(const char *text, std::size_t size, int stallMs)
-    : m_text(text), m_size(size), m_stallMs(stallMs)
+    : m_text(text)
+    , m_size(size)
+    , m_stallMs(stallMs)
 {
     static_assert(std::size(AtomNames) == AtomCount);
 }
@@ -76,7 +78,8 @@ bool SelectionServer::connect()
         m_atoms[std::size_t(i)] = reply ? reply->atom : xcb_atom_t(XCB_NONE);
         std::free(reply);
     }
-    m_maxData = std::size_t(xcb_get_maximum_request_length(m_connection)) * 4 - ChangePropertyHeader;
+    m_maxData =
+        std::size_t(xcb_get_maximum_request_length(m_connection)) * 4 - ChangePropertyHeader;
     return interned;
 }
 
@@ -85,7 +88,8 @@ bool SelectionServer::connect()
 xcb_timestamp_t SelectionServer::serverTime()
 {
     xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, m_window, XCB_ATOM_WM_NAME,
-                        XCB_ATOM_STRING, 8, std::uint32_t(std::strlen(KeeperProtocol::ExecutableName)),
+                        XCB_ATOM_STRING, 8,
+                        std::uint32_t(std::strlen(KeeperProtocol::ExecutableName)),
                         KeeperProtocol::ExecutableName);
     xcb_flush(m_connection);
     while (xcb_generic_event_t *event = xcb_wait_for_event(m_connection)) {
@@ -154,8 +158,8 @@ xcb_timestamp_t SelectionServer::timeOfCopy(xcb_window_t owner)
     const long long deadline = monotonicMs() + m_stallMs;
     while (xcb_generic_event_t *next = waitForEvent(deadline)) {
         const auto *notify = reinterpret_cast<xcb_selection_notify_event_t *>(next);
-        const bool answered = eventType(next) == XCB_SELECTION_NOTIFY && notify->requestor == m_window
-            && notify->target == m_atoms[Timestamp];
+        const bool answered = eventType(next) == XCB_SELECTION_NOTIFY
+            && notify->requestor == m_window && notify->target == m_atoms[Timestamp];
         const bool given = answered && notify->property == m_atoms[CopyTime];
         std::free(next);
         if (!answered)
@@ -228,7 +232,8 @@ void SelectionServer::serve()
         }
         case XCB_SELECTION_CLEAR:
             lost = lost
-                || reinterpret_cast<xcb_selection_clear_event_t *>(event)->selection == m_atoms[Clipboard];
+                || reinterpret_cast<xcb_selection_clear_event_t *>(event)->selection
+                    == m_atoms[Clipboard];
             break;
         case XCB_SELECTION_REQUEST: {
             // One asked before the clipboard changed hands is refused: it is not this
@@ -280,10 +285,9 @@ bool SelectionServer::convert(xcb_window_t requestor, xcb_atom_t target, xcb_ato
                               bool mayIncr)
 {
     if (target == m_atoms[Targets]) {
-        const xcb_atom_t targets[] = {m_atoms[Targets],   m_atoms[Multiple],
-                                      m_atoms[Timestamp], m_atoms[Utf8String],
-                                      m_atoms[TextPlainUtf8], m_atoms[TextPlain],
-                                      m_atoms[Text],      XCB_ATOM_STRING};
+        const xcb_atom_t targets[] = {
+            m_atoms[Targets],       m_atoms[Multiple],  m_atoms[Timestamp], m_atoms[Utf8String],
+            m_atoms[TextPlainUtf8], m_atoms[TextPlain], m_atoms[Text],      XCB_ATOM_STRING};
         xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, requestor, property, XCB_ATOM_ATOM,
                             32, std::uint32_t(std::size(targets)), targets);
         return true;

@@ -79,8 +79,20 @@ private:
     xcb_timestamp_t m_time = XCB_CURRENT_TIME;
     std::size_t m_maxData = 0;
 
-    enum Atom { Clipboard, Targets, Multiple, Timestamp, Utf8String, Text, TextPlain,
-                TextPlainUtf8, Incr, AtomPair, CopyTime, AtomCount };
+    enum Atom {
+        Clipboard,
+        Targets,
+        Multiple,
+        Timestamp,
+        Utf8String,
+        Text,
+        TextPlain,
+        TextPlainUtf8,
+        Incr,
+        AtomPair,
+        CopyTime,
+        AtomCount
+    };
     std::array<xcb_atom_t, AtomCount> m_atoms{};
     // Pastes in pieces at once, each to a window of another client.
     std::array<Transfer, 16> m_transfers{};

@@ -16,7 +16,7 @@ namespace {
 // reads the pipe's end and reports that nothing was kept.
 void report(char answer)
 {
-    struct stat status{};
+    struct stat status {};
     if (answer && ::fstat(STDOUT_FILENO, &status) == 0 && S_ISFIFO(status.st_mode)) {
         [[maybe_unused]] const ssize_t written = ::write(STDOUT_FILENO, &answer, 1);
     }

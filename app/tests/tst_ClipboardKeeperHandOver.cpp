@@ -25,7 +25,8 @@ private slots:
         // Another program copied meanwhile: nothing of the program's is left to lose.
         QTest::newRow("nothing to keep") << QByteArray("cat >/dev/null\nprintf 0\n") << true;
         QTest::newRow("ends without an answer") << QByteArray("cat >/dev/null\nexit 1\n") << false;
-        QTest::newRow("answers something else") << QByteArray("cat >/dev/null\nprintf x\n") << false;
+        QTest::newRow("answers something else")
+            << QByteArray("cat >/dev/null\nprintf x\n") << false;
         QTest::newRow("no keeper in the folder") << QByteArray() << false;
     }
     void handOver()
@@ -38,7 +39,8 @@ private slots:
             const QString path = folder.filePath(u"kaopita-clipboard"_s);
             // What the keeper was handed goes aside for a look.
             writeBytes(path, "#!/bin/sh\ntee '" + QFile::encodeName(received) + "' | " + keeper);
-            QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+            QVERIFY(QFile::setPermissions(path,
+                                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
         }
         QGuiApplication::clipboard()->setText(u"（●＾＾●）"_s);
         const Result result = ClipboardKeeper::handOver(folder.path());

@@ -39,7 +39,8 @@ std::future<QByteArray> answerOnce(const QString &path, const QByteArray &reply)
     std::memcpy(address.sun_path, native.constData(), size_t(native.size()));
     Posix::Descriptor listening(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
     if (!listening.isOpen()
-        || ::bind(listening.get(), reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0
+        || ::bind(listening.get(), reinterpret_cast<const sockaddr *>(&address), sizeof address)
+            != 0
         || ::listen(listening.get(), 1) != 0)
         return std::async(std::launch::deferred, [] { return QByteArray("<no socket>"); });
     return std::async(std::launch::async, [fd = std::move(listening), reply] {
@@ -51,8 +52,9 @@ std::future<QByteArray> answerOnce(const QString &path, const QByteArray &reply)
         char buffer[256];
         while (!request.endsWith("\n\n")) {
             pollfd readable{caller.get(), POLLIN, 0};
-            const ssize_t count =
-                ::poll(&readable, 1, 5000) == 1 ? ::recv(caller.get(), buffer, sizeof buffer, 0) : 0;
+            const ssize_t count = ::poll(&readable, 1, 5000) == 1
+                ? ::recv(caller.get(), buffer, sizeof buffer, 0)
+                : 0;
             if (count <= 0)
                 break;
             request.append(buffer, count);
@@ -111,8 +113,10 @@ private slots:
         QFETCH(bool, answered);
         QTemporaryDir folder;
         std::future<QByteArray> served = answerOnce(folder.filePath(u"kaopita.socket"_s), reply);
-        QCOMPARE(RunningCopyCaller::send(StartRequest{"id_TIME7", "tok"}, folder.path(), 2000), answered);
-        QCOMPARE(served.get(), QByteArray("DESKTOP_STARTUP_ID=id_TIME7\nXDG_ACTIVATION_TOKEN=tok\n\n"));
+        QCOMPARE(RunningCopyCaller::send(StartRequest{"id_TIME7", "tok"}, folder.path(), 2000),
+                 answered);
+        QCOMPARE(served.get(),
+                 QByteArray("DESKTOP_STARTUP_ID=id_TIME7\nXDG_ACTIVATION_TOKEN=tok\n\n"));
     }
 
     void send_throughALinkAtTheName_data()
@@ -138,7 +142,8 @@ private slots:
         QSignalSpy requested(&listener, &RunningCopyListener::startRequested);
         const QByteArray link = QFile::encodeName(folder.filePath(u"kaopita.socket"_s));
         QVERIFY(::symlink(QFile::encodeName(elsewhere.filePath(u"kaopita.socket"_s)).constData(),
-                          link.constData()) == 0);
+                          link.constData())
+                == 0);
         const QByteArray folderPath = QFile::encodeName(folder.path());
         if (owner == LinkOwner::FolderOwner) {
             QVERIFY(::chown(folderPath.constData(), folderOwner, folderOwner) == 0);
@@ -152,7 +157,8 @@ private slots:
         QCoreApplication::processEvents();
         QCOMPARE(requested.size(), answered ? 1 : 0);
         if (answered)
-            QCOMPARE(requested.first().first().value<StartRequest>().activationToken, QByteArray("tok"));
+            QCOMPARE(requested.first().first().value<StartRequest>().activationToken,
+                     QByteArray("tok"));
     }
 };
 

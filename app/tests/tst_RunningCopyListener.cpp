@@ -127,7 +127,9 @@ private slots:
             QVERIFY(::mkfifo(native.constData(), 0600) == 0);
         } else if (kind == u"link") {
             QVERIFY(leaveDeadSocket(socketPath(elsewhere)));
-            QVERIFY(::symlink(QFile::encodeName(socketPath(elsewhere)).constData(), native.constData()) == 0);
+            QVERIFY(::symlink(QFile::encodeName(socketPath(elsewhere)).constData(),
+                              native.constData())
+                    == 0);
         } else {
             if (geteuid() != 0)
                 QSKIP("only root can make a socket that another user owns");
@@ -230,9 +232,12 @@ private slots:
         QTest::newRow("a whole request") << QByteArrayList{"DESKTOP_STARTUP_ID=a\n\n"} << true;
         QTest::newRow("a request in three pieces")
             << QByteArrayList{"DESKTOP_", "STARTUP_ID=a\n", "\n"} << true;
-        QTest::newRow("without its closing empty line") << QByteArrayList{"DESKTOP_STARTUP_ID=a\n"} << false;
+        QTest::newRow("without its closing empty line")
+            << QByteArrayList{"DESKTOP_STARTUP_ID=a\n"} << false;
         QTest::newRow("longer than the longest request")
-            << QByteArrayList{"DESKTOP_STARTUP_ID=" + QByteArray(StartRequest::MaxBytes, 'a') + "\n\n"} << false;
+            << QByteArrayList{"DESKTOP_STARTUP_ID=" + QByteArray(StartRequest::MaxBytes, 'a')
+                              + "\n\n"}
+            << false;
     }
     // Only a whole request is answered and passed on; any other caller is let go.
     void callers()
@@ -285,9 +290,8 @@ private slots:
         sinceTick.start();
         qint64 longestGap = 0;
         QTimer ticks;
-        connect(&ticks, &QTimer::timeout, this, [&] {
-            longestGap = std::max(longestGap, sinceTick.restart());
-        });
+        connect(&ticks, &QTimer::timeout, this,
+                [&] { longestGap = std::max(longestGap, sinceTick.restart()); });
         ticks.start(10);
         QSignalSpy requested(&listener, &RunningCopyListener::startRequested);
 
@@ -322,10 +326,12 @@ private slots:
             address.sun_family = AF_UNIX;
             std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
             const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-            if (fd < 0 || ::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0)
+            if (fd < 0
+                || ::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0)
                 _exit(4);
             const char request[] = "XDG_ACTIVATION_TOKEN=theirs\n\n";
-            if (::send(fd, request, sizeof request - 1, MSG_NOSIGNAL) != ssize_t(sizeof request - 1))
+            if (::send(fd, request, sizeof request - 1, MSG_NOSIGNAL)
+                != ssize_t(sizeof request - 1))
                 _exit(5);
             pollfd entry{fd, POLLIN, 0};
             char reply[8];
@@ -346,7 +352,8 @@ private slots:
         if (geteuid() != 0)
             QSKIP("only root can make a socket for another user");
         QTemporaryDir folder;
-        QVERIFY(::chown(QFile::encodeName(folder.path()).constData(), folderOwner, folderOwner) == 0);
+        QVERIFY(::chown(QFile::encodeName(folder.path()).constData(), folderOwner, folderOwner)
+                == 0);
         {
             RunningCopyListener listener;
             QVERIFY2(listener.listen(folder.path()), qPrintable(listener.reason()));

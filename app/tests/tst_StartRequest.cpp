@@ -14,19 +14,21 @@ private slots:
         QTest::addColumn<bool>("whole");
         QTest::addColumn<QByteArray>("startupId");
         QTest::addColumn<QByteArray>("token");
-        QTest::newRow("the empty line alone") << QByteArray("\n") << true << QByteArray() << QByteArray();
+        QTest::newRow("the empty line alone")
+            << QByteArray("\n") << true << QByteArray() << QByteArray();
         QTest::newRow("both values")
             << QByteArray("DESKTOP_STARTUP_ID=id_TIME42\nXDG_ACTIVATION_TOKEN=tok\n\n") << true
             << QByteArray("id_TIME42") << QByteArray("tok");
         QTest::newRow("an unknown key left alone")
-            << QByteArray("LANG=C\nXDG_ACTIVATION_TOKEN=tok\n\n") << true << QByteArray() << QByteArray("tok");
+            << QByteArray("LANG=C\nXDG_ACTIVATION_TOKEN=tok\n\n") << true << QByteArray()
+            << QByteArray("tok");
         QTest::newRow("without its closing empty line")
             << QByteArray("DESKTOP_STARTUP_ID=id\n") << false << QByteArray() << QByteArray();
-        QTest::newRow("cut off in a line") << QByteArray("DESKTOP_STARTUP_ID=id") << false << QByteArray()
-                                           << QByteArray();
+        QTest::newRow("cut off in a line")
+            << QByteArray("DESKTOP_STARTUP_ID=id") << false << QByteArray() << QByteArray();
         QTest::newRow("nothing at all") << QByteArray() << false << QByteArray() << QByteArray();
-        QTest::newRow("a NUL in a value")
-            << QByteArray("DESKTOP_STARTUP_ID=i\0d\n\n", 25) << false << QByteArray() << QByteArray();
+        QTest::newRow("a NUL in a value") << QByteArray("DESKTOP_STARTUP_ID=i\0d\n\n", 25) << false
+                                          << QByteArray() << QByteArray();
     }
     void decode()
     {

@@ -79,7 +79,8 @@ int benchLoad(int repeats)
     if (!folder.isValid())
         fail("no temporary folder");
     timeLoads("load_32767", folder.filePath(u"user.dat"_s),
-              LargeInputs::numberedEntries(UserDataFile::MaxEntries), UserDataFile::MaxEntries, repeats);
+              LargeInputs::numberedEntries(UserDataFile::MaxEntries), UserDataFile::MaxEntries,
+              repeats);
     return 0;
 }
 
@@ -92,7 +93,8 @@ int benchLimits(int repeats)
     const QString path = folder.filePath(u"user.dat"_s);
     auto atTheLimit = [](const QByteArray &start, const QByteArray &character, int bytesPerUnit) {
         QByteArray bytes = start;
-        const QByteArray line = character.repeated(UserDataFile::MaxLineLength / bytesPerUnit) + "\r\n";
+        const QByteArray line =
+            character.repeated(UserDataFile::MaxLineLength / bytesPerUnit) + "\r\n";
         bytes.reserve(start.size() + line.size() * UserDataFile::MaxEntries);
         for (qsizetype i = 0; i < UserDataFile::MaxEntries; ++i)
             bytes += line;
@@ -100,7 +102,8 @@ int benchLimits(int repeats)
     };
     QByteArray emptyLines = "(^_^)\r\n";
     emptyLines += QByteArray("\r\n").repeated((UserDataFile::MaxBytes - emptyLines.size()) / 2);
-    timeLoads("load_limits_cp932", path, atTheLimit({}, "\x8a\xe7", 1), UserDataFile::MaxEntries, repeats);
+    timeLoads("load_limits_cp932", path, atTheLimit({}, "\x8a\xe7", 1), UserDataFile::MaxEntries,
+              repeats);
     timeLoads("load_limits_utf8", path, atTheLimit("\xEF\xBB\xBF", "\xE9\xA1\x94", 1),
               UserDataFile::MaxEntries, repeats);
     timeLoads("load_limits_empty_lines", path, emptyLines, 1, repeats);
@@ -119,6 +122,7 @@ int main(int argc, char *argv[])
         return benchLoad(repeats);
     if (repeats > 0 && std::strcmp(mode, "limits") == 0)
         return benchLimits(repeats);
-    std::fprintf(stderr, "usage: bench_core decode [REPEATS] | load [REPEATS] | limits [REPEATS]\n");
+    std::fprintf(stderr,
+                 "usage: bench_core decode [REPEATS] | load [REPEATS] | limits [REPEATS]\n");
     return 2;
 }

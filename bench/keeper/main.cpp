@@ -145,7 +145,8 @@ int main(int argc, char **argv)
         fail("no answer to the paste");
     std::free(notified);
     xcb_get_property_reply_t *reply = xcb_get_property_reply(
-        c, xcb_get_property(c, 1, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 1 << 20), nullptr);
+        c, xcb_get_property(c, 1, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 1 << 20),
+        nullptr);
     const double pasted = nowMs();
     if (!reply
         || std::string(static_cast<const char *>(xcb_get_property_value(reply)),

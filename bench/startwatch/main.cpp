@@ -158,7 +158,8 @@ int main(int argc, char *argv[])
             endSignal = SIGUSR1;
         else
             fail("usage: bench_startwatch [--rss-after-ms N] [--idle-ms N] [--timeout-ms N]"
-                 " [--term | --usr1] -- PROGRAM [ARGS...]", 0);
+                 " [--term | --usr1] -- PROGRAM [ARGS...]",
+                 0);
     }
     if (first >= argc)
         fail("no program given", 0);

@@ -56,7 +56,8 @@ inline Arguments parse(int argc, char **argv)
             break;
     }
     if (i + 2 >= argc || std::strcmp(argv[i + 1], "--") != 0) {
-        std::fprintf(stderr, "usage: %s [--handed-over] [--timeout-ms N] TEXT -- PROGRAM [ARGS...]\n",
+        std::fprintf(stderr,
+                     "usage: %s [--handed-over] [--timeout-ms N] TEXT -- PROGRAM [ARGS...]\n",
                      benchName);
         std::exit(1);
     }

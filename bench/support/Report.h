@@ -23,10 +23,11 @@ inline void report(const char *name, QList<double> values)
     const auto at = [&](double p) {
         const double h = double(n - 1) * p;
         const auto lo = qsizetype(h);
-        return lo + 1 >= n ? values[n - 1] : values[lo] + (h - double(lo)) * (values[lo + 1] - values[lo]);
+        return lo + 1 >= n ? values[n - 1]
+                           : values[lo] + (h - double(lo)) * (values[lo + 1] - values[lo]);
     };
     const double median = n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-    std::printf("RESULT %s %.3f %.3f %.3f %lld %.3f %.3f\n", name, median, values.first(), values.last(),
-                static_cast<long long>(n), at(0.25), at(0.75));
+    std::printf("RESULT %s %.3f %.3f %.3f %lld %.3f %.3f\n", name, median, values.first(),
+                values.last(), static_cast<long long>(n), at(0.25), at(0.75));
     std::fflush(stdout);
 }

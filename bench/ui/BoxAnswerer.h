@@ -17,7 +17,11 @@ public:
     // over every box since the last reset.
     qint64 waitedNs() const { return m_waitedNs; }
     int boxes() const { return m_boxes; }
-    void reset() { m_waitedNs = 0; m_boxes = 0; }
+    void reset()
+    {
+        m_waitedNs = 0;
+        m_boxes = 0;
+    }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

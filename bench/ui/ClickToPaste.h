@@ -24,8 +24,8 @@ public:
     bool isValid() const { return m_xtestOpcode != 0; }
 
     struct Pasted {
-        double ms; // from sending the button release to having the text
-        double takenMs; // from the release to the program's taking the clipboard
+        double ms;       // from sending the button release to having the text
+        double takenMs;  // from the release to the program's taking the clipboard
         QByteArray text; // as UTF8_STRING
     };
     // Moves the pointer onto (x, y) of the root window, presses button 1, and releases it a

@@ -46,10 +46,11 @@ struct ClipboardClient {
     // The text the owner put there once its SelectionNotify has come.
     QByteArray takeText() const
     {
-        xcb_get_property_reply_t *reply = xcb_get_property_reply(
-            connection,
-            xcb_get_property(connection, 1, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 1 << 20),
-            nullptr);
+        xcb_get_property_reply_t *reply =
+            xcb_get_property_reply(connection,
+                                   xcb_get_property(connection, 1, window, property,
+                                                    XCB_GET_PROPERTY_TYPE_ANY, 0, 1 << 20),
+                                   nullptr);
         QByteArray text;
         if (reply) {
             text = QByteArray(static_cast<const char *>(xcb_get_property_value(reply)),

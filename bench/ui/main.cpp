@@ -279,8 +279,8 @@ int benchUserData(int count, int repeats, UserDataFixture::Encoding encoding, in
     for (int r = 0; r < repeats; ++r)
         copy << copyRow(reader, list, (r * 7919) % list->count()).pastedMs;
 
-    QByteArray prefix = (encoding == UserDataFixture::Encoding::Utf8 ? "utf8." : "")
-        + QByteArray::number(count);
+    QByteArray prefix =
+        (encoding == UserDataFixture::Encoding::Utf8 ? "utf8." : "") + QByteArray::number(count);
     if (chars > 0)
         prefix = "long" + QByteArray::number(chars) + "." + prefix;
     auto name = [&](const char *figure) { return QByteArray(figure + ("." + prefix)); };
@@ -321,7 +321,9 @@ int benchLimits(const QString &kind, int repeats, qsizetype length)
 {
     // Kanji are the widest a CP932 file holds; marks make every line one whose width
     // depends on how its characters combine; emoji are two units each.
-    const QString filler = kind == u"marks" ? u"e\u0301\u0323"_s : kind == u"emoji" ? u"😀"_s : u"顔"_s;
+    const QString filler = kind == u"marks" ? u"e\u0301\u0323"_s
+        : kind == u"emoji"                  ? u"😀"_s
+                                            : u"顔"_s;
     const QStringList entries = entriesAtTheLimits(filler, length);
     WindowUnderTest w;
     QByteArray bytes = kind == u"kanji" ? QByteArray() : QByteArray("\xEF\xBB\xBF");
@@ -588,10 +590,13 @@ int main(int argc, char *argv[])
         return benchAboutFloor(args.value(2, u"10"_s).toDouble());
     if (mode == u"copy")
         return benchCopy(args.value(2, u"50"_s).toInt());
-    if (mode == u"limits" && QStringList{u"kanji"_s, u"marks"_s, u"emoji"_s}.contains(args.value(2)))
+    if (mode == u"limits"
+        && QStringList{u"kanji"_s, u"marks"_s, u"emoji"_s}.contains(args.value(2)))
         return benchLimits(args.value(2), args.value(3, u"5"_s).toInt(),
                            args.value(4, QString::number(UserDataFile::MaxLineLength)).toInt());
-    std::fprintf(stderr, "usage: bench_ui userdata COUNT [REPEATS [cp932|utf8 [CHARS]]] | about SECONDS [SERVER_PID]"
-                         " | about-floor SECONDS | copy [REPEATS] | limits kanji|marks|emoji [REPEATS [LENGTH]]\n");
+    std::fprintf(
+        stderr,
+        "usage: bench_ui userdata COUNT [REPEATS [cp932|utf8 [CHARS]]] | about SECONDS [SERVER_PID]"
+        " | about-floor SECONDS | copy [REPEATS] | limits kanji|marks|emoji [REPEATS [LENGTH]]\n");
     return 2;
 }

@@ -51,11 +51,13 @@ struct Client {
 void global(void *data, wl_registry *registry, uint32_t name, const char *interface, uint32_t)
 {
     auto *client = static_cast<Client *>(data);
-    if (!client->manager && std::strcmp(interface, zwlr_data_control_manager_v1_interface.name) == 0)
+    if (!client->manager
+        && std::strcmp(interface, zwlr_data_control_manager_v1_interface.name) == 0)
         client->manager = static_cast<zwlr_data_control_manager_v1 *>(
             wl_registry_bind(registry, name, &zwlr_data_control_manager_v1_interface, 1));
     else if (!client->seat && std::strcmp(interface, wl_seat_interface.name) == 0)
-        client->seat = static_cast<wl_seat *>(wl_registry_bind(registry, name, &wl_seat_interface, 1));
+        client->seat =
+            static_cast<wl_seat *>(wl_registry_bind(registry, name, &wl_seat_interface, 1));
 }
 void globalRemove(void *, wl_registry *, uint32_t) {}
 constexpr wl_registry_listener registryListener = {global, globalRemove};
@@ -126,7 +128,7 @@ void own(Client &client)
 }
 
 // Dispatches events until done() or the deadline.
-template<typename Done>
+template <typename Done>
 bool dispatchUntil(Client &client, Done done, double deadline)
 {
     while (!done()) {
@@ -177,18 +179,23 @@ int main(int argc, char **argv)
 
     // The keeper's selection is the next one the compositor tells.
     const unsigned ownSelection = client.selections;
-    const std::string message = (arguments.handedOver ? std::string("0\n") : std::string()) + client.text;
+    const std::string message =
+        (arguments.handedOver ? std::string("0\n") : std::string()) + client.text;
     const double start = nowMs();
     const pid_t pid = KeeperLife::spawnWith(arguments.program, message);
 
     const double deadline = start + arguments.timeoutMs;
-    if (!dispatchUntil(client, [&] { return client.cancelled; }, deadline))
+    if (!dispatchUntil(
+            client, [&] { return client.cancelled; }, deadline))
         fail("the program did not take the selection");
     const double taken = nowMs();
 
-    if (!dispatchUntil(client, [&] {
-            return client.selections > ownSelection && client.selection && client.selectionUtf8;
-        }, deadline))
+    if (!dispatchUntil(
+            client,
+            [&] {
+        return client.selections > ownSelection && client.selection && client.selectionUtf8;
+            },
+            deadline))
         fail("the program's selection offers no UTF-8 text");
     int ends[2];
     if (pipe2(ends, O_CLOEXEC) != 0)

@@ -117,7 +117,8 @@ void tst_Catalogue::entry_keptCharacterForCharacter_data()
     QTest::addColumn<QString>("text");
 
     QTest::newRow("first entry of the first genre") << 1 << 1 << u"(^o^)"_s;
-    QTest::newRow("last entry of the last genre") << 17 << 6 << u"<font face=wingdings>S</font> 涙"_s;
+    QTest::newRow("last entry of the last genre")
+        << 17 << 6 << u"<font face=wingdings>S</font> 涙"_s;
     QTest::newRow("trailing space kept") << 1 << 9 << u"(｀▽´)/ "_s;
     QTest::newRow("leading space kept") << 11 << 4 << u" (^-^)/~ マタネッ"_s;
     QTest::newRow("repeated text, first") << 14 << 2 << u"(爆)"_s;

@@ -111,14 +111,17 @@ void tst_Cp932Codec::decode_keepsBytesOfNoCharacterAsEscapes_data()
 
     auto esc = [](uchar b) { return QString(QChar(char16_t(0xDC00 + b))); };
     QTest::newRow("undefinedSingleBytes")
-        << QByteArray("\x80\xA0\xFD\xFE\xFF") << esc(0x80) + esc(0xA0) + esc(0xFD) + esc(0xFE) + esc(0xFF);
+        << QByteArray("\x80\xA0\xFD\xFE\xFF")
+        << esc(0x80) + esc(0xA0) + esc(0xFD) + esc(0xFE) + esc(0xFF);
     QTest::newRow("leadByteAtEnd") << QByteArray("a\x81") << u"a"_s + esc(0x81);
     QTest::newRow("leadByteBeforeBlank") << QByteArray("\x81 x") << esc(0x81) + u" x"_s;
-    QTest::newRow("unassignedLeadBeforeCharacter") << QByteArray("\x85\x81\x40") << esc(0x85) + u"\u3000"_s;
+    QTest::newRow("unassignedLeadBeforeCharacter")
+        << QByteArray("\x85\x81\x40") << esc(0x85) + u"\u3000"_s;
     // Written back as FA 5C, 纊 would pair with the lead byte before it.
     QTest::newRow("duplicateCodeAfterEscapedLeadByte")
         << QByteArray("\xEE\xED\x40") << esc(0xEE) + esc(0xED) + u"@"_s;
-    QTest::newRow("leadByteBeforeLineEnd") << QByteArray("\x82\r\n\xFC\n") << esc(0x82) + u"\r\n"_s + esc(0xFC) + u"\n"_s;
+    QTest::newRow("leadByteBeforeLineEnd")
+        << QByteArray("\x82\r\n\xFC\n") << esc(0x82) + u"\r\n"_s + esc(0xFC) + u"\n"_s;
     QTest::newRow("badByteInsideText")
         << QByteArray("\x8A\xE7\xFF(^_^)") << u"顔"_s + esc(0xFF) + u"(^_^)"_s;
 
@@ -129,8 +132,8 @@ void tst_Cp932Codec::decode_keepsBytesOfNoCharacterAsEscapes_data()
         << QByteArray("(^_^) ").repeated(30) + "\xFF" << u"(^_^) "_s.repeated(30) + esc(0xFF);
     QTest::newRow("longLine_leadByteRightBeforeTheCut")
         << kanji + "\x81 " + kanji << kanjiText + esc(0x81) + u" "_s + kanjiText;
-    QTest::newRow("longLine_badBytesAtBothEnds")
-        << "\xFF" + kanji + "(" + kanji + ")\x81" << esc(0xFF) + kanjiText + u"("_s + kanjiText + u")"_s + esc(0x81);
+    QTest::newRow("longLine_badBytesAtBothEnds") << "\xFF" + kanji + "(" + kanji
+            + ")\x81" << esc(0xFF) + kanjiText + u"("_s + kanjiText + u")"_s + esc(0x81);
     QTest::newRow("longLine_noByteBelow0x40")
         << kanji + "\x81\x40" + kanji + "\xFF" << kanjiText + u"\u3000"_s + kanjiText + esc(0xFF);
 }
@@ -152,16 +155,21 @@ void tst_Cp932Codec::decode_readsDuplicateCodesAsWindows_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QByteArray>("encoded"); // the code Windows writes for the character
 
-    QTest::newRow("NEC-selected IBM 纊") << QByteArray("\xED\x40") << u"纊"_s << QByteArray("\xFA\x5C");
-    QTest::newRow("NEC-selected IBM ⅰ") << QByteArray("\xEE\xEF") << u"ⅰ"_s << QByteArray("\xFA\x40");
-    QTest::newRow("NEC-selected IBM ￢") << QByteArray("\xEE\xF9") << u"￢"_s << QByteArray("\x81\xCA");
+    QTest::newRow("NEC-selected IBM 纊")
+        << QByteArray("\xED\x40") << u"纊"_s << QByteArray("\xFA\x5C");
+    QTest::newRow("NEC-selected IBM ⅰ")
+        << QByteArray("\xEE\xEF") << u"ⅰ"_s << QByteArray("\xFA\x40");
+    QTest::newRow("NEC-selected IBM ￢")
+        << QByteArray("\xEE\xF9") << u"￢"_s << QByteArray("\x81\xCA");
     QTest::newRow("NEC row 13 ≒") << QByteArray("\x87\x90") << u"≒"_s << QByteArray("\x81\xE0");
     QTest::newRow("NEC row 13 ∵") << QByteArray("\x87\x9A") << u"∵"_s << QByteArray("\x81\xE6");
     QTest::newRow("IBM extension Ⅰ") << QByteArray("\xFA\x4A") << u"Ⅰ"_s << QByteArray("\x87\x54");
-    QTest::newRow("IBM extension ㈱") << QByteArray("\xFA\x58") << u"㈱"_s << QByteArray("\x87\x8A");
+    QTest::newRow("IBM extension ㈱")
+        << QByteArray("\xFA\x58") << u"㈱"_s << QByteArray("\x87\x8A");
     QTest::newRow("IBM extension №") << QByteArray("\xFA\x59") << u"№"_s << QByteArray("\x87\x82");
     QTest::newRow("IBM extension ∵") << QByteArray("\xFA\x5B") << u"∵"_s << QByteArray("\x81\xE6");
-    QTest::newRow("user-defined area") << QByteArray("\xF0\x40") << u"\uE000"_s << QByteArray("\xF0\x40");
+    QTest::newRow("user-defined area")
+        << QByteArray("\xF0\x40") << u"\uE000"_s << QByteArray("\xF0\x40");
 }
 
 void tst_Cp932Codec::decode_readsDuplicateCodesAsWindows()

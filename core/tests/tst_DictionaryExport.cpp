@@ -65,7 +65,7 @@ class tst_DictionaryExport : public QObject
     Q_OBJECT
 
     QTemporaryDir m_temporary;
-    QString m_program; // the program folder
+    QString m_program;   // the program folder
     QString m_elsewhere; // where the user keeps the dictionary
 
     QString userDataPath() const { return m_program + u"/user.dat"_s; }
@@ -113,7 +113,8 @@ private slots:
         QTest::newRow("Option12 ゴメン") << 9 << 12 << u"ごめん"_s << u"ゴメン"_s << 5;
         QTest::newRow("Option13 ふぅ～") << 10 << 13 << u"ふぅ"_s << u"ふぅ～"_s << 13;
         // (爆) twice: the importer would take it once.
-        QTest::newRow("Option14 ことば, one repeat left out") << 11 << 14 << u"ことば"_s << u"ことば"_s << 14;
+        QTest::newRow("Option14 ことば, one repeat left out")
+            << 11 << 14 << u"ことば"_s << u"ことば"_s << 14;
         QTest::newRow("Option15 寝る") << 12 << 15 << u"ねる"_s << u"寝る"_s << 8;
         QTest::newRow("Option16 キャラ") << 13 << 16 << u"きゃら"_s << u"キャラ"_s << 20;
         QTest::newRow("Option17 タグ") << 14 << 17 << u"たぐ"_s << u"タグ"_s << 6;
@@ -172,13 +173,14 @@ private slots:
             << "\xEF\xBB\xBF(^_^)v\r\n(^_^)v\r\na\tb\r\n \xE3\x80\x80\r\n\r\n (\xE9\xA1\x94) \r\n"_ba
             << face + "かお\t (顔) \t顔文字\tかおぴた user.dat\n"_ba << 3 << Result::Code::Ok;
         QTest::newRow("CP932 written as UTF-8")
-            << "(^_^)v\r\n\x8a\xe7\r\n"_ba
-            << face + "かお\t顔\t顔文字\tかおぴた user.dat\n"_ba << 0 << Result::Code::Ok;
-        QTest::newRow("missing: the catalogue alone") << NoFile << QByteArray() << 0 << Result::Code::Ok;
-        QTest::newRow("empty: the catalogue alone") << QByteArray() << QByteArray() << 0 << Result::Code::Ok;
-        QTest::newRow("past the line limit: the catalogue alone, told why")
-            << "(^_^)v\r\n"_ba + QByteArray(2000, 'x') + "\r\n" << QByteArray() << 0
-            << Result::Code::LineTooLong;
+            << "(^_^)v\r\n\x8a\xe7\r\n"_ba << face + "かお\t顔\t顔文字\tかおぴた user.dat\n"_ba << 0
+            << Result::Code::Ok;
+        QTest::newRow("missing: the catalogue alone")
+            << NoFile << QByteArray() << 0 << Result::Code::Ok;
+        QTest::newRow("empty: the catalogue alone")
+            << QByteArray() << QByteArray() << 0 << Result::Code::Ok;
+        QTest::newRow("past the line limit: the catalogue alone, told why") << "(^_^)v\r\n"_ba
+                + QByteArray(2000, 'x') + "\r\n" << QByteArray() << 0 << Result::Code::LineTooLong;
     }
 
     void userData()
@@ -213,12 +215,16 @@ private slots:
                                              // which links to B
         QTest::addColumn<Result::Code>("code");
 
-        QTest::newRow("new file elsewhere") << u"{H}かおぴた辞書.txt"_s << QString() << Result::Code::Ok;
-        QTest::newRow("existing file elsewhere") << u"{H}old.txt"_s << QString() << Result::Code::Ok;
-        QTest::newRow("the user data file") << u"{P}user.dat"_s << QString() << Result::Code::ProgramFile;
+        QTest::newRow("new file elsewhere")
+            << u"{H}かおぴた辞書.txt"_s << QString() << Result::Code::Ok;
+        QTest::newRow("existing file elsewhere")
+            << u"{H}old.txt"_s << QString() << Result::Code::Ok;
+        QTest::newRow("the user data file")
+            << u"{P}user.dat"_s << QString() << Result::Code::ProgramFile;
         QTest::newRow("a new name in the program folder, a user data file to be")
             << u"{P}new.txt"_s << QString() << Result::Code::ProgramFile;
-        QTest::newRow("the settings file") << u"{P}kaopita.ini"_s << QString() << Result::Code::ProgramFile;
+        QTest::newRow("the settings file")
+            << u"{P}kaopita.ini"_s << QString() << Result::Code::ProgramFile;
         QTest::newRow("a link elsewhere to the user data file")
             << u"{H}link.txt"_s << u"{P}user.dat"_s << Result::Code::ProgramFile;
         QTest::newRow("a link elsewhere to a link to the user data file")
@@ -279,7 +285,8 @@ private slots:
         QTest::addColumn<QString>("folder"); // under the temporary folder
         QTest::addColumn<Result::Code>("code");
         QTest::newRow("the data folder") << u"data/kaopita"_s << Result::Code::ProgramFile;
-        QTest::newRow("the settings file's folder") << u"config/kaopita"_s << Result::Code::ProgramFile;
+        QTest::newRow("the settings file's folder")
+            << u"config/kaopita"_s << Result::Code::ProgramFile;
         QTest::newRow("the socket's folder") << u"run/kaopita"_s << Result::Code::ProgramFile;
         QTest::newRow("the home") << u"home"_s << Result::Code::Ok;
     }
@@ -313,7 +320,8 @@ private slots:
 
         QTest::newRow("folder missing") << u"missing"_s << Result::Code::OpenFailed;
         QTest::newRow("a folder at the name") << u"folder"_s << Result::Code::NotRegularFile;
-        QTest::newRow("disk full part way, old file kept") << u"full"_s << Result::Code::WriteFailed;
+        QTest::newRow("disk full part way, old file kept")
+            << u"full"_s << Result::Code::WriteFailed;
     }
 
     void failedWrite_leavesNoPartOfIt()
@@ -342,9 +350,11 @@ private slots:
         QCOMPARE(written.path(), target);
         QCOMPARE(readBytes(target), before);
         // Not even the temporary file the replace wrote through.
-        const QStringList expected = fault == u"missing" ? QStringList() : QStringList{u"かおぴた辞書.txt"_s};
-        QCOMPARE(QDir(m_elsewhere).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-                 expected);
+        const QStringList expected =
+            fault == u"missing" ? QStringList() : QStringList{u"かおぴた辞書.txt"_s};
+        QCOMPARE(
+            QDir(m_elsewhere).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            expected);
     }
 };
 

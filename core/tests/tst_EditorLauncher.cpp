@@ -130,11 +130,11 @@ void tst_EditorLauncher::openAsText_data()
     QTest::addColumn<bool>("gioInstalled");
     QTest::addColumn<QString>("expectedProgram");
 
-    QTest::newRow("defaultEditor_launchedThroughGio") << "editor.desktop"_ba << true << true
-                                                      << u"gio"_s;
+    QTest::newRow("defaultEditor_launchedThroughGio")
+        << "editor.desktop"_ba << true << true << u"gio"_s;
     QTest::newRow("noDefault_xdgOpen") << QByteArray() << false << true << u"xdg-open"_s;
-    QTest::newRow("defaultNotInstalled_xdgOpen") << "editor.desktop"_ba << false << true
-                                                 << u"xdg-open"_s;
+    QTest::newRow("defaultNotInstalled_xdgOpen")
+        << "editor.desktop"_ba << false << true << u"xdg-open"_s;
     QTest::newRow("noGio_xdgOpen") << "editor.desktop"_ba << true << false << u"xdg-open"_s;
 }
 
@@ -173,8 +173,9 @@ void tst_EditorLauncher::failingOpener_launchFailedWithItsReason_data()
 {
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("saysWhy") << "echo 'xdg-open: no method available for opening x' >&2\nexit 3\n"_ba
-                             << u"xdg-open: no method available for opening x"_s;
+    QTest::newRow("saysWhy")
+        << "echo 'xdg-open: no method available for opening x' >&2\nexit 3\n"_ba
+        << u"xdg-open: no method available for opening x"_s;
     QTest::newRow("silent") << "exit 3\n"_ba << u"xdg-open: exit status 3"_s;
 }
 
@@ -202,7 +203,8 @@ void tst_EditorLauncher::editor_outlivesTheLauncherInASessionOfItsOwn()
 {
     const QByteArray pidFile = QFile::encodeName(m_dir.filePath(u"editor.pid"_s));
     addProgram(u"xdg-mime"_s, {});
-    addProgram(u"xdg-open"_s, "/bin/sh -c 'echo $$ > \"" + pidFile + ".tmp\"; /bin/mv \"" + pidFile + ".tmp\" \""
+    addProgram(u"xdg-open"_s,
+               "/bin/sh -c 'echo $$ > \"" + pidFile + ".tmp\"; /bin/mv \"" + pidFile + ".tmp\" \""
                    + pidFile + "\"; echo editor output; exec /bin/sleep 60' &\n");
     QVERIFY(open(m_dir.filePath(u"user.dat"_s)).isOk());
     QTRY_VERIFY_WITH_TIMEOUT(readBytes(QFile::decodeName(pidFile)) != NoFile, 20000);
@@ -217,7 +219,8 @@ void tst_EditorLauncher::editor_outlivesTheLauncherInASessionOfItsOwn()
 
 QByteArray tst_EditorLauncher::startRecorded(const QByteArray &command, const QByteArray &pidFile)
 {
-    return command + " &\necho $! > '" + pidFile + ".tmp' && /bin/mv '" + pidFile + ".tmp' '" + pidFile + "'\n";
+    return command + " &\necho $! > '" + pidFile + ".tmp' && /bin/mv '" + pidFile + ".tmp' '"
+        + pidFile + "'\n";
 }
 
 pid_t tst_EditorLauncher::recordedPid(const QByteArray &pidFile)
@@ -267,7 +270,8 @@ void tst_EditorLauncher::launcherGoneWhileTheOpenerWaits_editorLivesOnUnwarned()
     bool answered = false;
     {
         EditorLauncher launcher;
-        launcher.openAsText(m_dir.filePath(u"user.dat"_s), [&answered](const Result &) { answered = true; });
+        launcher.openAsText(m_dir.filePath(u"user.dat"_s),
+                            [&answered](const Result &) { answered = true; });
         QTRY_VERIFY_WITH_TIMEOUT(recordedPid(editorPid) > 0, 20000);
     }
     QVERIFY(!answered);

@@ -83,13 +83,15 @@ public:
         if (m_child == 0) {
             ::close(ready[0]);
             ::close(m_stop[1]);
-            if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setresgid(nobody, nobody, nobody) != 0
-                                   || setresuid(nobody, nobody, nobody) != 0))
+            if (geteuid() == 0
+                && (setgroups(0, nullptr) != 0 || setresgid(nobody, nobody, nobody) != 0
+                    || setresuid(nobody, nobody, nobody) != 0))
                 _exit(2);
             // All it can open the file for is reading; write-only would be refused.
             const bool cannotWrite = ::open(QFile::encodeName(path).constData(), O_WRONLY) < 0;
             const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
-            const char report[3] = {char('0' + cannotWrite), char('0' + (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0)),
+            const char report[3] = {char('0' + cannotWrite),
+                                    char('0' + (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0)),
                                     char('0' + (fd >= 0 && takeWriteLock(fd)))};
             (void)!::write(ready[1], report, sizeof report);
             char stop;
@@ -230,15 +232,15 @@ private slots:
         OtherHolder other(path);
         QVERIFY(other.isLocked());
         FileLock lock;
-        auto waiting = std::async(std::launch::async, [&] {
-            return lock.acquire(path, FileLock::Missing::Fail, 10s);
-        });
+        auto waiting = std::async(std::launch::async,
+                                  [&] { return lock.acquire(path, FileLock::Missing::Fail, 10s); });
         QCOMPARE(waiting.wait_for(30ms), std::future_status::timeout);
         if (replaced) {
             const QString replacement = dir.filePath(u"new"_s);
             writeBytes(replacement, "new\r\n");
             QCOMPARE(std::rename(QFile::encodeName(replacement).constData(),
-                                 QFile::encodeName(path).constData()), 0);
+                                 QFile::encodeName(path).constData()),
+                     0);
         }
         other.release();
         QVERIFY_RESULT(waiting.get());

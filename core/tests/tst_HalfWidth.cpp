@@ -41,14 +41,16 @@ void tst_HalfWidth::catalogueEntry_convertsForTheClipboard_data()
         << 7 << u"(゜゜；)＼（－－）オイオイ"_s << u"(ﾟﾟ;)\\(--)ｵｲｵｲ"_s;
     QTest::newRow("ideographic spaces become spaces")
         << 7 << u"（・・　）（　・・）"_s << u"(･･ )( ･･)"_s;
-    QTest::newRow("ideographic full stops, closing mark stays") << 7 << u"〆(。。)"_s << u"〆(｡｡)"_s;
+    QTest::newRow("ideographic full stops, closing mark stays")
+        << 7 << u"〆(。。)"_s << u"〆(｡｡)"_s;
     QTest::newRow("low line, katakana no and voiced letters")
         << 4 << u"＿( ・・)ノ。。。(((● ボーリング"_s << u"_( ･･)ﾉ｡｡｡(((● ﾎﾞｰﾘﾝｸﾞ"_s;
     QTest::newRow("semi-voiced letters repeated")
         << 4 << u"(-_-)/~~~~ピシー！ピシー！！！"_s << u"(-_-)/~~~~ﾋﾟｼｰ!ﾋﾟｼｰ!!!"_s;
     QTest::newRow("hiragana stay") << 4 << u"（ｖ。ｖ）しらんぷりん！"_s << u"(v｡v)しらんぷりん!"_s;
     QTest::newRow("nothing convertible, bye-bye") << 11 << u"(^.^)/~~~"_s << u"(^.^)/~~~"_s;
-    QTest::newRow("nothing convertible, sorry") << 12 << u"m(_ _;)m すまん"_s << u"m(_ _;)m すまん"_s;
+    QTest::newRow("nothing convertible, sorry")
+        << 12 << u"m(_ _;)m すまん"_s << u"m(_ _;)m すまん"_s;
     QTest::newRow("nothing convertible, already half-width")
         << 6 << u"ヽ(;ﾟДﾟ)ﾉ"_s << u"ヽ(;ﾟДﾟ)ﾉ"_s;
     QTest::newRow("leading space kept") << 11 << u" (^-^)/~ マタネッ"_s << u" (^-^)/~ ﾏﾀﾈｯ"_s;
@@ -91,11 +93,11 @@ void tst_HalfWidth::character_followsTheHalfWidthRules_data()
         << u"ｶﾞｷﾞｸﾞｹﾞｺﾞｻﾞｼﾞｽﾞｾﾞｿﾞﾀﾞﾁﾞﾂﾞﾃﾞﾄﾞﾊﾞﾋﾞﾌﾞﾍﾞﾎﾞｳﾞ"_s;
     QTest::newRow("semi-voiced katakana split off their mark")
         << u"パピプペポ"_s << u"ﾊﾟﾋﾟﾌﾟﾍﾟﾎﾟ"_s;
-    QTest::newRow("punctuation and spacing sound marks")
-        << u"。「」、・ー゛゜"_s << u"｡｢｣､･ｰﾞﾟ"_s;
-    QTest::newRow("full-width signs") << u"￠￡￢￣￤￥￦"_s << u"\u00A2\u00A3\u00AC\u00AF\u00A6\u00A5\u20A9"_s;
-    QTest::newRow("half-width forms after the signs stay") << u"\uFFE8\uFFE9\uFFED\uFFEE"_s
-                                                           << u"\uFFE8\uFFE9\uFFED\uFFEE"_s;
+    QTest::newRow("punctuation and spacing sound marks") << u"。「」、・ー゛゜"_s << u"｡｢｣､･ｰﾞﾟ"_s;
+    QTest::newRow("full-width signs")
+        << u"￠￡￢￣￤￥￦"_s << u"\u00A2\u00A3\u00AC\u00AF\u00A6\u00A5\u20A9"_s;
+    QTest::newRow("half-width forms after the signs stay")
+        << u"\uFFE8\uFFE9\uFFED\uFFEE"_s << u"\uFFE8\uFFE9\uFFED\uFFEE"_s;
     QTest::newRow("arrows, shapes and box line stay") << u"←↑→↓■○│"_s << u"←↑→↓■○│"_s;
     QTest::newRow("katakana without a half-width letter stay")
         << u"ヮヵヶヰヱヷヸヹヺ"_s << u"ヮヵヶヰヱヷヸヹヺ"_s;
@@ -106,8 +108,7 @@ void tst_HalfWidth::character_followsTheHalfWidthRules_data()
     QTest::newRow("hiragana, kanji and iteration marks stay")
         << u"がぱゝゞヽヾ漢〆"_s << u"がぱゝゞヽヾ漢〆"_s;
     QTest::newRow("already narrow stays") << u"aZ9~ｱﾞﾟ｡･ｰ"_s << u"aZ9~ｱﾞﾟ｡･ｰ"_s;
-    QTest::newRow("surrogate pair passes through")
-        << u"\U0001F600ア"_s << u"\U0001F600ｱ"_s;
+    QTest::newRow("surrogate pair passes through") << u"\U0001F600ア"_s << u"\U0001F600ｱ"_s;
     QTest::newRow("lone surrogate passes through")
         << QStringView(u"\xD83D\u30A2").toString() << QStringView(u"\xD83D\uFF71").toString();
     QTest::newRow("empty") << QString() << QString();

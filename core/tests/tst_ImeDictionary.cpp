@@ -66,7 +66,8 @@ private slots:
             << QList<Word>{{u"わらい"_s, u"(^_^)"_s, u"かおぴた 笑い"_s}}
             << "わらい\t(^_^)\t顔文字\tかおぴた 笑い\n"_ba << 0;
         QTest::newRow("blanks at the edges of a word kept")
-            << QList<Word>{{u"わらい"_s, u" (^_^) "_s, u"c"_s}} << "わらい\t (^_^) \t顔文字\tc\n"_ba << 0;
+            << QList<Word>{{u"わらい"_s, u" (^_^) "_s, u"c"_s}} << "わらい\t (^_^) \t顔文字\tc\n"_ba
+            << 0;
         QTest::newRow("TAB in the word left out")
             << QList<Word>{{u"かお"_s, u"a\tb"_s, u"c"_s}} << QByteArray() << 1;
         QTest::newRow("TAB in the reading left out")
@@ -96,13 +97,16 @@ private slots:
             << "ことば\t(爆)\t顔文字\ta\nかお\t(爆)\t顔文字\ta\n"_ba << 0;
         QTest::newRow("comment of 300 bytes kept whole")
             << QList<Word>{{u"かお"_s, u"ab"_s, at300}}
-            << "かお\tab\t顔文字\t"_ba + at300.toUtf8() + '\n' << 0;
+            << "かお\tab\t顔文字\t"_ba + at300.toUtf8() + '\n'
+            << 0;
         // "a" and then three-byte characters: byte 300 is inside the 100th of them.
         QTest::newRow("long comment cut before the character it would split")
             << QList<Word>{{u"かお"_s, u"ab"_s, u"a"_s + QString(100, u'あ')}}
-            << "かお\tab\t顔文字\ta"_ba + QString(99, u'あ').toUtf8() + '\n' << 0;
+            << "かお\tab\t顔文字\ta"_ba + QString(99, u'あ').toUtf8() + '\n'
+            << 0;
         QTest::newRow("TAB in the comment a space")
-            << QList<Word>{{u"かお"_s, u"ab"_s, u"x\ty\nz"_s}} << "かお\tab\t顔文字\tx y z\n"_ba << 0;
+            << QList<Word>{{u"かお"_s, u"ab"_s, u"x\ty\nz"_s}} << "かお\tab\t顔文字\tx y z\n"_ba
+            << 0;
     }
 
     void add()

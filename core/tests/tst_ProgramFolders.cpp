@@ -59,10 +59,12 @@ void tst_ProgramFolders::joinProgramFolder_data()
     QTest::addColumn<QString>("path");
 
     QTest::newRow("root_noDoubleSlash") << u"/"_s << u"user.dat"_s << u"/user.dat"_s;
-    QTest::newRow("folder_addsSlash") << u"/opt/kaopita"_s << u"user.dat"_s << u"/opt/kaopita/user.dat"_s;
+    QTest::newRow("folder_addsSlash")
+        << u"/opt/kaopita"_s << u"user.dat"_s << u"/opt/kaopita/user.dat"_s;
     QTest::newRow("folderWithBlanks")
         << u"/home/me/my tools"_s << u"kaopita.ini"_s << u"/home/me/my tools/kaopita.ini"_s;
-    QTest::newRow("japaneseName") << u"/opt/kaopita"_s << u"顔文字.dat"_s << u"/opt/kaopita/顔文字.dat"_s;
+    QTest::newRow("japaneseName") << u"/opt/kaopita"_s << u"顔文字.dat"_s
+                                  << u"/opt/kaopita/顔文字.dat"_s;
 }
 
 void tst_ProgramFolders::joinProgramFolder()
@@ -158,7 +160,8 @@ void tst_ProgramFolders::forInstall_data()
     QTest::newRow("xdgVariables_win")
         << QStringList{u"HOME={root}/home"_s, u"XDG_CONFIG_HOME={root}/conf"_s,
                        u"XDG_DATA_HOME={root}/data/"_s, u"XDG_RUNTIME_DIR={root}/run"_s}
-        << u"{root}/conf/kaopita/kaopita.ini"_s << u"{root}/data/kaopita"_s << u"{root}/run/kaopita"_s;
+        << u"{root}/conf/kaopita/kaopita.ini"_s << u"{root}/data/kaopita"_s
+        << u"{root}/run/kaopita"_s;
     QTest::newRow("relativeXdgVariables_ignored")
         << QStringList{u"HOME={root}/home"_s, u"XDG_CONFIG_HOME=conf"_s, u"XDG_DATA_HOME=data"_s,
                        u"XDG_RUNTIME_DIR=run"_s}
@@ -184,7 +187,8 @@ void tst_ProgramFolders::forInstall()
     QVERIFY(QDir(root.path()).mkpath(u"usr/bin"_s) && QDir(root.path()).mkdir(u"run"_s));
     variables.replaceInStrings(u"{root}"_s, root.path());
     const QString bin = root.filePath(u"usr/bin"_s);
-    const ProgramFolders paths = ProgramFolders::forInstall(SystemLayout, bin, environment(variables));
+    const ProgramFolders paths =
+        ProgramFolders::forInstall(SystemLayout, bin, environment(variables));
 
     QVERIFY(paths.inUserFolders());
     QCOMPARE(paths.settingsPath(), QString(settings).replace(u"{root}"_s, root.path()));
@@ -208,8 +212,8 @@ void tst_ProgramFolders::unwritableFolder_data()
 
     const QStringList shipped{u"kaopita"_s, u"kaopita-clipboard"_s, u"かおぴた.txt"_s,
                               u"install-desktop-entry"_s, u"kaopita.lock"_s};
-    QTest::newRow("writable_everythingBeside") << true << (shipped + QStringList{u"kaopita.ini"_s})
-                                               << false << false;
+    QTest::newRow("writable_everythingBeside")
+        << true << (shipped + QStringList{u"kaopita.ini"_s}) << false << false;
     QTest::newRow("unwritable_shippedFilesOnly_quietlyXdg") << false << shipped << true << false;
     QTest::newRow("unwritable_holdingSettings_noticed")
         << false << (shipped + QStringList{u"kaopita.ini"_s}) << true << true;
@@ -231,22 +235,24 @@ void tst_ProgramFolders::unwritableFolder()
     QVERIFY(QDir(root.path()).mkpath(u"kaopita/share"_s));
     for (const QString &name : files)
         QVERIFY(touch(OpenFolder::joined(folder, name)));
-    QVERIFY(QFile::setPermissions(folder, writable ? QFile::Permissions(0x7777) : QFile::Permissions(0x5555)));
+    QVERIFY(QFile::setPermissions(
+        folder, writable ? QFile::Permissions(0x7777) : QFile::Permissions(0x5555)));
 
     const InstallLayout layout;
     ProgramFolders paths(QString{});
     {
         const UnprivilegedUser nobody;
-        paths = ProgramFolders::forInstall(
-            layout, folder, environment({u"HOME="_s + root.filePath(u"home"_s)}));
+        paths = ProgramFolders::forInstall(layout, folder,
+                                           environment({u"HOME="_s + root.filePath(u"home"_s)}));
     }
     QVERIFY(QFile::setPermissions(folder, QFile::Permissions(0x7700)));
 
     QCOMPARE(paths.inUserFolders(), inUserFolders);
     QCOMPARE(paths.programFolder(),
              inUserFolders ? root.filePath(u"home/.local/share/kaopita"_s) : folder);
-    QCOMPARE(paths.settingsPath(), inUserFolders ? root.filePath(u"home/.config/kaopita/kaopita.ini"_s)
-                                                 : folder + u"/kaopita.ini"_s);
+    QCOMPARE(paths.settingsPath(),
+             inUserFolders ? root.filePath(u"home/.config/kaopita/kaopita.ini"_s)
+                           : folder + u"/kaopita.ini"_s);
     QCOMPARE(paths.unwritableProgramFolder(), noticed ? folder : QString());
     // The shipped files stay where they were installed.
     QCOMPARE(paths.helpFilePath(), folder + u"/かおぴた.txt"_s);
@@ -263,7 +269,8 @@ void tst_ProgramFolders::readOnlyFiles_data()
 
     QTest::newRow("onlyOldFolder_readThere") << QString() << true << true;
     QTest::newRow("bothFolders_userFolderWins") << u"file"_s << true << false;
-    QTest::newRow("danglingLinkInUserFolder_userFolderAnswers") << u"danglingLink"_s << true << false;
+    QTest::newRow("danglingLinkInUserFolder_userFolderAnswers")
+        << u"danglingLink"_s << true << false;
     QTest::newRow("neither_userFolder") << QString() << false << false;
 }
 
@@ -276,8 +283,9 @@ void tst_ProgramFolders::readOnlyFiles()
     QTemporaryDir root;
     const QString old = root.filePath(u"old"_s);
     QVERIFY(QDir(root.path()).mkdir(u"old"_s));
-    ProgramFolders paths = ProgramFolders::forInstall(SystemLayout, old,
-                                                  environment({u"HOME="_s + root.filePath(u"home"_s)}));
+    ProgramFolders paths =
+        ProgramFolders::forInstall(SystemLayout, old,
+                                   environment({u"HOME="_s + root.filePath(u"home"_s)}));
     QVERIFY(paths.makeFolders());
     const QString configFolder = QFileInfo(paths.settingsPath()).path();
     for (const QString &name : {u"kaopita.ini"_s, u"mine.dat"_s}) {
@@ -305,9 +313,10 @@ void tst_ProgramFolders::makeFolders()
     QTemporaryDir root;
     QVERIFY(QDir(root.path()).mkpath(u"home/.config"_s) && QDir(root.path()).mkdir(u"run"_s));
     QVERIFY(QFile::setPermissions(root.filePath(u"home/.config"_s), QFile::Permissions(0x7755)));
-    const ProgramFolders paths = ProgramFolders::forInstall(
-        SystemLayout, root.filePath(u"bin"_s),
-        environment({u"HOME="_s + root.filePath(u"home"_s), u"XDG_RUNTIME_DIR="_s + root.filePath(u"run"_s)}));
+    const ProgramFolders paths =
+        ProgramFolders::forInstall(SystemLayout, root.filePath(u"bin"_s),
+                                   environment({u"HOME="_s + root.filePath(u"home"_s),
+                                                u"XDG_RUNTIME_DIR="_s + root.filePath(u"run"_s)}));
 
     const Result made = paths.makeFolders();
     QVERIFY2(made, qPrintable(made.path() + u": "_s + made.reason()));
@@ -330,8 +339,9 @@ void tst_ProgramFolders::makeFolders_namesFolderInTheWay()
     QTemporaryDir root;
     QVERIFY(QDir(root.path()).mkdir(u"home"_s));
     QVERIFY(touch(root.filePath(u"home/.config"_s)));
-    const ProgramFolders paths = ProgramFolders::forInstall(
-        SystemLayout, root.filePath(u"bin"_s), environment({u"HOME="_s + root.filePath(u"home"_s)}));
+    const ProgramFolders paths =
+        ProgramFolders::forInstall(SystemLayout, root.filePath(u"bin"_s),
+                                   environment({u"HOME="_s + root.filePath(u"home"_s)}));
 
     const Result made = paths.makeFolders();
     QVERIFY(!made);
@@ -348,16 +358,19 @@ void tst_ProgramFolders::makeFolders_byRootInAnotherUsersHome_theirs()
     QTemporaryDir root;
     QVERIFY(QDir(root.path()).mkpath(u"home/.config"_s));
     for (const QString &folder : {u"home"_s, u"home/.config"_s})
-        QVERIFY(::chown(QFile::encodeName(root.filePath(folder)).constData(), UnprivilegedUser::Nobody,
-                        UnprivilegedUser::Nobody) == 0);
-    const ProgramFolders paths = ProgramFolders::forInstall(
-        SystemLayout, root.filePath(u"bin"_s), environment({u"HOME="_s + root.filePath(u"home"_s)}));
+        QVERIFY(::chown(QFile::encodeName(root.filePath(folder)).constData(),
+                        UnprivilegedUser::Nobody, UnprivilegedUser::Nobody)
+                == 0);
+    const ProgramFolders paths =
+        ProgramFolders::forInstall(SystemLayout, root.filePath(u"bin"_s),
+                                   environment({u"HOME="_s + root.filePath(u"home"_s)}));
 
     QVERIFY(paths.makeFolders());
     for (const QString &folder : {u"home/.config/kaopita"_s, u"home/.local"_s,
                                   u"home/.local/share"_s, u"home/.local/share/kaopita"_s}) {
         const QFileInfo info(root.filePath(folder));
-        QVERIFY2(info.ownerId() == UnprivilegedUser::Nobody && info.groupId() == UnprivilegedUser::Nobody,
+        QVERIFY2(info.ownerId() == UnprivilegedUser::Nobody
+                     && info.groupId() == UnprivilegedUser::Nobody,
                  qPrintable(folder));
     }
 }

@@ -61,7 +61,8 @@ private slots:
             << SettingsOutcome{-30.0f, 45.0f, DisplaySize::Large, {}, true};
         // UTF-8 as written now, CP932 as written before: the name is looked up either way.
         QTest::newRow("utf8Name")
-            << "[Top],[Left]\r\n0,0\r\n[Display]\r\nSmall\r\n[UserDataFile]\r\n"_ba + u"🐱ねこ.dat"_s.toUtf8() + "\r\n"
+            << "[Top],[Left]\r\n0,0\r\n[Display]\r\nSmall\r\n[UserDataFile]\r\n"_ba
+                + u"🐱ねこ.dat"_s.toUtf8() + "\r\n"
             << QStringList{u"🐱ねこ.dat"_s}
             << SettingsOutcome{0.0f, 0.0f, DisplaySize::Small, u"🐱ねこ.dat"_s, true};
         QTest::newRow("cp932NameFromBefore")
@@ -107,7 +108,8 @@ private slots:
     {
         Folder f;
         writeBytes(f.path(), sixLines);
-        const QString leftover = QString::fromLatin1(TextFile::temporaryPrefix("kaopita.ini")) + u"Ab3dEf"_s;
+        const QString leftover =
+            QString::fromLatin1(TextFile::temporaryPrefix("kaopita.ini")) + u"Ab3dEf"_s;
         QVERIFY(TextFile::isTemporaryName(leftover));
         writeBytes(f.path(leftover), "half");
         writeBytes(f.path(u".kaopita.ini.bak"_s), "mine");
@@ -134,7 +136,8 @@ private slots:
     {
         QTest::addColumn<QString>("target"); // under the test's folder
         QTest::addColumn<bool>("writtenThrough");
-        QTest::newRow("to user.dat in the data folder: replaced") << u"data/kaopita/user.dat"_s << false;
+        QTest::newRow("to user.dat in the data folder: replaced")
+            << u"data/kaopita/user.dat"_s << false;
         QTest::newRow("to the executable's folder: replaced") << u"bin/kaopita"_s << false;
         QTest::newRow("to a dotfiles folder: written through") << u"dotfiles/kaopita.ini"_s << true;
     }
@@ -162,7 +165,8 @@ private slots:
         QVERIFY(QFile::link(dir.filePath(target), paths.settingsPath()));
 
         QVERIFY_RESULT(SettingsFile(paths).save(0.0f, 0.0f, DisplaySize::Regular, u"None"_s));
-        const QByteArray settings = *SettingsWriter::format(0.0f, 0.0f, DisplaySize::Regular, u"None"_s);
+        const QByteArray settings =
+            *SettingsWriter::format(0.0f, 0.0f, DisplaySize::Regular, u"None"_s);
         QCOMPARE(QFileInfo(paths.settingsPath()).isSymLink(), writtenThrough);
         QCOMPARE(readBytes(paths.settingsPath()), settings);
         QCOMPARE(readBytes(dir.filePath(target)), writtenThrough ? settings : kept);

@@ -14,9 +14,9 @@ const QByteArray topLeft("[Top],[Left]");
 const QByteArray display("[Display]");
 const QByteArray userDataFile("[UserDataFile]");
 // The captions of the size menu items in CP932.
-const QByteArray ookiku("\x91\xE5\x82\xAB\x82\xAD"); // 大きく
+const QByteArray ookiku("\x91\xE5\x82\xAB\x82\xAD");   // 大きく
 const QByteArray chiisaku("\x8F\xAC\x82\xB3\x82\xAD"); // 小さく
-const QByteArray futsuu("\x82\xD3\x82\xC2\x82\xA4"); // ふつう
+const QByteArray futsuu("\x82\xD3\x82\xC2\x82\xA4");   // ふつう
 
 QByteArray lines(const QByteArrayList &lines, const QByteArray &end = "\r\n")
 {
@@ -64,7 +64,7 @@ void tst_SettingsReader::read_data()
     const QString found = u"mine.dat"_s;
 
     // A file cut short after each line.
-    QTest::newRow("emptyFile_appliesNothing") << QByteArray() << found << SettingsOutcome {};
+    QTest::newRow("emptyFile_appliesNothing") << QByteArray() << found << SettingsOutcome{};
     QTest::newRow("headerOnly_movesToTopLeftCorner")
         << lines({topLeft}) << found << endedAfter(0.0f, 0.0f);
     QTest::newRow("cutAfterPosition_keepsPosition")
@@ -85,7 +85,7 @@ void tst_SettingsReader::read_data()
     // Other malformed files.
     QTest::newRow("otherFirstLine_appliesNothing")
         << lines({"[Position]", position, display, "Large", userDataFile, "mine.dat"}) << found
-        << SettingsOutcome {};
+        << SettingsOutcome{};
     QTest::newRow("headerWithTrailingBlank_endsReading")
         << lines({topLeft, position, "[Display] ", "Large", userDataFile, "mine.dat"}) << found
         << endedAfter(-120.0f, 45.0f);
@@ -95,12 +95,11 @@ void tst_SettingsReader::read_data()
     QTest::newRow("positionWithoutComma_setsTopOnly")
         << sixLines("300", "Large", "mine.dat") << found << endedAfter(300.0f);
     QTest::newRow("positionEmpty_appliesNothing")
-        << sixLines("", "Large", "mine.dat") << found << SettingsOutcome {};
-    QTest::newRow("positionWords_giveZero")
-        << sixLines("top,left", "Large", "mine.dat") << found
-        << all(0.0f, 0.0f, DisplaySize::Large, found);
-    QTest::newRow("positionEmptyParts_giveZero")
-        << sixLines(",", "Large", "mine.dat") << found << all(0.0f, 0.0f, DisplaySize::Large, found);
+        << sixLines("", "Large", "mine.dat") << found << SettingsOutcome{};
+    QTest::newRow("positionWords_giveZero") << sixLines("top,left", "Large", "mine.dat") << found
+                                            << all(0.0f, 0.0f, DisplaySize::Large, found);
+    QTest::newRow("positionEmptyParts_giveZero") << sixLines(",", "Large", "mine.dat") << found
+                                                 << all(0.0f, 0.0f, DisplaySize::Large, found);
 
     // Leading decimal numbers.
     QTest::newRow("positionExtraParts_ignored")
@@ -109,9 +108,8 @@ void tst_SettingsReader::read_data()
     QTest::newRow("positionTextAfterNumber_ignored")
         << sixLines("12.5twips,-3e2x", "Large", "mine.dat") << found
         << all(12.5f, -300.0f, DisplaySize::Large, found);
-    QTest::newRow("positionSignsAndBlanks")
-        << sixLines("  +15,\t-.5", "Large", "mine.dat") << found
-        << all(15.0f, -0.5f, DisplaySize::Large, found);
+    QTest::newRow("positionSignsAndBlanks") << sixLines("  +15,\t-.5", "Large", "mine.dat") << found
+                                            << all(15.0f, -0.5f, DisplaySize::Large, found);
     QTest::newRow("positionExponentWithoutDigits_ignored")
         << sixLines("5e,7e+", "Large", "mine.dat") << found
         << all(5.0f, 7.0f, DisplaySize::Large, found);
@@ -121,9 +119,8 @@ void tst_SettingsReader::read_data()
     QTest::newRow("positionPointWithoutDigitsAfter_countsOrNot")
         << sixLines("5.,.", "Large", "mine.dat") << found
         << all(5.0f, 0.0f, DisplaySize::Large, found);
-    QTest::newRow("positionTwoSigns_noNumber")
-        << sixLines("+-5,--5", "Large", "mine.dat") << found
-        << all(0.0f, 0.0f, DisplaySize::Large, found);
+    QTest::newRow("positionTwoSigns_noNumber") << sixLines("+-5,--5", "Large", "mine.dat") << found
+                                               << all(0.0f, 0.0f, DisplaySize::Large, found);
     QTest::newRow("positionHexInfNan_noNumber")
         << sixLines("0x1F,inf", "Large", "mine.dat") << found
         << all(0.0f, 0.0f, DisplaySize::Large, found);
@@ -146,8 +143,9 @@ void tst_SettingsReader::read_data()
     QTest::newRow("sizeMenuCaptionRegular_notASizeWord")
         << sixLines(position, futsuu, "x") << found
         << all(-120.0f, 45.0f, DisplaySize::Regular, std::nullopt);
-    QTest::newRow("sizeLowerCase_regular") << sixLines(position, "large", "x") << found
-                                           << all(-120.0f, 45.0f, DisplaySize::Regular, std::nullopt);
+    QTest::newRow("sizeLowerCase_regular")
+        << sixLines(position, "large", "x") << found
+        << all(-120.0f, 45.0f, DisplaySize::Regular, std::nullopt);
     QTest::newRow("sizeEmpty_regular") << sixLines(position, "", "x") << found
                                        << all(-120.0f, 45.0f, DisplaySize::Regular, std::nullopt);
 
@@ -155,9 +153,8 @@ void tst_SettingsReader::read_data()
     QTest::newRow("nameNotFound_keepsDefault")
         << sixLines(position, "Large", "other.dat") << found
         << all(-120.0f, 45.0f, DisplaySize::Large, std::nullopt);
-    QTest::newRow("nameNone_keepsDefault")
-        << sixLines(position, "Large", "None") << found
-        << all(-120.0f, 45.0f, DisplaySize::Large, std::nullopt);
+    QTest::newRow("nameNone_keepsDefault") << sixLines(position, "Large", "None") << found
+                                           << all(-120.0f, 45.0f, DisplaySize::Large, std::nullopt);
     QTest::newRow("nameNone_isLookedUpLikeAnyName")
         << sixLines(position, "Large", "None") << u"None"_s
         << all(-120.0f, 45.0f, DisplaySize::Large, u"None"_s);
@@ -165,9 +162,8 @@ void tst_SettingsReader::read_data()
         << sixLines(position, "Large", "") << QString()
         << all(-120.0f, 45.0f, DisplaySize::Large, std::nullopt);
     // Looked up as the name it is: no wildcards.
-    QTest::newRow("nameWithWildcard_taken")
-        << sixLines(position, "Large", "*.dat") << u"*.dat"_s
-        << all(-120.0f, 45.0f, DisplaySize::Large, u"*.dat"_s);
+    QTest::newRow("nameWithWildcard_taken") << sixLines(position, "Large", "*.dat") << u"*.dat"_s
+                                            << all(-120.0f, 45.0f, DisplaySize::Large, u"*.dat"_s);
     QTest::newRow("nameWithQuestionMark_taken")
         << sixLines(position, "Large", "mine.da?") << u"mine.da?"_s
         << all(-120.0f, 45.0f, DisplaySize::Large, u"mine.da?"_s);
@@ -177,18 +173,17 @@ void tst_SettingsReader::read_data()
     QTest::newRow("nameInSubfolder_refused")
         << sixLines(position, "Large", "sub/mine.dat") << u"sub/mine.dat"_s
         << all(-120.0f, 45.0f, DisplaySize::Large, std::nullopt);
-    QTest::newRow("nameDotDot_refused")
-        << sixLines(position, "Large", "..") << u".."_s
-        << all(-120.0f, 45.0f, DisplaySize::Large, std::nullopt);
+    QTest::newRow("nameDotDot_refused") << sixLines(position, "Large", "..") << u".."_s
+                                        << all(-120.0f, 45.0f, DisplaySize::Large, std::nullopt);
     QTest::newRow("nameWithControlCharacter_refused")
         << sixLines(position, "Large", "x\ty.dat") << u"x\ty.dat"_s
         << all(-120.0f, 45.0f, DisplaySize::Large, std::nullopt);
     QTest::newRow("nameJapaneseInCp932")
         << sixLines(position, "Large", "\x8A\xE7\x95\xB6\x8E\x9A.dat") << u"顔文字.dat"_s
         << all(-120.0f, 45.0f, DisplaySize::Large, u"顔文字.dat"_s);
-    QTest::newRow("nameInUtf8")
-        << sixLines(position, "Large", u"🐱ねこ.dat"_s.toUtf8()) << u"🐱ねこ.dat"_s
-        << all(-120.0f, 45.0f, DisplaySize::Large, u"🐱ねこ.dat"_s);
+    QTest::newRow("nameInUtf8") << sixLines(position, "Large", u"🐱ねこ.dat"_s.toUtf8())
+                                << u"🐱ねこ.dat"_s
+                                << all(-120.0f, 45.0f, DisplaySize::Large, u"🐱ねこ.dat"_s);
     // ﾈｺ in CP932 is C8 BA, valid UTF-8 for Ⱥ: the file reads as UTF-8, and the name is
     // found by whichever reading names a file, UTF-8 first.
     QTest::newRow("nameOfKatakanaPairsInCp932_foundByItsCp932Reading")
@@ -213,9 +208,8 @@ void tst_SettingsReader::read_data()
         << all(-120.0f, 45.0f, DisplaySize::Small, found);
 
     // Line ends and length.
-    QTest::newRow("moreThanSixLines_extraIgnored")
-        << sixLines(position, "Large", "mine.dat") + "[Top],[Left]\r\n0,0\r\n" << found
-        << all(-120.0f, 45.0f, DisplaySize::Large, found);
+    QTest::newRow("moreThanSixLines_extraIgnored") << sixLines(position, "Large", "mine.dat")
+            + "[Top],[Left]\r\n0,0\r\n" << found << all(-120.0f, 45.0f, DisplaySize::Large, found);
     QTest::newRow("lastLineWithoutEnd_counts")
         << sixLines(position, "Large", "mine.dat").chopped(2) << found
         << all(-120.0f, 45.0f, DisplaySize::Large, found);
@@ -236,8 +230,9 @@ void tst_SettingsReader::read()
     QFETCH(QString, existingName);
     QFETCH(SettingsOutcome, expected);
 
-    const SettingsOutcome outcome = SettingsReader::read(
-        bytes, [&](const QString &name) { return !existingName.isNull() && name == existingName; });
+    const SettingsOutcome outcome = SettingsReader::read(bytes, [&](const QString &name) {
+        return !existingName.isNull() && name == existingName;
+    });
     QCOMPARE(outcome, expected);
     if (outcome.topTwips)
         QVERIFY(std::isfinite(*outcome.topTwips));

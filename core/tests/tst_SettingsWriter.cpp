@@ -33,10 +33,10 @@ void tst_SettingsWriter::format_writesSixLinesThatReadBack_data()
         << -75.0f << -1500.0f << DisplaySize::Large << u"user.dat"_s
         << QByteArray("[Top],[Left]\r\n-75,-1500\r\n[Display]\r\nLarge\r\n"
                       "[UserDataFile]\r\nuser.dat\r\n");
-    QTest::newRow("regular_none")
-        << 1500.0f << 2400.0f << DisplaySize::Regular << u"None"_s
-        << QByteArray("[Top],[Left]\r\n1500,2400\r\n[Display]\r\nRegular\r\n"
-                      "[UserDataFile]\r\nNone\r\n");
+    QTest::newRow("regular_none") << 1500.0f << 2400.0f << DisplaySize::Regular << u"None"_s
+                                  << QByteArray(
+                                         "[Top],[Left]\r\n1500,2400\r\n[Display]\r\nRegular\r\n"
+                                         "[UserDataFile]\r\nNone\r\n");
     // UTF-8, as the file system has the name.
     QTest::newRow("small_japaneseName_utf8")
         << 0.0f << 7.5f << DisplaySize::Small << u"顔文字.dat"_s
@@ -45,7 +45,7 @@ void tst_SettingsWriter::format_writesSixLinesThatReadBack_data()
     QTest::newRow("emojiName_utf8")
         << 15.0f << 30.0f << DisplaySize::Regular << u"🐱ねこ.dat"_s
         << "[Top],[Left]\r\n15,30\r\n[Display]\r\nRegular\r\n[UserDataFile]\r\n"_ba
-               + u"🐱ねこ.dat"_s.toUtf8() + "\r\n";
+            + u"🐱ねこ.dat"_s.toUtf8() + "\r\n";
     QTest::newRow("wildcardName_asItIs")
         << 15.0f << 30.0f << DisplaySize::Regular << u"my*faces"_s
         << QByteArray("[Top],[Left]\r\n15,30\r\n[Display]\r\nRegular\r\n"
@@ -64,7 +64,7 @@ void tst_SettingsWriter::format_writesSixLinesThatReadBack()
 
     const SettingsOutcome read =
         SettingsReader::read(bytes, [&](const QString &stored) { return stored == name; });
-    const SettingsOutcome expected {top, left, size, name, true};
+    const SettingsOutcome expected{top, left, size, name, true};
     QCOMPARE(read, expected);
 }
 
@@ -111,7 +111,8 @@ void tst_SettingsWriter::formatNumber_wholeTwipsArePlainDigits()
     // Every position a window can take on any screen, at 15 twips to the pixel.
     for (int twips = -1000000; twips <= 1000000; twips += 15) {
         if (SettingsWriter::formatNumber(float(twips)) != QString::number(twips))
-            QFAIL(qPrintable(u"%1 written as %2"_s.arg(twips).arg(SettingsWriter::formatNumber(float(twips)))));
+            QFAIL(qPrintable(
+                u"%1 written as %2"_s.arg(twips).arg(SettingsWriter::formatNumber(float(twips)))));
     }
 }
 

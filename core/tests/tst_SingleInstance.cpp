@@ -41,7 +41,9 @@ int claimAs(uid_t user, const QString &path)
             _exit(3);
         SingleInstance instance(path);
         const SingleInstance::Claim claim = instance.claim();
-        _exit(claim == SingleInstance::Claim::Ours ? 0 : claim == SingleInstance::Claim::HeldByAnother ? 1 : 2);
+        _exit(claim == SingleInstance::Claim::Ours                ? 0
+                  : claim == SingleInstance::Claim::HeldByAnother ? 1
+                                                                  : 2);
     }
     int status = 0;
     waitpid(child, &status, 0);
@@ -61,8 +63,9 @@ char otherUserTries(const QString &path)
 {
     const pid_t child = fork();
     if (child == 0) {
-        if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setresgid(nobody, nobody, nobody) != 0
-                               || setresuid(nobody, nobody, nobody) != 0))
+        if (geteuid() == 0
+            && (setgroups(0, nullptr) != 0 || setresgid(nobody, nobody, nobody) != 0
+                || setresuid(nobody, nobody, nobody) != 0))
             _exit(2);
         const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
         if (fd < 0)
@@ -72,9 +75,12 @@ char otherUserTries(const QString &path)
     int status = 0;
     waitpid(child, &status, 0);
     switch (WIFEXITED(status) ? WEXITSTATUS(status) : -1) {
-    case 0: return '-';
-    case 3: return 'o';
-    case 4: return 'l';
+    case 0:
+        return '-';
+    case 3:
+        return 'o';
+    case 4:
+        return 'l';
     }
     return '?';
 }
@@ -224,7 +230,8 @@ private slots:
         QCOMPARE(instance.claim(), SingleInstance::Claim::Unavailable);
         // The system's reason, or the program's own case the window words.
         const Result::Code code = instance.failure().code();
-        QCOMPARE(code, kind == u"foreign" ? Result::Code::OwnedByAnother : Result::Code::OpenFailed);
+        QCOMPARE(code,
+                 kind == u"foreign" ? Result::Code::OwnedByAnother : Result::Code::OpenFailed);
         QVERIFY(code != Result::Code::OpenFailed || !instance.failure().reason().isEmpty());
         QCOMPARE(instance.failure().path(), path);
         QVERIFY(!instance.isHeld());
@@ -239,7 +246,8 @@ private slots:
         if (geteuid() != 0)
             QSKIP("only root can make a file for another user");
         QTemporaryDir folder;
-        QVERIFY(::chown(QFile::encodeName(folder.path()).constData(), folderOwner, folderOwner) == 0);
+        QVERIFY(::chown(QFile::encodeName(folder.path()).constData(), folderOwner, folderOwner)
+                == 0);
         const QString path = folder.filePath(u"kaopita.lock"_s);
         {
             SingleInstance root(path);
@@ -265,8 +273,9 @@ private slots:
     {
         const QByteArray path = QFile::encodeName(lockFile());
         const QByteArray fresh = path + ".new";
-        auto *stop = static_cast<std::atomic<bool> *>(
-            ::mmap(nullptr, sizeof(std::atomic<bool>), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
+        auto *stop = static_cast<std::atomic<bool> *>(::mmap(nullptr, sizeof(std::atomic<bool>),
+                                                             PROT_READ | PROT_WRITE,
+                                                             MAP_SHARED | MAP_ANONYMOUS, -1, 0));
         QVERIFY(stop != MAP_FAILED);
         new (stop) std::atomic<bool>(false);
         const pid_t child = fork();
@@ -274,7 +283,8 @@ private slots:
             while (!stop->load()) {
                 const int current = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
                 if (current >= 0 && ::flock(current, LOCK_EX | LOCK_NB) == 0) {
-                    const int made = ::open(fresh.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+                    const int made =
+                        ::open(fresh.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
                     if (made >= 0)
                         ::close(made);
                     ::rename(fresh.constData(), path.constData());
@@ -299,8 +309,10 @@ private slots:
         int status = 0;
         waitpid(child, &status, 0);
         ::munmap(stop, sizeof(std::atomic<bool>));
-        QVERIFY2(wrong == 0, qPrintable(u"%1 of %2 claims said ours on a file no longer at the name"_s
-                                            .arg(wrong).arg(ours)));
+        QVERIFY2(wrong == 0,
+                 qPrintable(
+                     u"%1 of %2 claims said ours on a file no longer at the name"_s.arg(wrong).arg(
+                         ours)));
         QVERIFY2(ours > 0, "no claim was ours at all");
     }
 };

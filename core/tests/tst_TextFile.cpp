@@ -29,7 +29,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-
 const QByteArray oldBytes("old line\r\nsecond\r\n");
 
 constexpr uid_t otherUser = 65534;
@@ -95,8 +94,8 @@ int runTrapped(Operation operation, const QString &path, std::initializer_list<l
 QByteArray attribute(const QString &path, const char *name)
 {
     QByteArray value(4096, Qt::Uninitialized);
-    const ssize_t size = ::lgetxattr(QFile::encodeName(path).constData(), name, value.data(),
-                                     size_t(value.size()));
+    const ssize_t size =
+        ::lgetxattr(QFile::encodeName(path).constData(), name, value.data(), size_t(value.size()));
     return size < 0 ? QByteArray("<none>") : value.left(size);
 }
 
@@ -105,7 +104,9 @@ QByteArray attribute(const QString &path, const char *name)
 QByteArray aclAttribute(std::initializer_list<std::tuple<quint16, quint16, quint32>> entries)
 {
     QByteArray bytes;
-    auto put = [&bytes](auto value) { bytes.append(reinterpret_cast<const char *>(&value), sizeof value); };
+    auto put = [&bytes](auto value) {
+        bytes.append(reinterpret_cast<const char *>(&value), sizeof value);
+    };
     put(quint32(2));
     for (const auto &[tag, permissions, id] : entries) {
         put(tag);
@@ -114,7 +115,8 @@ QByteArray aclAttribute(std::initializer_list<std::tuple<quint16, quint16, quint
     }
     return bytes;
 }
-constexpr quint16 aclUserObj = 0x01, aclUser = 0x02, aclGroupObj = 0x04, aclMask = 0x10, aclOther = 0x20;
+constexpr quint16 aclUserObj = 0x01, aclUser = 0x02, aclGroupObj = 0x04, aclMask = 0x10,
+                  aclOther = 0x20;
 constexpr quint32 aclNoId = 0xFFFFFFFF;
 
 } // namespace
@@ -223,7 +225,8 @@ void tst_TextFile::holds_comparesEveryByte_data()
     QTest::newRow("one byte more on disk, pieces long") << big + 'x' << big << false;
     QTest::newRow("one byte less on disk") << oldBytes.chopped(1) << oldBytes << false;
     QTest::newRow("empty on disk") << QByteArray() << oldBytes << false;
-    QTest::newRow("the same length, the first byte other") << "Old line\r\nsecond\r\n"_ba << oldBytes << false;
+    QTest::newRow("the same length, the first byte other")
+        << "Old line\r\nsecond\r\n"_ba << oldBytes << false;
     QTest::newRow("the same length, the last byte of the last piece other")
         << lastByteOther << big << false;
 }
@@ -242,7 +245,8 @@ void tst_TextFile::holds_comparesEveryByte()
     // Past the limit it is not read at all; a missing file is no match but a failure.
     QCOMPARE(TextFile::holds(path, expected, onDisk.size() - 1).code(),
              onDisk.isEmpty() ? Result::Code::Ok : Result::Code::TooLarge);
-    QCOMPARE(TextFile::holds(dir.filePath(u"missing"_s), expected).code(), Result::Code::OpenFailed);
+    QCOMPARE(TextFile::holds(dir.filePath(u"missing"_s), expected).code(),
+             Result::Code::OpenFailed);
 }
 
 void tst_TextFile::replace_writesWholeFile_data()
@@ -373,8 +377,7 @@ void tst_TextFile::everyOperation_onNonRegularFile_refusedAndLeftAlone()
     const QString path = dir.filePath(u"user.dat"_s);
     makeNonRegularFile(path, kind);
     // A FIFO with no writer would hold an open that waits until the test times out.
-    const Result results[] = {TextFile::read(path).result(),
-                              TextFile::readStart(path, 10).result(),
+    const Result results[] = {TextFile::read(path).result(), TextFile::readStart(path, 10).result(),
                               TextFile::replace(path, "new\r\n"),
                               TextFile::append(path, "new\r\n")};
     for (const Result &result : results) {
@@ -384,7 +387,8 @@ void tst_TextFile::everyOperation_onNonRegularFile_refusedAndLeftAlone()
         QCOMPARE(result.path(), path);
     }
     QVERIFY(isNonRegularFileIntact(path, kind));
-    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
+    QCOMPARE(QDir(dir.path())
+                 .entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList{u"user.dat"_s});
 }
 
@@ -477,7 +481,8 @@ void tst_TextFile::replace_fileChangedBeforeRename_refused_data()
     QTest::addColumn<QByteArray>("loaded");
     QTest::addColumn<QByteArray>("edited");
     QTest::newRow("a line added") << oldBytes << oldBytes + "edited\r\n";
-    QTest::newRow("(^_^) edited to (^o^), the same length") << "(^_^)\r\n"_ba << "(^o^)\r\n"_ba;
+    QTest::newRow("(^_^) edited to (^o^), the same length") << "(^_^)\r\n"_ba
+                                                            << "(^o^)\r\n"_ba;
 }
 
 void tst_TextFile::replace_fileChangedBeforeRename_refused()
@@ -537,10 +542,10 @@ void tst_TextFile::removeLeftovers_removesOnlyTheProgramsOwn()
     writeBytes(path, oldBytes);
     const QStringList kept = {
         u"user.dat"_s,
-        u"user.dat.backup"_s,                  // a user's own copy
-        u"user.dat.Ab12Cd"_s,                  // what a Qt save would have left
-        u".other.dat.kaopita-tmp-Ab12Cd"_s,    // another file's, not under this one's lock
-        u".user.dat.kaopita-tmp-Ab12Cdx"_s,    // not a name the replace makes
+        u"user.dat.backup"_s,               // a user's own copy
+        u"user.dat.Ab12Cd"_s,               // what a Qt save would have left
+        u".other.dat.kaopita-tmp-Ab12Cd"_s, // another file's, not under this one's lock
+        u".user.dat.kaopita-tmp-Ab12Cdx"_s, // not a name the replace makes
     };
     for (const QString &name : kept)
         writeBytes(dir.filePath(name), "keep");
@@ -551,7 +556,9 @@ void tst_TextFile::removeLeftovers_removesOnlyTheProgramsOwn()
     QStringList expected = kept;
     expected.append(u".user.dat.kaopita-tmp-Folder"_s);
     expected.sort();
-    QStringList found = QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+    QStringList found =
+        QDir(dir.path())
+            .entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
     found.sort();
     QCOMPARE(found, expected);
 }
@@ -565,13 +572,13 @@ void tst_TextFile::replace_temporaryFilePrivateFromItsCreation()
     const QString path = dir.filePath(u"user.dat"_s);
     writeBytes(path, oldBytes);
     QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
-    const int status = runTrapped(Operation::Replace, path,
-                                  {SYS_fchown, SYS_fchmod, SYS_fsetxattr, SYS_write}, 0);
+    const int status =
+        runTrapped(Operation::Replace, path, {SYS_fchown, SYS_fchmod, SYS_fsetxattr, SYS_write}, 0);
     if (status == 3)
         QSKIP("the kernel takes no system call filter here");
     QCOMPARE(status, 128 + SIGSYS);
-    const QStringList left = QDir(dir.path()).entryList({u".user.dat.kaopita-tmp-*"_s},
-                                                        QDir::Files | QDir::Hidden);
+    const QStringList left =
+        QDir(dir.path()).entryList({u".user.dat.kaopita-tmp-*"_s}, QDir::Files | QDir::Hidden);
     QCOMPARE(left.size(), 1);
     struct stat info {};
     QVERIFY(::stat(QFile::encodeName(dir.filePath(left.first())).constData(), &info) == 0);
@@ -605,14 +612,19 @@ void tst_TextFile::replace_keepsWhoMayReadTheFile()
         set = ::setxattr(native.constData(), name, value.constData(), size_t(value.size()), 0);
         break;
     case Access::AccessAcl:
-        value = aclAttribute({{aclUserObj, 6, aclNoId}, {aclUser, 4, 4242}, {aclGroupObj, 4, aclNoId},
-                              {aclMask, 4, aclNoId}, {aclOther, 0, aclNoId}});
+        value = aclAttribute({{aclUserObj, 6, aclNoId},
+                              {aclUser, 4, 4242},
+                              {aclGroupObj, 4, aclNoId},
+                              {aclMask, 4, aclNoId},
+                              {aclOther, 0, aclNoId}});
         set = ::setxattr(native.constData(), name, value.constData(), size_t(value.size()), 0);
         break;
     case Access::FolderDefaultAcl: {
         // A user the old file did not let in would read the new one.
-        const QByteArray folderAcl = aclAttribute({{aclUserObj, 7, aclNoId}, {aclUser, 7, 4242},
-                                                   {aclGroupObj, 5, aclNoId}, {aclMask, 7, aclNoId},
+        const QByteArray folderAcl = aclAttribute({{aclUserObj, 7, aclNoId},
+                                                   {aclUser, 7, 4242},
+                                                   {aclGroupObj, 5, aclNoId},
+                                                   {aclMask, 7, aclNoId},
                                                    {aclOther, 0, aclNoId}});
         set = ::setxattr(QFile::encodeName(dir.path()).constData(), "system.posix_acl_default",
                          folderAcl.constData(), size_t(folderAcl.size()), 0);
@@ -675,13 +687,17 @@ void tst_TextFile::replace_settingsLink_replacedNotFollowed()
     QFETCH(QString, target);
     QTemporaryDir dir;
     const QString path = dir.filePath(u"kaopita.ini"_s);
-    writeBytes(dir.filePath(u"kaopita"_s), "\x7f" "ELF");
+    writeBytes(dir.filePath(u"kaopita"_s),
+               "\x7f"
+               "ELF");
     QVERIFY(QFile::link(u"kaopita"_s, dir.filePath(u"second-link"_s)));
     QVERIFY(QFile::link(target, path));
     QVERIFY_RESULT(TextFile::replace(path, "new\r\n", std::nullopt, TextFile::Links::Replace));
     QVERIFY(!QFileInfo(path).isSymLink());
     QCOMPARE(readBytes(path), QByteArray("new\r\n"));
-    QCOMPARE(readBytes(dir.filePath(u"kaopita"_s)), QByteArray("\x7f" "ELF"));
+    QCOMPARE(readBytes(dir.filePath(u"kaopita"_s)),
+             QByteArray("\x7f"
+                        "ELF"));
     QVERIFY(!QFile::exists(dir.filePath(u"missing"_s)));
     QVERIFY(QFileInfo(dir.filePath(u"second-link"_s)).isSymLink());
 }
@@ -690,11 +706,12 @@ void tst_TextFile::writes_linkOfAnotherUser_refused_data()
 {
     QTest::addColumn<Operation>("operation");
     QTest::addColumn<Planted>("planted");
-    for (const auto &[opName, operation] : {std::pair{"replace", Operation::Replace},
-                                            std::pair{"append", Operation::Append}}) {
+    for (const auto &[opName, operation] :
+         {std::pair{"replace", Operation::Replace}, std::pair{"append", Operation::Append}}) {
         QTest::addRow("%s, their link to a file", opName) << operation << Planted::LinkToFile;
         QTest::addRow("%s, their link to nothing", opName) << operation << Planted::DanglingLink;
-        QTest::addRow("%s, own link to their link", opName) << operation << Planted::OwnLinkThenTheirs;
+        QTest::addRow("%s, own link to their link", opName)
+            << operation << Planted::OwnLinkThenTheirs;
     }
 }
 
@@ -723,7 +740,9 @@ void tst_TextFile::writes_linkOfAnotherUser_refused()
     QCOMPARE(result.code(), Result::Code::LinkNotOwned);
     QCOMPARE(result.path(), path);
     QCOMPARE(readBytes(target), planted == Planted::DanglingLink ? NoFile : oldBytes);
-    QCOMPARE(QDir(victim.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(),
+    QCOMPARE(QDir(victim.path())
+                 .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
+                 .size(),
              planted == Planted::DanglingLink ? 0 : 1);
     QVERIFY(QFileInfo(theirs).isSymLink());
 }
@@ -775,7 +794,8 @@ void tst_TextFile::writes_linkSwappedInWhileOpening_losesTheRace()
     QCOMPARE(QDir(victim.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList{});
     const QByteArray expected = operation == Operation::Append || written == 0
-        ? QByteArray("x\r\n").repeated(written) : QByteArray("x\r\n");
+        ? QByteArray("x\r\n").repeated(written)
+        : QByteArray("x\r\n");
     QCOMPARE(readBytes(dir.filePath(u"shared/user.dat"_s)), written ? expected : NoFile);
 }
 
@@ -843,15 +863,17 @@ QMap<QString, QByteArray> snapshot(const QString &root)
 
 void tst_TextFile::replace_settingsFileLinks_data()
 {
-    QTest::addColumn<QString>("link");     // what program/kaopita.ini points to; empty: no link
+    QTest::addColumn<QString>("link"); // what program/kaopita.ini points to; empty: no link
     QTest::addColumn<SettingsLink>("outcome");
-    QTest::addColumn<QString>("written");  // under the test's folder, for WrittenThrough
-    QTest::addColumn<bool>("theirs");      // the first link made by another user
+    QTest::addColumn<QString>("written"); // under the test's folder, for WrittenThrough
+    QTest::addColumn<bool>("theirs");     // the first link made by another user
 
     // Into the program folder: never written through, whatever it names.
     QTest::newRow("no link") << QString() << SettingsLink::Replaced << QString() << false;
-    QTest::newRow("to a file of the program folder") << u"kaopita"_s << SettingsLink::Replaced << QString() << false;
-    QTest::newRow("to nothing in the program folder") << u"missing"_s << SettingsLink::Replaced << QString() << false;
+    QTest::newRow("to a file of the program folder")
+        << u"kaopita"_s << SettingsLink::Replaced << QString() << false;
+    QTest::newRow("to nothing in the program folder")
+        << u"missing"_s << SettingsLink::Replaced << QString() << false;
     QTest::newRow("to a link to a file of the program folder")
         << u"second-link"_s << SettingsLink::Replaced << QString() << false;
     QTest::newRow("to a file in a folder inside the program folder")
@@ -860,26 +882,28 @@ void tst_TextFile::replace_settingsFileLinks_data()
         << u"../elsewhere/back"_s << SettingsLink::Replaced << QString() << false;
     // A folder of the program's files other than the name's own (the data folder where
     // the settings are in the config folder) is kept out as well.
-    QTest::newRow("to a file of a folder kept out") << u"../data/user.dat"_s << SettingsLink::Replaced
-                                                     << QString() << false;
+    QTest::newRow("to a file of a folder kept out")
+        << u"../data/user.dat"_s << SettingsLink::Replaced << QString() << false;
     // Elsewhere, the user's own: written there, the link kept.
-    QTest::newRow("to a file elsewhere") << u"../elsewhere/kaopita.ini"_s << SettingsLink::WrittenThrough
-                                         << u"elsewhere/kaopita.ini"_s << false;
-    QTest::newRow("to nothing yet elsewhere") << u"../elsewhere/new.ini"_s << SettingsLink::WrittenThrough
-                                              << u"elsewhere/new.ini"_s << false;
-    QTest::newRow("to a link to a file elsewhere") << u"../elsewhere/to-file"_s
-                                                   << SettingsLink::WrittenThrough
-                                                   << u"elsewhere/kaopita.ini"_s << false;
+    QTest::newRow("to a file elsewhere")
+        << u"../elsewhere/kaopita.ini"_s << SettingsLink::WrittenThrough
+        << u"elsewhere/kaopita.ini"_s << false;
+    QTest::newRow("to nothing yet elsewhere")
+        << u"../elsewhere/new.ini"_s << SettingsLink::WrittenThrough << u"elsewhere/new.ini"_s
+        << false;
+    QTest::newRow("to a link to a file elsewhere")
+        << u"../elsewhere/to-file"_s << SettingsLink::WrittenThrough << u"elsewhere/kaopita.ini"_s
+        << false;
     // What is no file to write elsewhere is replaced.
-    QTest::newRow("to a folder elsewhere") << u"../elsewhere/folder"_s << SettingsLink::Replaced
-                                           << QString() << false;
+    QTest::newRow("to a folder elsewhere")
+        << u"../elsewhere/folder"_s << SettingsLink::Replaced << QString() << false;
     QTest::newRow("to a device") << u"/dev/null"_s << SettingsLink::Replaced << QString() << false;
     QTest::newRow("to itself") << u"kaopita.ini"_s << SettingsLink::Replaced << QString() << false;
     QTest::newRow("another user's, to a file elsewhere")
         << u"../elsewhere/kaopita.ini"_s << SettingsLink::Replaced << QString() << true;
     // Where it leads is not there (a folder not mounted): the save fails, the link stays.
-    QTest::newRow("into a folder that is not there") << u"../gone/kaopita.ini"_s << SettingsLink::Refused
-                                                     << QString() << false;
+    QTest::newRow("into a folder that is not there")
+        << u"../gone/kaopita.ini"_s << SettingsLink::Refused << QString() << false;
 }
 
 void tst_TextFile::replace_settingsFileLinks()
@@ -892,9 +916,12 @@ void tst_TextFile::replace_settingsFileLinks()
         QSKIP("only root can make a link that another user owns");
     QTemporaryDir dir;
     QDir root(dir.path());
-    QVERIFY(root.mkpath(u"program/share"_s) && root.mkpath(u"elsewhere/folder"_s) && root.mkpath(u"data"_s));
+    QVERIFY(root.mkpath(u"program/share"_s) && root.mkpath(u"elsewhere/folder"_s)
+            && root.mkpath(u"data"_s));
     writeBytes(dir.filePath(u"data/user.dat"_s), "(^_^)\r\n");
-    writeBytes(dir.filePath(u"program/kaopita"_s), "\x7f" "ELF");
+    writeBytes(dir.filePath(u"program/kaopita"_s),
+               "\x7f"
+               "ELF");
     writeBytes(dir.filePath(u"program/share/icon.png"_s), "PNG");
     writeBytes(dir.filePath(u"elsewhere/kaopita.ini"_s), "dotfiles\r\n");
     QVERIFY(QFile::link(u"kaopita"_s, dir.filePath(u"program/second-link"_s)));
@@ -904,13 +931,15 @@ void tst_TextFile::replace_settingsFileLinks()
     if (link.isEmpty())
         writeBytes(path, "old\r\n");
     else
-        QVERIFY(::symlink(QFile::encodeName(link).constData(), QFile::encodeName(path).constData()) == 0);
+        QVERIFY(::symlink(QFile::encodeName(link).constData(), QFile::encodeName(path).constData())
+                == 0);
     if (theirs)
         QVERIFY(::lchown(QFile::encodeName(path).constData(), otherUser, otherUser) == 0);
     QMap<QString, QByteArray> expected = snapshot(dir.path());
 
-    const Result result = TextFile::replace(path, "new\r\n", std::nullopt, TextFile::Links::FollowOwnElsewhere,
-                                            {dir.filePath(u"data"_s)});
+    const Result result =
+        TextFile::replace(path, "new\r\n", std::nullopt, TextFile::Links::FollowOwnElsewhere,
+                          {dir.filePath(u"data"_s)});
     switch (outcome) {
     case SettingsLink::Replaced:
         QVERIFY_RESULT(result);
@@ -1000,6 +1029,7 @@ void tst_TextFile::writes_linkOfTheFolderOwner_followed()
                                                           : TextFile::append(path, "new\r\n");
     QVERIFY_RESULT(result);
     QVERIFY(QFileInfo(path).isSymLink());
-    QCOMPARE(readBytes(target), operation == Operation::Replace ? QByteArray("new\r\n") : oldBytes + "new\r\n");
+    QCOMPARE(readBytes(target),
+             operation == Operation::Replace ? QByteArray("new\r\n") : oldBytes + "new\r\n");
     QCOMPARE(ownerOf(target), (Owner{folderOwner, folderOwner}));
 }

@@ -108,8 +108,7 @@ void tst_UserDataFile::load_data()
     QTest::newRow("emptyLinesBetween_skipped")
         << "a\r\n\r\n\r\nb\r\n"_ba << QStringList{u"a"_s, u"b"_s};
     QTest::newRow("commasAndQuotes_oneEntryEach")
-        << "(*^,^*)\r\n\"(^o^)\",\"x\"\r\n"_ba
-        << QStringList{u"(*^,^*)"_s, u"\"(^o^)\",\"x\""_s};
+        << "(*^,^*)\r\n\"(^o^)\",\"x\"\r\n"_ba << QStringList{u"(*^,^*)"_s, u"\"(^o^)\",\"x\""_s};
     QTest::newRow("edgeSpaces_kept")
         << " (\x81\xdco\x81\xdc)\r\n(^_^) \r\n"_ba << QStringList{u" (⌒o⌒)"_s, u"(^_^) "_s};
     QTest::newRow("spacesOnly_isAnEntry") << "   \r\n"_ba << QStringList{u"   "_s};
@@ -123,8 +122,7 @@ void tst_UserDataFile::load_data()
         << "a\r\nb\nc\rd\n\re"_ba << QStringList{u"a"_s, u"b"_s, u"c"_s, u"d"_s, u"e"_s};
     QTest::newRow("lastLineWithoutEnd_counts") << "a\r\nb"_ba << QStringList{u"a"_s, u"b"_s};
     QTest::newRow("invalidBytes_keptAsEscapes")
-        << "(^_^)\x82\r\n\xff\r\n"_ba
-        << QStringList{u"(^_^)"_s + escape(0x82), escape(0xff)};
+        << "(^_^)\x82\r\n\xff\r\n"_ba << QStringList{u"(^_^)"_s + escape(0x82), escape(0xff)};
 }
 
 void tst_UserDataFile::load()
@@ -144,7 +142,7 @@ void tst_UserDataFile::load_longMixedFile_sameAsLineByLine()
 {
     // Long enough that lines are decoded in several runs; broken lead bytes stand right
     // before line ends and at run borders.
-    const QList<QByteArray> texts{"(^_^)"_ba, ""_ba, "\x82"_ba, "\x8a\xe7\x81\x60"_ba,
+    const QList<QByteArray> texts{"(^_^)"_ba,    ""_ba,  "\x82"_ba,    "\x8a\xe7\x81\x60"_ba,
                                   "\x81\xff"_ba, " "_ba, "\xb1\x80"_ba};
     const QList<QByteArray> ends{"\r\n"_ba, "\r"_ba, "\n"_ba, "\n\r"_ba};
     QByteArray bytes;
@@ -184,8 +182,8 @@ QByteArray repeated(const QByteArray &line, qsizetype count)
 // A refusal past a limit as the rows name it: the code, the limit and the line it is at.
 QString refusalOf(const Result &result)
 {
-    QString text = QString::fromLatin1(resultCodeName(result.code())) + u' '
-        + QString::number(result.limit());
+    QString text =
+        QString::fromLatin1(resultCodeName(result.code())) + u' ' + QString::number(result.limit());
     if (result.lineNumber() > 0)
         text += u" at line "_s + QString::number(result.lineNumber());
     return text;
@@ -209,16 +207,19 @@ void tst_UserDataFile::load_limits_data()
 
     const QByteArray kanji1024 = QByteArray("\x8a\xe7").repeated(1024); // 顔 in CP932
     const QByteArray kanji1025 = QByteArray("\x8a\xe7").repeated(1025);
-    QTest::newRow("32767 entries, loaded") << LargeInputs::numberedEntries(32767) << qsizetype(32767) << QString();
-    QTest::newRow("32768 entries, refused") << LargeInputs::numberedEntries(32768) << qsizetype(0) << tooManyEntries;
+    QTest::newRow("32767 entries, loaded")
+        << LargeInputs::numberedEntries(32767) << qsizetype(32767) << QString();
+    QTest::newRow("32768 entries, refused")
+        << LargeInputs::numberedEntries(32768) << qsizetype(0) << tooManyEntries;
     QTest::newRow("32767 entries and empty lines, loaded")
-        << LargeInputs::numberedEntries(32767).replace("\r\n", "\r\n\r\n\n") << qsizetype(32767) << QString();
+        << LargeInputs::numberedEntries(32767).replace("\r\n", "\r\n\r\n\n") << qsizetype(32767)
+        << QString();
     QTest::newRow("a byte order mark alone on its line and 32767 entries, loaded")
         << bom + "\r\n" + LargeInputs::numberedEntries(32767) << qsizetype(32767) << QString();
     QTest::newRow("32767 entries at the line limit, loaded")
         << repeated(kanji1024, 32767) << qsizetype(32767) << QString();
-    QTest::newRow("1025 characters, refused naming its line")
-        << "a\r\n\r\n" + kanji1025 + "\r\nb\r\n" << qsizetype(0) << lineTooLong(3);
+    QTest::newRow("1025 characters, refused naming its line") << "a\r\n\r\n" + kanji1025
+            + "\r\nb\r\n" << qsizetype(0) << lineTooLong(3);
     // 3075 bytes: only the decoded line tells that it is too long.
     QTest::newRow("1025 characters of three-byte UTF-8, refused")
         << bom + "a\n" + utf8(u"顔"_s.repeated(1025)) << qsizetype(0) << lineTooLong(2);
@@ -245,8 +246,9 @@ void tst_UserDataFile::load_limits()
         QCOMPARE(loaded->entries().size(), entries);
         QCOMPARE(loaded->entries().last(), UserDataFile::parse(bytes).entries().last());
     } else {
-        QCOMPARE(loaded.code(), refusal == tooManyEntries ? Result::Code::TooManyEntries
-                                                         : Result::Code::LineTooLong);
+        QCOMPARE(loaded.code(),
+                 refusal == tooManyEntries ? Result::Code::TooManyEntries
+                                           : Result::Code::LineTooLong);
         QCOMPARE(refusalOf(loaded.result()), refusal);
         QCOMPARE(loaded.path(), path);
         // No file comes with a refusal, so no entries either.
@@ -277,56 +279,56 @@ void tst_UserDataFile::format_data()
     QTest::addColumn<QByteArray>("lineEnd");
     QTest::addColumn<QStringList>("entries");
 
-    QTest::newRow("empty file: CR LF") << QByteArray() << Encoding::Utf8 << false
-                                              << "\r\n"_ba << QStringList();
-    QTest::newRow("no ended line: CR LF") << "a"_ba << Encoding::Utf8 << false << "\r\n"_ba
-                                          << QStringList{u"a"_s};
+    QTest::newRow("empty file: CR LF")
+        << QByteArray() << Encoding::Utf8 << false << "\r\n"_ba << QStringList();
+    QTest::newRow("no ended line: CR LF")
+        << "a"_ba << Encoding::Utf8 << false << "\r\n"_ba << QStringList{u"a"_s};
     QTest::newRow("all LF") << "a\n\nb"_ba << Encoding::Utf8 << false << "\n"_ba
                             << QStringList{u"a"_s, u"b"_s};
     QTest::newRow("all CR alone") << "a\r\rb\r"_ba << Encoding::Utf8 << false << "\r"_ba
                                   << QStringList{u"a"_s, u"b"_s};
-    QTest::newRow("LF and CR LF mixed: CR LF") << "a\nb\r\n"_ba << Encoding::Utf8 << false
-                                               << "\r\n"_ba << QStringList{u"a"_s, u"b"_s};
-    QTest::newRow("LF then CR is two ends, mixed") << "a\n\r"_ba << Encoding::Utf8 << false
-                                                   << "\r\n"_ba << QStringList{u"a"_s};
-    QTest::newRow("UTF-8 with kana") << utf8(u"(・∀・)\n"_s) << Encoding::Utf8 << false
-                                     << "\n"_ba << QStringList{u"(・∀・)"_s};
+    QTest::newRow("LF and CR LF mixed: CR LF")
+        << "a\nb\r\n"_ba << Encoding::Utf8 << false << "\r\n"_ba << QStringList{u"a"_s, u"b"_s};
+    QTest::newRow("LF then CR is two ends, mixed")
+        << "a\n\r"_ba << Encoding::Utf8 << false << "\r\n"_ba << QStringList{u"a"_s};
+    QTest::newRow("UTF-8 with kana")
+        << utf8(u"(・∀・)\n"_s) << Encoding::Utf8 << false << "\n"_ba << QStringList{u"(・∀・)"_s};
     QTest::newRow("UTF-8 with a 4-byte sequence") << utf8(u"(^_^)😀\r\n"_s) << Encoding::Utf8
-                                                  << false << "\r\n"_ba
-                                                  << QStringList{u"(^_^)😀"_s};
-    QTest::newRow("byte order mark, not part of the first line")
-        << bom + "a\r\n" << Encoding::Utf8 << true << "\r\n"_ba << QStringList{u"a"_s};
-    QTest::newRow("byte order mark alone") << bom << Encoding::Utf8 << true << "\r\n"_ba
-                                           << QStringList();
+                                                  << false << "\r\n"_ba << QStringList{u"(^_^)😀"_s};
+    QTest::newRow("byte order mark, not part of the first line") << bom
+            + "a\r\n" << Encoding::Utf8 << true << "\r\n"_ba << QStringList{u"a"_s};
+    QTest::newRow("byte order mark alone")
+        << bom << Encoding::Utf8 << true << "\r\n"_ba << QStringList();
     QTest::newRow("byte order mark, then bytes that are not UTF-8: escapes")
-        << bom + "\xE3\x81\r\n\xFF\xE3\x81\x82\r\n" << Encoding::Utf8 << true << "\r\n"_ba
+        << bom + "\xE3\x81\r\n\xFF\xE3\x81\x82\r\n"
+        << Encoding::Utf8 << true << "\r\n"_ba
         << QStringList{escape(0xE3) + escape(0x81), escape(0xFF) + u"あ"_s};
     QTest::newRow("a byte order mark later is a character")
-        << "a\r\n" + bom + "b\r\n" << Encoding::Utf8 << false << "\r\n"_ba
-        << QStringList{u"a"_s, u"\uFEFFb"_s};
+        << "a\r\n" + bom + "b\r\n"
+        << Encoding::Utf8 << false << "\r\n"_ba << QStringList{u"a"_s, u"\uFEFFb"_s};
     // "(^_^)ﾉｼ" in CP932 is valid UTF-8 for "(^_^)ɼ", and reads so, as in the editors.
-    QTest::newRow("2-byte UTF-8 sequences only: UTF-8") << "(^_^)\xC9\xBC\r\n"_ba
-                                                        << Encoding::Utf8 << false << "\r\n"_ba
-                                                        << QStringList{u"(^_^)ɼ"_s};
+    QTest::newRow("2-byte UTF-8 sequences only: UTF-8")
+        << "(^_^)\xC9\xBC\r\n"_ba << Encoding::Utf8 << false << "\r\n"_ba
+        << QStringList{u"(^_^)ɼ"_s};
     // CP932 cannot read ( ͡° ͜ʖ ͡°) without escapes: CD 9C CA 96 20 ends in a lead byte
     // before a space.
     QTest::newRow("2-byte UTF-8 sequences only that CP932 cannot read: UTF-8")
         << utf8(lenny + u"\n"_s) << Encoding::Utf8 << false << "\n"_ba << QStringList{lenny};
     QTest::newRow("UTF-8 but for one byte: CP932")
-        << utf8(u"(・∀・)\r\n"_s) + "\x8A\xE7\r\n" << Encoding::Cp932 << false << "\r\n"_ba
+        << utf8(u"(・∀・)\r\n"_s) + "\x8A\xE7\r\n"
+        << Encoding::Cp932 << false << "\r\n"_ba
         << QStringList{Cp932Codec().decode(utf8(u"(・∀・)"_s)), u"顔"_s};
-    QTest::newRow("overlong form is not UTF-8") << "\xE0\x80\xAF\r\n"_ba << Encoding::Cp932
-                                                << false << "\r\n"_ba
-                                                << QStringList{u"烙ｯ"_s};
-    QTest::newRow("encoded surrogate is not UTF-8") << "\xED\xA0\x80\r\n"_ba << Encoding::Cp932
-                                                    << false << "\r\n"_ba
-                                                    << QStringList{Cp932Codec().decode("\xED\xA0\x80")};
-    QTest::newRow("beyond U+10FFFF is not UTF-8") << "\xF4\x90\x80\x80"_ba << Encoding::Cp932
-                                                  << false << "\r\n"_ba
-                                                  << QStringList{Cp932Codec().decode("\xF4\x90\x80\x80")};
+    QTest::newRow("overlong form is not UTF-8")
+        << "\xE0\x80\xAF\r\n"_ba << Encoding::Cp932 << false << "\r\n"_ba << QStringList{u"烙ｯ"_s};
+    QTest::newRow("encoded surrogate is not UTF-8")
+        << "\xED\xA0\x80\r\n"_ba << Encoding::Cp932 << false << "\r\n"_ba
+        << QStringList{Cp932Codec().decode("\xED\xA0\x80")};
+    QTest::newRow("beyond U+10FFFF is not UTF-8")
+        << "\xF4\x90\x80\x80"_ba << Encoding::Cp932 << false << "\r\n"_ba
+        << QStringList{Cp932Codec().decode("\xF4\x90\x80\x80")};
     QTest::newRow("NEC and IBM codes as Windows reads them")
-        << "\xFA\x4A\xED\x40\x87\x90\xEE\xEF\xFA\x58\r\n"_ba << Encoding::Cp932 << false << "\r\n"_ba
-        << QStringList{u"Ⅰ纊≒ⅰ㈱"_s};
+        << "\xFA\x4A\xED\x40\x87\x90\xEE\xEF\xFA\x58\r\n"_ba << Encoding::Cp932 << false
+        << "\r\n"_ba << QStringList{u"Ⅰ纊≒ⅰ㈱"_s};
     // The formats the user's list and the window read too.
     for (const UserDataFormat &shared : userDataFormats())
         QTest::newRow(shared.row) << shared.bytes << shared.encoding << shared.bom << shared.lineEnd
@@ -348,7 +350,7 @@ void tst_UserDataFile::format()
         QVERIFY(line.end() <= bytes.size());
         const QByteArray own = bytes.sliced(line.start, line.size);
         QCOMPARE(file.encoding() == UserDataFile::Encoding::Utf8 ? Utf8Codec::decode(own)
-                                                                  : Cp932Codec().decode(own),
+                                                                 : Cp932Codec().decode(own),
                  file.entries()[i]);
     }
 }
@@ -389,13 +391,13 @@ void tst_UserDataFile::addition_data()
         << cp932File << u"\u2016"_s << "\x81\x61\r\n"_ba << u"∥"_s;
     QTest::newRow("em dash stored as horizontal bar")
         << cp932File << u"\u2014"_s << "\x81\x5C\r\n"_ba << u"―"_s;
-    QTest::newRow("the twins themselves") << cp932File << u"～－∥―"_s
-                                          << "\x81\x60\x81\x7C\x81\x61\x81\x5C\r\n"_ba << u"～－∥―"_s;
+    QTest::newRow("the twins themselves")
+        << cp932File << u"～－∥―"_s << "\x81\x60\x81\x7C\x81\x61\x81\x5C\r\n"_ba << u"～－∥―"_s;
     // UTF-8 holds every character as it is.
-    QTest::newRow("UTF-8 file keeps the wave dash") << utf8(u"顔\n"_s) << u"\u301C\u2212"_s
-                                                    << utf8(u"\u301C\u2212\n"_s) << u"\u301C\u2212"_s;
-    QTest::newRow("UTF-8 file takes an emoji") << bom << u"(^_^)😀"_s << utf8(u"(^_^)😀\r\n"_s)
-                                               << u"(^_^)😀"_s;
+    QTest::newRow("UTF-8 file keeps the wave dash")
+        << utf8(u"顔\n"_s) << u"\u301C\u2212"_s << utf8(u"\u301C\u2212\n"_s) << u"\u301C\u2212"_s;
+    QTest::newRow("UTF-8 file takes an emoji")
+        << bom << u"(^_^)😀"_s << utf8(u"(^_^)😀\r\n"_s) << u"(^_^)😀"_s;
     QTest::newRow("duplicate code: the character comes back as Windows writes it")
         << "\xED\x40\r\n"_ba << u"纊"_s << "\xFA\x5C\r\n"_ba << u"纊"_s;
     QTest::newRow("open last line ended with the file's line end")
@@ -407,13 +409,15 @@ void tst_UserDataFile::addition_data()
         << bom << u"あ"_s << utf8(u"あ\r\n"_s) << u"あ"_s;
     // A new file is written whole: a byte order mark, the line in UTF-8, CR LF.
     QTest::newRow("new file: UTF-8 with a byte order mark")
-        << QByteArray() << bear << bom + utf8(bear) + "\r\n" << bear;
+        << QByteArray() << bear << bom + utf8(bear) + "\r\n"
+        << bear;
     QTest::newRow("new file keeps the wave dash")
         << QByteArray() << u"\u301C"_s << bom + utf8(u"\u301C\r\n"_s) << u"\u301C"_s;
     QTest::newRow("new file takes what CP932 bytes would misread")
         << QByteArray() << u"燿ｱ"_s << bom + utf8(u"燿ｱ\r\n"_s) << u"燿ｱ"_s;
     QTest::newRow("empty lines in LF: the new file drops them")
-        << "\n\n"_ba << lenny << bom + utf8(lenny) + "\r\n" << lenny;
+        << "\n\n"_ba << lenny << bom + utf8(lenny) + "\r\n"
+        << lenny;
     // ASCII alone reads as UTF-8, and what is added to it is UTF-8, with no mark in front.
     QTest::newRow("ASCII file: the first kaomoji in UTF-8")
         << "(^_^)\r\n"_ba << u"(´ー`)"_s << utf8(u"(´ー`)\r\n"_s) << u"(´ー`)"_s;
@@ -480,16 +484,19 @@ void tst_UserDataFile::append_data()
     QTest::newRow("emptyFile") << QByteArray() << bear << bom + utf8(bear) + "\r\n";
     QTest::newRow("crLfOnlyFile_writtenAnew") << "\r\n"_ba << bear << bom + utf8(bear) + "\r\n";
     QTest::newRow("emptyLinesOnly_writtenAnew") << "\r\n\n\r"_ba << u"a"_s << bom + "a\r\n";
-    QTest::newRow("bomAndEmptyLine_appended") << bom + "\r\n" << bear << bom + "\r\n" + utf8(bear) + "\r\n";
+    QTest::newRow("bomAndEmptyLine_appended") << bom + "\r\n"
+                                              << bear << bom + "\r\n" + utf8(bear) + "\r\n";
     QTest::newRow("afterLastLine") << "a\r\n"_ba << u"b"_s << "a\r\nb\r\n"_ba;
     QTest::newRow("sameTextAgain_secondLine") << "a\r\n"_ba << u"a"_s << "a\r\na\r\n"_ba;
     QTest::newRow("spacesKept") << QByteArray() << u" (^_^) "_s << bom + " (^_^) \r\n";
-    QTest::newRow("unterminatedLastLine_endedFirst") << "a\r\nb"_ba << u"c"_s << "a\r\nb\r\nc\r\n"_ba;
+    QTest::newRow("unterminatedLastLine_endedFirst")
+        << "a\r\nb"_ba << u"c"_s << "a\r\nb\r\nc\r\n"_ba;
     QTest::newRow("lastLineEndedByCr_crFile") << "a\r"_ba << u"b"_s << "a\rb\r"_ba;
     QTest::newRow("lastLineEndedByLf_lfFile") << "a\n"_ba << u"b"_s << "a\nb\n"_ba;
     QTest::newRow("unterminatedUndecodableLine_endedFirst")
         << "\x82"_ba << u"b"_s << "\x82\r\nb\r\n"_ba;
-    QTest::newRow("utf8File_utf8Line") << utf8(u"(・∀・)\n"_s) << u"〜"_s << utf8(u"(・∀・)\n〜\n"_s);
+    QTest::newRow("utf8File_utf8Line")
+        << utf8(u"(・∀・)\n"_s) << u"〜"_s << utf8(u"(・∀・)\n〜\n"_s);
     QTest::newRow("waveDash_cp932File_twin")
         << "\x8A\xE7\r\n"_ba << u"〜"_s << "\x8A\xE7\r\n\x81\x60\r\n"_ba;
     // An editor's file of ASCII lines: UTF-8, as the editor then reads it too.
@@ -526,10 +533,10 @@ void tst_UserDataFile::append_refusedEntry_writesNothing_data()
                                       << (unstorable.named ? u"CP932"_s : QString());
     }
     QTest::newRow("empty") << "a"_ba << QString() << 0u << QString();
-    QTest::newRow("escape_noFileCreated") << noFile << u"(^_^)"_s + escape(0x82) << 0xDC82u
-                                          << u"UTF-8"_s;
-    QTest::newRow("loneSurrogate_utf8File") << utf8(u"あ"_s) << QString(QChar(char16_t(0xD83D)))
-                                            << 0xD83Du << u"UTF-8"_s;
+    QTest::newRow("escape_noFileCreated")
+        << noFile << u"(^_^)"_s + escape(0x82) << 0xDC82u << u"UTF-8"_s;
+    QTest::newRow("loneSurrogate_utf8File")
+        << utf8(u"あ"_s) << QString(QChar(char16_t(0xD83D))) << 0xD83Du << u"UTF-8"_s;
 }
 
 void tst_UserDataFile::append_refusedEntry_writesNothing()
@@ -611,8 +618,8 @@ void tst_UserDataFile::without_takesOutTheLineOrRefuses_data()
         << "\x82\r\n(^_^)\r\n\x81\xff\xfd\r\n"_ba << 1 << "\x82\r\n\x81\xff\xfd\r\n"_ba;
     QTest::newRow("duplicate codes keep their bytes")
         << "\xED\x40\r\nx\r\n\x87\x90\r\n"_ba << 1 << "\xED\x40\r\n\x87\x90\r\n"_ba;
-    QTest::newRow("byte order mark stays when line 1 goes")
-        << bom + "a\r\nb\r\n" << 0 << bom + "b\r\n";
+    QTest::newRow("byte order mark stays when line 1 goes") << bom + "a\r\nb\r\n"
+                                                            << 0 << bom + "b\r\n";
     QTest::newRow("only entry: one empty line in CR LF") << "\r\na\r\n\r\n"_ba << 0 << "\r\n"_ba;
     QTest::newRow("only entry: one empty line in LF") << "a\n"_ba << 0 << "\n"_ba;
     QTest::newRow("only entry: one empty line in CR") << "\ra\r"_ba << 0 << "\r"_ba;
@@ -624,8 +631,8 @@ void tst_UserDataFile::without_takesOutTheLineOrRefuses_data()
         << utf8(u"(^_^)\r\n(・∀・)\r\n"_s) << 1 << "(^_^)\r\n"_ba;
     QTest::newRow("UTF-8 left that CP932 cannot read stays as it is")
         << utf8(lenny + u"\n(・∀・)\n"_s) << 1 << utf8(lenny + u"\n"_s);
-    QTest::newRow("only entry of a new file: byte order mark and CR LF, 5 bytes")
-        << bom + utf8(bear) + "\r\n" << 0 << bom + "\r\n";
+    QTest::newRow("only entry of a new file: byte order mark and CR LF, 5 bytes") << bom
+            + utf8(bear) + "\r\n" << 0 << bom + "\r\n";
     QTest::newRow("UTF-8 left with 2-byte characters only stays as it is")
         << utf8(u"(´Д`)\r\n(・∀・)\r\n"_s) << 1 << utf8(u"(´Д`)\r\n"_s);
     // U+FEFF at the start would pass for a mark and go; one in front keeps it a character.
@@ -655,7 +662,8 @@ void tst_UserDataFile::without_takesOutTheLineOrRefuses()
         const QString path = dir.filePath(u"user.dat"_s);
         writeFixture(path, before);
         UserDataFile loaded = file;
-        QCOMPARE(UserDataFile::remove(path, loaded, removed).code(), Result::Code::EncodingWouldChange);
+        QCOMPARE(UserDataFile::remove(path, loaded, removed).code(),
+                 Result::Code::EncodingWouldChange);
         QCOMPARE(readBytes(path), before);
         QCOMPARE(loaded.bytes(), before);
         QCOMPARE(loaded.entries(), file.entries());
@@ -710,16 +718,22 @@ void tst_UserDataFile::add_formatAsParsed_data()
     QTest::addColumn<QByteArray>("onDisk"); // what the addition is made for
     QTest::addColumn<QString>("text");
 
-    QTest::newRow("LF file") << "a\n"_ba << "a\n"_ba << u"x"_s;
-    QTest::newRow("CR file, open last line") << "a\rb"_ba << "a\rb"_ba << u"x"_s;
-    QTest::newRow("no line end yet") << "a"_ba << "a"_ba << u"x"_s;
+    QTest::newRow("LF file") << "a\n"_ba
+                             << "a\n"_ba << u"x"_s;
+    QTest::newRow("CR file, open last line") << "a\rb"_ba
+                                             << "a\rb"_ba << u"x"_s;
+    QTest::newRow("no line end yet") << "a"_ba
+                                     << "a"_ba << u"x"_s;
     QTest::newRow("CP932 file") << cp932File << cp932File << u"(・∀・)"_s;
-    QTest::newRow("UTF-8 file with a mark") << bom + utf8(u"あ\n"_s) << bom + utf8(u"あ\n"_s) << bear;
+    QTest::newRow("UTF-8 file with a mark")
+        << bom + utf8(u"あ\n"_s) << bom + utf8(u"あ\n"_s) << bear;
     // The file changed on disk since the load: the addition holds the disk's line end or
     // encoding, and the bytes held here then read otherwise than before.
-    QTest::newRow("loaded LF, CR LF on disk") << "a\n"_ba << "a\r\n"_ba << u"x"_s;
+    QTest::newRow("loaded LF, CR LF on disk") << "a\n"_ba
+                                              << "a\r\n"_ba << u"x"_s;
     QTest::newRow("loaded UTF-8, CP932 on disk") << utf8(u"あ\n"_s) << "\x82\xA0\n"_ba << u"い"_s;
-    QTest::newRow("loaded open last line, closed on disk") << "a"_ba << "a\r\n"_ba << u"x"_s;
+    QTest::newRow("loaded open last line, closed on disk") << "a"_ba
+                                                           << "a\r\n"_ba << u"x"_s;
 }
 
 // A registration kept in memory leaves the format as a load of the same bytes gives it,
@@ -730,12 +744,14 @@ void tst_UserDataFile::add_formatAsParsed()
     QFETCH(QByteArray, onDisk);
     QFETCH(QString, text);
     UserDataFile file = UserDataFile::parse(loaded);
-    const std::optional<UserDataFile::Addition> addition = UserDataFile::parse(onDisk).addition(text);
+    const std::optional<UserDataFile::Addition> addition =
+        UserDataFile::parse(onDisk).addition(text);
     QVERIFY(addition);
     file.add(*addition);
     const UserDataFile parsed = UserDataFile::parse(loaded + addition->bytes);
     QCOMPARE(file.bytes(), parsed.bytes());
-    QCOMPARE(EncodingDetector::nameOf(file.encoding()), EncodingDetector::nameOf(parsed.encoding()));
+    QCOMPARE(EncodingDetector::nameOf(file.encoding()),
+             EncodingDetector::nameOf(parsed.encoding()));
     QCOMPARE(file.hasBom(), parsed.hasBom());
     QCOMPARE(file.lineEnd(), parsed.lineEnd());
     QCOMPARE(file.countsAsNew(), parsed.countsAsNew());
@@ -789,7 +805,8 @@ void tst_UserDataFile::registerAndDelete_keepEncodingAndOtherEntries()
         QCOMPARE(parsed.entries(), expected);
         QVERIFY2(checkOneEncoding(parsed, "delete"), qPrintable(u"entry %1"_s.arg(k)));
     }
-    for (const QString &text : {u"x"_s, u"(・∀・)"_s, u"〜"_s, u"燿ｱ"_s, u"ﾍﾞ"_s, u"(´ー`)"_s, bear, lenny}) {
+    for (const QString &text :
+         {u"x"_s, u"(・∀・)"_s, u"〜"_s, u"燿ｱ"_s, u"ﾍﾞ"_s, u"(´ー`)"_s, bear, lenny}) {
         const std::optional<UserDataFile::Addition> addition = file.addition(text);
         if (!addition)
             continue;
@@ -797,7 +814,8 @@ void tst_UserDataFile::registerAndDelete_keepEncodingAndOtherEntries()
             UserDataFile::parse(addition->wholeFile ? addition->bytes : bytes + addition->bytes);
         QCOMPARE(parsed.entries(), file.entries() + QStringList{addition->entry});
         QVERIFY2(checkOneEncoding(parsed, "register"), qPrintable(text));
-        QCOMPARE(parsed.encoding(), file.countsAsNew() ? UserDataFile::Encoding::Utf8 : file.encoding());
+        QCOMPARE(parsed.encoding(),
+                 file.countsAsNew() ? UserDataFile::Encoding::Utf8 : file.encoding());
     }
 }
 
@@ -824,20 +842,27 @@ void tst_UserDataFile::remove_changedOnDisk_writesNothing_data()
     QTest::addColumn<QByteArray>("loaded");
     QTest::addColumn<QByteArray>("onDisk");
 
-    QTest::newRow("lineAdded") << "a\r\nb\r\n"_ba << "a\r\nb\r\nc"_ba;
-    QTest::newRow("lineRemoved") << "a\r\nb\r\n"_ba << "a\n"_ba;
-    QTest::newRow("lineEdited") << "a\r\nb\r\n"_ba << "a\r\nB\r\n"_ba;
-    QTest::newRow("linesSwapped") << "a\r\nb\r\n"_ba << "b\r\na\r\n"_ba;
-    QTest::newRow("emptied") << "a\r\nb\r\n"_ba << "\r\n"_ba;
+    QTest::newRow("lineAdded") << "a\r\nb\r\n"_ba
+                               << "a\r\nb\r\nc"_ba;
+    QTest::newRow("lineRemoved") << "a\r\nb\r\n"_ba
+                                 << "a\n"_ba;
+    QTest::newRow("lineEdited") << "a\r\nb\r\n"_ba
+                                << "a\r\nB\r\n"_ba;
+    QTest::newRow("linesSwapped") << "a\r\nb\r\n"_ba
+                                  << "b\r\na\r\n"_ba;
+    QTest::newRow("emptied") << "a\r\nb\r\n"_ba
+                             << "\r\n"_ba;
     QTest::newRow("fileGone") << "a\r\nb\r\n"_ba << noFile;
     // Bytes, not entries, are compared: the same entries, other bytes.
-    QTest::newRow("savedWithOtherLineEnds") << "a\r\nb\r\n"_ba << "a\nb\n"_ba;
+    QTest::newRow("savedWithOtherLineEnds") << "a\r\nb\r\n"_ba
+                                            << "a\nb\n"_ba;
     QTest::newRow("savedAsUtf8") << "\x8A\xE7\r\n"_ba << utf8(u"顔\r\n"_s);
-    QTest::newRow("emptyLineAdded") << "a\r\nb\r\n"_ba << "a\r\n\r\nb\r\n"_ba;
+    QTest::newRow("emptyLineAdded") << "a\r\nb\r\n"_ba
+                                    << "a\r\n\r\nb\r\n"_ba;
     // Taking 顔 out would leave ﾉｼ, which reads as UTF-8: refused for the loaded bytes,
     // but the edit on disk is what the user hears of.
-    QTest::newRow("lineAdded_deletionRefusedForLoadedBytes")
-        << "\x8A\xE7\r\n\xC9\xBC\r\n"_ba << "\x8A\xE7\r\n\xC9\xBC\r\nx\r\n"_ba;
+    QTest::newRow("lineAdded_deletionRefusedForLoadedBytes") << "\x8A\xE7\r\n\xC9\xBC\r\n"_ba
+                                                             << "\x8A\xE7\r\n\xC9\xBC\r\nx\r\n"_ba;
 }
 
 void tst_UserDataFile::remove_changedOnDisk_writesNothing()
@@ -868,8 +893,8 @@ void tst_UserDataFile::remove_readOnlyFolder_leavesFile()
 
     UserDataFile loaded = UserDataFile::parse("a\r\nb\r\n"_ba);
     const Result result = UserDataFile::remove(path, loaded, 0);
-    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                      | QFileDevice::ExeOwner);
+    QFile::setPermissions(folder,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QVERIFY(!result.isOk());
     QVERIFY(!result.reason().isEmpty());
     QCOMPARE(readBytes(path), "a\r\nb\r\n"_ba);

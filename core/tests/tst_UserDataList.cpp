@@ -67,15 +67,20 @@ private slots:
         QTest::addColumn<bool>("shown");
         QTest::addColumn<QStringList>("entries");
 
-        QTest::newRow("load with entries offers delete") << "a\r\n"_ba << u"L"_s << true << true << QStringList{u"a"_s};
-        QTest::newRow("load of no entries offers nothing") << NoFile << u"L"_s << false << true << QStringList{};
-        QTest::newRow("empty load keeps an earlier offer") << "a\r\n"_ba << u"LRAGL"_s << true << true << QStringList{u"x"_s};
-        QTest::newRow("built-in genre withdraws delete") << "a\r\n"_ba << u"LG"_s << false << false << QStringList{};
+        QTest::newRow("load with entries offers delete")
+            << "a\r\n"_ba << u"L"_s << true << true << QStringList{u"a"_s};
+        QTest::newRow("load of no entries offers nothing")
+            << NoFile << u"L"_s << false << true << QStringList{};
+        QTest::newRow("empty load keeps an earlier offer")
+            << "a\r\n"_ba << u"LRAGL"_s << true << true << QStringList{u"x"_s};
+        QTest::newRow("built-in genre withdraws delete")
+            << "a\r\n"_ba << u"LG"_s << false << false << QStringList{};
         QTest::newRow("add under a built-in genre offers delete, lists nothing")
             << "a\r\n"_ba << u"GA"_s << true << false << QStringList{};
         QTest::newRow("add while shown lists the entry")
             << "a\r\n"_ba << u"LA"_s << true << true << (QStringList{u"a"_s, u"x"_s});
-        QTest::newRow("removing the last entry withdraws delete") << "a\r\n"_ba << u"LR"_s << false << true << QStringList{};
+        QTest::newRow("removing the last entry withdraws delete")
+            << "a\r\n"_ba << u"LR"_s << false << true << QStringList{};
     }
     void commandStates_followEachStep()
     {
@@ -86,10 +91,18 @@ private slots:
             writeBytes(f.path(), bytes);
         for (const QChar step : steps) {
             switch (step.unicode()) {
-            case u'L': QVERIFY_RESULT(f.list.load()); break;
-            case u'G': f.list.showBuiltInGenre(); break;
-            case u'A': QVERIFY_RESULT(f.list.add(u"x"_s)); break;
-            case u'R': QVERIFY_RESULT(f.list.remove(0)); break;
+            case u'L':
+                QVERIFY_RESULT(f.list.load());
+                break;
+            case u'G':
+                f.list.showBuiltInGenre();
+                break;
+            case u'A':
+                QVERIFY_RESULT(f.list.add(u"x"_s));
+                break;
+            case u'R':
+                QVERIFY_RESULT(f.list.remove(0));
+                break;
             }
         }
         QTEST(f.list.canDelete(), "canDelete");
@@ -102,9 +115,9 @@ private slots:
         QTest::addColumn<QByteArray>("before");
         QTest::addColumn<QStringList>("listed");
         QTest::addColumn<QString>("typed");
-        QTest::addColumn<QString>("stored");       // the entry as the file then holds it
+        QTest::addColumn<QString>("stored"); // the entry as the file then holds it
         QTest::addColumn<QByteArray>("appended");
-        QTest::addColumn<int>("deleted");          // after the registration
+        QTest::addColumn<int>("deleted"); // after the registration
         QTest::addColumn<QByteArray>("afterDelete");
 
         const auto utf8 = [](const QString &text) { return text.toUtf8(); };
@@ -113,53 +126,51 @@ private slots:
         const auto bytesOf = [](const char *format) { return userDataFormat(format).bytes; };
         const auto entriesOf = [](const char *format) { return userDataFormat(format).entries; };
         QTest::newRow("CP932 CR LF, wave dash stored as its twin")
-            << bytesOf("CP932, CR LF") << entriesOf("CP932, CR LF")
-            << u"(＾－＾)\u301C"_s << u"(＾－＾)～"_s << "(\x81\x4f\x81\x7c\x81\x4f)\x81\x60\r\n"_ba
-            << 0 << "\x8a\xe7\r\n(\x81\x4f\x81\x7c\x81\x4f)\x81\x60\r\n"_ba;
-        QTest::newRow("CP932 LF") << bytesOf("CP932, LF") << entriesOf("CP932, LF")
-                                  << u"b"_s << u"b"_s << "b\n"_ba << 1 << "a\nb\n"_ba;
+            << bytesOf("CP932, CR LF") << entriesOf("CP932, CR LF") << u"(＾－＾)\u301C"_s
+            << u"(＾－＾)～"_s << "(\x81\x4f\x81\x7c\x81\x4f)\x81\x60\r\n"_ba << 0
+            << "\x8a\xe7\r\n(\x81\x4f\x81\x7c\x81\x4f)\x81\x60\r\n"_ba;
+        QTest::newRow("CP932 LF") << bytesOf("CP932, LF") << entriesOf("CP932, LF") << u"b"_s
+                                  << u"b"_s << "b\n"_ba << 1 << "a\nb\n"_ba;
         QTest::newRow("lone CR") << bytesOf("CP932, CR alone") << entriesOf("CP932, CR alone")
                                  << u"b"_s << u"b"_s << "b\r"_ba << 0 << "\x8a\xe7\rb\r"_ba;
         QTest::newRow("UTF-8 CR LF, as GNOME's editor saves")
-            << bytesOf("UTF-8, CR LF") << entriesOf("UTF-8, CR LF")
-            << u"\u301C"_s << u"\u301C"_s << utf8(u"\u301C\r\n"_s)
-            << 0 << utf8(u"(・∀・)\r\n\u301C\r\n"_s);
+            << bytesOf("UTF-8, CR LF") << entriesOf("UTF-8, CR LF") << u"\u301C"_s << u"\u301C"_s
+            << utf8(u"\u301C\r\n"_s) << 0 << utf8(u"(・∀・)\r\n\u301C\r\n"_s);
         QTest::newRow("UTF-8 LF, as FeatherPad saves")
-            << utf8(u"(´・ω・`)\nabc\n"_s) << QStringList{u"(´・ω・`)"_s, u"abc"_s}
-            << u"(^_^)😀"_s << u"(^_^)😀"_s << utf8(u"(^_^)😀\n"_s)
-            << 1 << utf8(u"(´・ω・`)\n(^_^)😀\n"_s);
+            << utf8(u"(´・ω・`)\nabc\n"_s) << QStringList{u"(´・ω・`)"_s, u"abc"_s} << u"(^_^)😀"_s
+            << u"(^_^)😀"_s << utf8(u"(^_^)😀\n"_s) << 1 << utf8(u"(´・ω・`)\n(^_^)😀\n"_s);
         QTest::newRow("UTF-8 with a byte order mark")
             << bytesOf("UTF-8 with a byte order mark") << entriesOf("UTF-8 with a byte order mark")
             << u"c"_s << u"c"_s << "c\r\n"_ba << 0 << bom + "b\r\nc\r\n";
         QTest::newRow("NEC and IBM codes")
             << bytesOf("CP932, NEC and IBM codes one a line")
-            << entriesOf("CP932, NEC and IBM codes one a line")
-            << u"≒"_s << u"≒"_s << "\x81\xE0\r\n"_ba << 1 << "\xFA\x4A\r\n\x87\x90\r\n\x81\xE0\r\n"_ba;
+            << entriesOf("CP932, NEC and IBM codes one a line") << u"≒"_s << u"≒"_s
+            << "\x81\xE0\r\n"_ba << 1 << "\xFA\x4A\r\n\x87\x90\r\n\x81\xE0\r\n"_ba;
         QTest::newRow("bytes of no character, no last line end")
             << "x\x81\r\n\xff\xa0\r\nok"_ba
-            << QStringList{u"x"_s + escape(0x81), escape(0xFF) + escape(0xA0), u"ok"_s}
-            << u"y"_s << u"y"_s << "\r\ny\r\n"_ba << 2 << "x\x81\r\n\xff\xa0\r\ny\r\n"_ba;
-        QTest::newRow("empty lines") << bytesOf("empty lines skipped") << entriesOf("empty lines skipped")
-                                     << u"c"_s << u"c"_s << "c\r\n"_ba
-                                     << 0 << "\r\n\r\n\r\nb\r\n\r\nc\r\n"_ba;
-        QTest::newRow("no last line end") << bytesOf("no last line end") << entriesOf("no last line end")
-                                          << u"c"_s << u"c"_s << "\r\nc\r\n"_ba
-                                          << 1 << "a\r\nc\r\n"_ba;
+            << QStringList{u"x"_s + escape(0x81), escape(0xFF) + escape(0xA0), u"ok"_s} << u"y"_s
+            << u"y"_s << "\r\ny\r\n"_ba << 2 << "x\x81\r\n\xff\xa0\r\ny\r\n"_ba;
+        QTest::newRow("empty lines")
+            << bytesOf("empty lines skipped") << entriesOf("empty lines skipped") << u"c"_s
+            << u"c"_s << "c\r\n"_ba << 0 << "\r\n\r\n\r\nb\r\n\r\nc\r\n"_ba;
+        QTest::newRow("no last line end")
+            << bytesOf("no last line end") << entriesOf("no last line end") << u"c"_s << u"c"_s
+            << "\r\nc\r\n"_ba << 1 << "a\r\nc\r\n"_ba;
         // The first kaomoji registered into an editor's file of ASCII lines is UTF-8, which
         // the editor the direct edit opens reads as the list shows it.
-        QTest::newRow("ASCII only: UTF-8") << "(^_^)\n(;_;)\n"_ba << QStringList{u"(^_^)"_s, u"(;_;)"_s}
-                                           << u"(´ー`)"_s << u"(´ー`)"_s << utf8(u"(´ー`)\n"_s)
-                                           << 0 << utf8(u"(;_;)\n(´ー`)\n"_s);
+        QTest::newRow("ASCII only: UTF-8")
+            << "(^_^)\n(;_;)\n"_ba << QStringList{u"(^_^)"_s, u"(;_;)"_s} << u"(´ー`)"_s
+            << u"(´ー`)"_s << utf8(u"(´ー`)\n"_s) << 0 << utf8(u"(;_;)\n(´ー`)\n"_s);
         QTest::newRow("UTF-8 of 2-byte characters only")
             << bytesOf("UTF-8 of 2-byte characters only, as a Linux editor saves it")
             << entriesOf("UTF-8 of 2-byte characters only, as a Linux editor saves it")
-            << u"(´ー`)"_s << u"(´ー`)"_s << utf8(u"(´ー`)\n"_s)
-            << 1 << utf8(u"(´ω`)\n(°_°)\n(¬_¬)\n(´ー`)\n"_s);
+            << u"(´ー`)"_s << u"(´ー`)"_s << utf8(u"(´ー`)\n"_s) << 1
+            << utf8(u"(´ω`)\n(°_°)\n(¬_¬)\n(´ー`)\n"_s);
         const QString lenny = u"( ͡° ͜ʖ ͡°)"_s;
         QTest::newRow("UTF-8 of 2-byte characters that CP932 cannot read")
             << bytesOf("UTF-8 of 2-byte characters that CP932 cannot read")
-            << entriesOf("UTF-8 of 2-byte characters that CP932 cannot read")
-            << u"(´ω`)"_s << u"(´ω`)"_s << utf8(u"(´ω`)\n"_s) << 1 << utf8(lenny + u"\n(´ω`)\n"_s);
+            << entriesOf("UTF-8 of 2-byte characters that CP932 cannot read") << u"(´ω`)"_s
+            << u"(´ω`)"_s << utf8(u"(´ω`)\n"_s) << 1 << utf8(lenny + u"\n(´ω`)\n"_s);
     }
     void fixtureFile_loadRegisterDelete()
     {
@@ -194,9 +205,12 @@ private slots:
     {
         QTest::addColumn<QByteArray>("before");
         QTest::addColumn<QByteArray>("after");
-        QTest::newRow("CR LF: the 2 bytes") << "\r\na\r\n\r\n"_ba << "\r\n"_ba;
-        QTest::newRow("LF") << "a\n"_ba << "\n"_ba;
-        QTest::newRow("byte order mark kept") << "\xEF\xBB\xBF(\xE3\x83\xBB)\r\n"_ba << "\xEF\xBB\xBF\r\n"_ba;
+        QTest::newRow("CR LF: the 2 bytes") << "\r\na\r\n\r\n"_ba
+                                            << "\r\n"_ba;
+        QTest::newRow("LF") << "a\n"_ba
+                            << "\n"_ba;
+        QTest::newRow("byte order mark kept") << "\xEF\xBB\xBF(\xE3\x83\xBB)\r\n"_ba
+                                              << "\xEF\xBB\xBF\r\n"_ba;
     }
     void remove_lastEntry_leavesMarkAndOneEmptyLine()
     {
@@ -214,9 +228,12 @@ private slots:
     {
         QTest::addColumn<QByteArray>("onDisk");
         QTest::addColumn<QByteArray>("afterAdd");
-        QTest::newRow("saved with other line ends") << "a\nb\n"_ba << "a\nb\nc\n"_ba;
+        QTest::newRow("saved with other line ends") << "a\nb\n"_ba
+                                                    << "a\nb\nc\n"_ba;
         // The registration writes a new file; the list still shows a, b and c.
-        QTest::newRow("emptied: written anew") << "\r\n"_ba << "\xEF\xBB\xBF" "c\r\n"_ba;
+        QTest::newRow("emptied: written anew") << "\r\n"_ba
+                                               << "\xEF\xBB\xBF"
+                                                  "c\r\n"_ba;
     }
     void remove_afterAddToChangedFile_refusesAndWritesNothing()
     {
@@ -330,8 +347,10 @@ private slots:
                 << (refused.refusal == NameRefusal::ProgramFile ? own : Result::Code::NameRefused)
                 << named;
         }
-        QTest::newRow("a link to the settings file") << u"mine.dat"_s << u"kaopita.ini"_s << own << QString();
-        QTest::newRow("a hard link to the executable") << u"mine.dat"_s << u"=kaopita"_s << own << QString();
+        QTest::newRow("a link to the settings file")
+            << u"mine.dat"_s << u"kaopita.ini"_s << own << QString();
+        QTest::newRow("a hard link to the executable")
+            << u"mine.dat"_s << u"=kaopita"_s << own << QString();
         // Whatever the build lays out in the program folder, now or later, is the program's.
         const QString shipped = QString::fromUtf8(KAOPITA_PROGRAM_FOLDER_NAMES);
         for (const QString &name : shipped.split(u'/'))
@@ -350,7 +369,8 @@ private slots:
             writeBytes(target, "[Top],[Left]\r\n");
             if (hard)
                 QVERIFY(::link(QFile::encodeName(target).constData(),
-                               QFile::encodeName(f.path(name)).constData()) == 0);
+                               QFile::encodeName(f.path(name)).constData())
+                        == 0);
             else
                 QVERIFY(QFile::link(target, f.path(name)));
         }
@@ -428,7 +448,8 @@ private slots:
         QCOMPARE(f.list.remove(0).code(), Result::Code::LinkNotOwned);
         QCOMPARE(readBytes(target), targetExists ? "secret\r\n"_ba : NoFile);
         // A link to nothing names no file to load.
-        QCOMPARE(f.list.load().code(), targetExists ? Result::Code::LinkNotOwned : Result::Code::Ok);
+        QCOMPARE(f.list.load().code(),
+                 targetExists ? Result::Code::LinkNotOwned : Result::Code::Ok);
     }
 
     // The user's own link to a file not made yet: a register makes the file there and
@@ -587,7 +608,8 @@ private slots:
         writeBytes(f.path(), "a\r\n\x8A\xE7\r\n");
         QVERIFY_RESULT(f.list.load());
         const bool oneLine = !text.contains(u'\n') && !text.contains(u'\r');
-        QCOMPARE(f.list.add(text).code(), oneLine ? Result::Code::Unencodable : Result::Code::NotOneLine);
+        QCOMPARE(f.list.add(text).code(),
+                 oneLine ? Result::Code::Unencodable : Result::Code::NotOneLine);
         QCOMPARE(readBytes(f.path()), "a\r\n\x8A\xE7\r\n"_ba);
         QCOMPARE(f.list.entries(), (QStringList{u"a"_s, u"顔"_s}));
     }

@@ -40,8 +40,10 @@ void tst_WindowPlacement::reachablePosition_data()
 
     QTest::newRow("wholly on the screen: stays") << at(300, 200) << one << QPoint(300, 200);
     QTest::newRow("top-left corner: stays") << at(0, 0) << one << QPoint(0, 0);
-    QTest::newRow("parked partly off the left edge: stays") << at(-150, 40) << one << QPoint(-150, 40);
-    QTest::newRow("parked partly off the top edge: stays") << at(20, -100) << one << QPoint(20, -100);
+    QTest::newRow("parked partly off the left edge: stays")
+        << at(-150, 40) << one << QPoint(-150, 40);
+    QTest::newRow("parked partly off the top edge: stays")
+        << at(20, -100) << one << QPoint(20, -100);
     QTest::newRow("parked partly off the bottom right corner: stays")
         << at(1280 - 100, 1024 - 50) << one << QPoint(1280 - 100, 1024 - 50);
     QTest::newRow("29 pixels of its width on the screen: brought back")
@@ -59,7 +61,8 @@ void tst_WindowPlacement::reachablePosition_data()
         << at(2 * 1280 - 400, 2 * 1024 - 300) << one << QPoint(right, bottom);
 
     QTest::newRow("on the second monitor: stays") << at(1500, 400) << two << QPoint(1500, 400);
-    QTest::newRow("across the two monitors' seam: stays") << at(1200, 400) << two << QPoint(1200, 400);
+    QTest::newRow("across the two monitors' seam: stays")
+        << at(1200, 400) << two << QPoint(1200, 400);
     QTest::newRow("beyond the second monitor: onto it")
         << at(3000, 400) << two << QPoint(1280 + 1024 - Window.width(), 400);
     QTest::newRow("above the second monitor, nearer it than the first: onto it")
@@ -77,7 +80,8 @@ void tst_WindowPlacement::reachablePosition_data()
         << at(100, 30 - Window.height() + 20) << panelled << QPoint(100, 30);
     QTest::newRow("screen smaller than the window: its corner")
         << at(700, 700) << QList<QRect>{QRect(0, 0, 200, 150)} << QPoint(0, 0);
-    QTest::newRow("no screen known: stays") << at(2000, 3000) << QList<QRect>{} << QPoint(2000, 3000);
+    QTest::newRow("no screen known: stays")
+        << at(2000, 3000) << QList<QRect>{} << QPoint(2000, 3000);
 }
 
 void tst_WindowPlacement::reachablePosition()

@@ -208,11 +208,13 @@ private slots:
     {
         QTest::addColumn<QByteArray>("variable");
         QTest::addColumn<Input>("input");
-        QTest::newRow("KAOPITA_KEEP_CLIPBOARD empty, a terminal") << QByteArray("") << Input::Terminal;
+        QTest::newRow("KAOPITA_KEEP_CLIPBOARD empty, a terminal")
+            << QByteArray("") << Input::Terminal;
         QTest::newRow("KAOPITA_KEEP_CLIPBOARD=1, /dev/zero") << QByteArray("1") << Input::DevZero;
         QTest::newRow("KAOPITA_KEEP_CLIPBOARD=1, a file holding a valid message")
             << QByteArray("1") << Input::RegularFile;
-        QTest::newRow("KAOPITA_KEEP_CLIPBOARD=1, a silent pipe") << QByteArray("1") << Input::SilentPipe;
+        QTest::newRow("KAOPITA_KEEP_CLIPBOARD=1, a silent pipe")
+            << QByteArray("1") << Input::SilentPipe;
     }
     void program_startsNormallyWhateverItsInput()
     {
@@ -232,9 +234,8 @@ private slots:
         childInput.applyTo(process);
         process.start(program(), {});
         QVERIFY(process.waitForStarted(10000));
-        QTRY_VERIFY_WITH_TIMEOUT(catchesSigterm(process.processId())
-                                     || process.state() != QProcess::Running,
-                                 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            catchesSigterm(process.processId()) || process.state() != QProcess::Running, 60000);
         QCOMPARE(process.state(), QProcess::Running);
 
         // A regular run: the window closes and the settings are written.

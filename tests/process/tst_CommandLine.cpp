@@ -45,12 +45,14 @@ void tst_CommandLine::options_data()
 
     const QByteArray usage = "Usage: kaopita [--help] [--version] [Qt options]\n";
     const QByteArray version = "kaopita " KAOPITA_VERSION "\n";
-    QTest::newRow("help_withoutDisplay") << QStringList{u"--help"_s} << QString() << 0 << usage << QByteArray() << false;
-    QTest::newRow("shortHelp") << QStringList{u"-h"_s} << QString() << 0 << usage << QByteArray() << false;
+    QTest::newRow("help_withoutDisplay")
+        << QStringList{u"--help"_s} << QString() << 0 << usage << QByteArray() << false;
+    QTest::newRow("shortHelp") << QStringList{u"-h"_s} << QString() << 0 << usage << QByteArray()
+                               << false;
     QTest::newRow("version_withoutDisplay")
         << QStringList{u"--version"_s} << QString() << 0 << version << QByteArray() << true;
-    QTest::newRow("helpAfterQtOption")
-        << QStringList{u"-platform"_s, u"offscreen"_s, u"--help"_s} << QString() << 0 << usage << QByteArray() << false;
+    QTest::newRow("helpAfterQtOption") << QStringList{u"-platform"_s, u"offscreen"_s, u"--help"_s}
+                                       << QString() << 0 << usage << QByteArray() << false;
     QTest::newRow("unknownOption_usage")
         << QStringList{u"--frobnicate"_s} << QString() << 2 << QByteArray()
         << QByteArray("kaopita: unknown option or argument: --frobnicate\n" + usage) << false;
@@ -66,11 +68,13 @@ void tst_CommandLine::options_data()
     QTest::newRow("qtOptionWithoutDisplay_oneLine")
         << QStringList{u"-style"_s, u"fusion"_s} << QString() << 1 << QByteArray()
         << QByteArray("kaopita: no display: set DISPLAY or WAYLAND_DISPLAY\n") << true;
-    QTest::newRow("platformVariable_runs") << QStringList{} << u"offscreen"_s << -1 << QByteArray() << QByteArray() << false;
-    QTest::newRow("platformOption_runs")
-        << QStringList{u"-platform"_s, u"offscreen"_s} << QString() << -1 << QByteArray() << QByteArray() << false;
+    QTest::newRow("platformVariable_runs")
+        << QStringList{} << u"offscreen"_s << -1 << QByteArray() << QByteArray() << false;
+    QTest::newRow("platformOption_runs") << QStringList{u"-platform"_s, u"offscreen"_s} << QString()
+                                         << -1 << QByteArray() << QByteArray() << false;
     QTest::newRow("platformOptionTwoDashes_runs")
-        << QStringList{u"--platform"_s, u"offscreen"_s} << QString() << -1 << QByteArray() << QByteArray() << false;
+        << QStringList{u"--platform"_s, u"offscreen"_s} << QString() << -1 << QByteArray()
+        << QByteArray() << false;
     QTest::newRow("qtOptionsWithValues_taken")
         << QStringList{u"-style"_s, u"fusion"_s, u"-stylesheet=x.qss"_s, u"-reverse"_s}
         << u"offscreen"_s << -1 << QByteArray() << QByteArray() << false;

@@ -38,7 +38,8 @@ private:
     static QStringList tree(const QString &folder)
     {
         QStringList files;
-        QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+        QDirIterator it(folder,
+                        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                         QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QFileInfo info(it.next());
@@ -70,7 +71,8 @@ private:
                const QStringList &variables = {})
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        for (const QString &name : {u"XDG_CONFIG_HOME"_s, u"XDG_DATA_HOME"_s, u"DISPLAY"_s, u"WAYLAND_DISPLAY"_s})
+        for (const QString &name :
+             {u"XDG_CONFIG_HOME"_s, u"XDG_DATA_HOME"_s, u"DISPLAY"_s, u"WAYLAND_DISPLAY"_s})
             env.remove(name);
         env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
         env.insert(u"HOME"_s, home());
@@ -191,7 +193,8 @@ void tst_InstallLayouts::systemLayout()
     const QByteArray settings = readBytes(config + u"/kaopita/kaopita.ini"_s);
     QVERIFY2(settings.startsWith("[Top],[Left]\r\n"), settings.constData());
     QCOMPARE(tree(usr), shipped);
-    QVERIFY2(!first.readAllStandardError().contains("kaopita:"), "a start with nothing to say said something");
+    QVERIFY2(!first.readAllStandardError().contains("kaopita:"),
+             "a start with nothing to say said something");
 }
 
 void tst_InstallLayouts::unwritableProgramFolder_data()
@@ -212,7 +215,8 @@ void tst_InstallLayouts::unwritableProgramFolder()
 
     const QString folder = m_root->filePath(u"kaopita"_s);
     QVERIFY(run(u"cp"_s, {u"-a"_s, QStringLiteral(KAOPITA_PROGRAM_DIR), folder}));
-    const QByteArray oldSettings = "[Top],[Left]\r\n0,0\r\n[Display]\r\nRegular\r\n[UserDataFile]\r\nmine.dat\r\n";
+    const QByteArray oldSettings =
+        "[Top],[Left]\r\n0,0\r\n[Display]\r\nRegular\r\n[UserDataFile]\r\nmine.dat\r\n";
     if (userFiles) {
         writeBytes(folder + u"/kaopita.ini"_s, oldSettings);
         writeBytes(folder + u"/mine.dat"_s, "\xEF\xBB\xBF(^_^)\r\n");
@@ -225,11 +229,12 @@ void tst_InstallLayouts::unwritableProgramFolder()
     start(process, folder + u"/kaopita"_s, user);
     const QString data = home() + u"/.local/share/kaopita"_s;
     const QString config = home() + u"/.config/kaopita"_s;
-    QTRY_VERIFY_WITH_TIMEOUT(isFlocked(data + u"/kaopita.lock"_s) || process.state() != QProcess::Running,
-                             20000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        isFlocked(data + u"/kaopita.lock"_s) || process.state() != QProcess::Running, 20000);
     QByteArray errors;
     if (userFiles) {
-        QTRY_VERIFY2_WITH_TIMEOUT((errors += process.readAllStandardError()).contains("ファイルはコピーも移動もしていません。"),
+        QTRY_VERIFY2_WITH_TIMEOUT((errors += process.readAllStandardError())
+                                      .contains("ファイルはコピーも移動もしていません。"),
                                   errors.constData(), 20000);
     }
     stop(process);
@@ -245,7 +250,8 @@ void tst_InstallLayouts::unwritableProgramFolder()
     // The stored name was read from the folder, and its file found there.
     const QByteArray settings = readBytes(config + u"/kaopita.ini"_s);
     QCOMPARE(settings.mid(settings.indexOf("[UserDataFile]")),
-             userFiles ? QByteArray("[UserDataFile]\r\nmine.dat\r\n") : QByteArray("[UserDataFile]\r\nNone\r\n"));
+             userFiles ? QByteArray("[UserDataFile]\r\nmine.dat\r\n")
+                       : QByteArray("[UserDataFile]\r\nNone\r\n"));
     QCOMPARE(tree(folder), before);
     QCOMPARE(QDir(data).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList{u"kaopita.lock"_s});

@@ -61,8 +61,7 @@ private:
         // starting together still take a few seconds. The one left must be holding the
         // lock, not leaving on its own too.
         const QDeadlineTimer deadline(60000);
-        while (!deadline.hasExpired() && !(running().size() == 1 && locked())
-               && !running().empty())
+        while (!deadline.hasExpired() && !(running().size() == 1 && locked()) && !running().empty())
             QTest::qWait(50);
         const std::vector<QProcess *> left = running();
         return left.size() == 1 && locked() ? left.front() : nullptr;
@@ -150,10 +149,7 @@ private slots:
         QFile::remove(settings());
     }
 
-    void startedTogether_oneRunsAndSavesOnce()
-    {
-        checkOneRunsAndSavesOnce();
-    }
+    void startedTogether_oneRunsAndSavesOnce() { checkOneRunsAndSavesOnce(); }
 
     void startedTogether_afterACopyWasKilledHoldingTheLock()
     {

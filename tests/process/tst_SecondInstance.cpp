@@ -57,8 +57,10 @@ private:
     ino_t socketInode() const
     {
         struct stat info {};
-        return ::lstat(QFile::encodeName(socket()).constData(), &info) == 0 && S_ISSOCK(info.st_mode)
-            ? info.st_ino : 0;
+        return ::lstat(QFile::encodeName(socket()).constData(), &info) == 0
+                && S_ISSOCK(info.st_mode)
+            ? info.st_ino
+            : 0;
     }
 
 private slots:
@@ -100,7 +102,9 @@ private slots:
         const QString fresh = program() + u".new"_s;
         QVERIFY(QFile::copy(QStringLiteral(KAOPITA_EXECUTABLE), fresh));
         QFile::setPermissions(fresh, QFile::permissions(fresh) | QFile::ExeOwner);
-        QVERIFY(::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(program()).constData()) == 0);
+        QVERIFY(::rename(QFile::encodeName(fresh).constData(),
+                         QFile::encodeName(program()).constData())
+                == 0);
 
         secondStartEnds(first);
         if (QTest::currentTestFailed())
@@ -149,8 +153,9 @@ private slots:
             ::close(ready[0]);
             ::close(stop[1]);
             constexpr uid_t nobody = 65534;
-            if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setresgid(nobody, nobody, nobody) != 0
-                                   || setresuid(nobody, nobody, nobody) != 0))
+            if (geteuid() == 0
+                && (setgroups(0, nullptr) != 0 || setresgid(nobody, nobody, nobody) != 0
+                    || setresuid(nobody, nobody, nobody) != 0))
                 _exit(2);
             const int fd = ::open(QFile::encodeName(program()).constData(), O_RDONLY);
             const char got = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? 'y' : 'n';
@@ -216,7 +221,9 @@ private slots:
         if (replaced) {
             const QString fresh = lockFile() + u".new"_s;
             writeBytes(fresh, {});
-            QVERIFY(::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(lockFile()).constData()) == 0);
+            QVERIFY(::rename(QFile::encodeName(fresh).constData(),
+                             QFile::encodeName(lockFile()).constData())
+                    == 0);
         } else {
             QVERIFY(QFile::remove(lockFile()));
         }

@@ -34,7 +34,8 @@ inline const QList<RefusedName> &refusedNames()
         {"dot", u"."_s, NameRefusal::LeavesTheFolder},
         {"dot dot", u".."_s, NameRefusal::LeavesTheFolder},
         {"path to the parent folder", u"../x.dat"_s, NameRefusal::LeavesTheFolder, U'/'},
-        {"lone surrogate", u"a"_s + QChar(char16_t(0xD83D)) + u".dat"_s, NameRefusal::Characters, 0xD83D},
+        {"lone surrogate", u"a"_s + QChar(char16_t(0xD83D)) + u".dat"_s, NameRefusal::Characters,
+         0xD83D},
         {"NUL", u"a\0b.dat"_s, NameRefusal::Characters, 0},
         {"line break", u"x\ny.dat"_s, NameRefusal::Characters, 0x0A},
         {"carriage return", u"x\ry.dat"_s, NameRefusal::Characters, 0x0D},
@@ -47,7 +48,8 @@ inline const QList<RefusedName> &refusedNames()
         {"the settings file", u"kaopita.ini"_s, NameRefusal::ProgramFile},
         {"the help text", u"かおぴた.txt"_s, NameRefusal::ProgramFile},
         {"the desktop entry installer", u"install-desktop-entry"_s, NameRefusal::ProgramFile},
-        {"a temporary file of a replace", u".user.dat.kaopita-tmp-Ab12Cd"_s, NameRefusal::ProgramFile},
+        {"a temporary file of a replace", u".user.dat.kaopita-tmp-Ab12Cd"_s,
+         NameRefusal::ProgramFile},
     };
     return names;
 }

@@ -9,26 +9,46 @@
 inline const char *resultCodeName(Result::Code code)
 {
     switch (code) {
-    case Result::Code::Ok: return "Ok";
-    case Result::Code::OpenFailed: return "OpenFailed";
-    case Result::Code::ReadFailed: return "ReadFailed";
-    case Result::Code::WriteFailed: return "WriteFailed";
-    case Result::Code::Unencodable: return "Unencodable";
-    case Result::Code::NotOneLine: return "NotOneLine";
-    case Result::Code::ChangedOnDisk: return "ChangedOnDisk";
-    case Result::Code::NoSuchEntry: return "NoSuchEntry";
-    case Result::Code::EncodingWouldChange: return "EncodingWouldChange";
-    case Result::Code::LaunchFailed: return "LaunchFailed";
-    case Result::Code::NameRefused: return "NameRefused";
-    case Result::Code::NameNotUtf8: return "NameNotUtf8";
-    case Result::Code::ProgramFile: return "ProgramFile";
-    case Result::Code::NotRegularFile: return "NotRegularFile";
-    case Result::Code::TooLarge: return "TooLarge";
-    case Result::Code::Busy: return "Busy";
-    case Result::Code::LinkNotOwned: return "LinkNotOwned";
-    case Result::Code::OwnedByAnother: return "OwnedByAnother";
-    case Result::Code::TooManyEntries: return "TooManyEntries";
-    case Result::Code::LineTooLong: return "LineTooLong";
+    case Result::Code::Ok:
+        return "Ok";
+    case Result::Code::OpenFailed:
+        return "OpenFailed";
+    case Result::Code::ReadFailed:
+        return "ReadFailed";
+    case Result::Code::WriteFailed:
+        return "WriteFailed";
+    case Result::Code::Unencodable:
+        return "Unencodable";
+    case Result::Code::NotOneLine:
+        return "NotOneLine";
+    case Result::Code::ChangedOnDisk:
+        return "ChangedOnDisk";
+    case Result::Code::NoSuchEntry:
+        return "NoSuchEntry";
+    case Result::Code::EncodingWouldChange:
+        return "EncodingWouldChange";
+    case Result::Code::LaunchFailed:
+        return "LaunchFailed";
+    case Result::Code::NameRefused:
+        return "NameRefused";
+    case Result::Code::NameNotUtf8:
+        return "NameNotUtf8";
+    case Result::Code::ProgramFile:
+        return "ProgramFile";
+    case Result::Code::NotRegularFile:
+        return "NotRegularFile";
+    case Result::Code::TooLarge:
+        return "TooLarge";
+    case Result::Code::Busy:
+        return "Busy";
+    case Result::Code::LinkNotOwned:
+        return "LinkNotOwned";
+    case Result::Code::OwnedByAnother:
+        return "OwnedByAnother";
+    case Result::Code::TooManyEntries:
+        return "TooManyEntries";
+    case Result::Code::LineTooLong:
+        return "LineTooLong";
     }
     return "?";
 }
@@ -59,8 +79,8 @@ QByteArray describeResult(const ResultOf<T> &result)
 
 // QVERIFY for a Result or a ResultOf: on a failure the message is the result's code,
 // reason and file.
-#define QVERIFY_RESULT(expression)                                                             \
-    do {                                                                                       \
-        const auto &verifiedResult_ = (expression);                                            \
-        QVERIFY2(verifiedResult_.isOk(), describeResult(verifiedResult_).constData());         \
+#define QVERIFY_RESULT(expression)                                                                 \
+    do {                                                                                           \
+        const auto &verifiedResult_ = (expression);                                                \
+        QVERIFY2(verifiedResult_.isOk(), describeResult(verifiedResult_).constData());             \
     } while (false)

@@ -65,8 +65,9 @@ public:
         }
         ::prctl(PR_SET_DUMPABLE, 1);
         // Root's home and runtime folder are closed to nobody: give it a folder of its own.
-        static QTemporaryDir home(QDir::tempPath() + QLatin1StringView("/%1-home-XXXXXX").arg(
-                                      QLatin1StringView(testName)));
+        static QTemporaryDir home(
+            QDir::tempPath()
+            + QLatin1StringView("/%1-home-XXXXXX").arg(QLatin1StringView(testName)));
         if (!home.isValid()) {
             std::fprintf(stderr, "%s: no home folder: %s\n", testName,
                          qPrintable(home.errorString()));

@@ -90,9 +90,16 @@ public:
     }
     QByteArray userDataBytes() const { return readBytes(userDataPath()); }
 
-    template<class T> T *find(const QString &name) const { return form->findChild<T *>(name); }
+    template <class T>
+    T *find(const QString &name) const
+    {
+        return form->findChild<T *>(name);
+    }
     QComboBox *list() const { return find<QComboBox>(QStringLiteral("Combo1")); }
-    QPushButton *button(int n) const { return find<QPushButton>(QStringLiteral("Option") + QString::number(n)); }
+    QPushButton *button(int n) const
+    {
+        return find<QPushButton>(QStringLiteral("Option") + QString::number(n));
+    }
     QAction *action(const QString &name) const { return find<QAction>(name); }
     QStringList entries() const
     {

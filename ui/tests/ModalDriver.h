@@ -18,7 +18,8 @@ class ModalDriver : public QObject
 public:
     using Answer = std::function<void(QWidget *)>;
 
-    explicit ModalDriver(int deadlineMs = 5000) : m_deadlineMs(deadlineMs)
+    explicit ModalDriver(int deadlineMs = 5000)
+        : m_deadlineMs(deadlineMs)
     {
         m_timer.setInterval(10);
         connect(&m_timer, &QTimer::timeout, this, &ModalDriver::poll);
@@ -37,7 +38,8 @@ public:
     // A message box: its text is recorded, then the given button is clicked.
     void expectMessage(QMessageBox::StandardButton button)
     {
-        expect([this, button](QWidget *widget) {
+        expect(
+            [this, button](QWidget *widget) {
             auto *box = qobject_cast<QMessageBox *>(widget);
             if (!box) {
                 refuse(widget);
@@ -56,20 +58,23 @@ public:
                 answer->click();
             else
                 box->close();
-        }, QStringLiteral("a message box"));
+            },
+            QStringLiteral("a message box"));
     }
 
     // A dialog of the given object name, handed to the answer. Anything else is recorded
     // as unexpected and closed.
     void expectDialog(const QString &objectName, Answer answer)
     {
-        expect([this, objectName, answer = std::move(answer)](QWidget *widget) {
+        expect(
+            [this, objectName, answer = std::move(answer)](QWidget *widget) {
             if (widget->objectName() != objectName) {
                 refuse(widget);
                 return;
             }
             answer(widget);
-        }, QStringLiteral("the dialog ") + objectName);
+            },
+            QStringLiteral("the dialog ") + objectName);
     }
 
     // From now on a modal window that shows up while no answer is queued is recorded as

@@ -22,8 +22,7 @@ namespace {
 
 constexpr int TwipsPerPixel = 15;
 
-struct AboutParts
-{
+struct AboutParts {
     explicit AboutParts(AboutBox &box)
         : timer(box.findChild<QTimer *>(u"Timer1"_s))
         , ok(box.findChild<QPushButton *>(u"cmdOK"_s))
@@ -69,7 +68,10 @@ protected:
 // What the window shows: its backing store, as the repaints since it was shown left it.
 QImage onScreen(QWidget &window)
 {
-    return window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    return window.screen()
+        ->grabWindow(window.winId())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
 }
 
 // The window drawn afresh from its present state.
@@ -212,7 +214,8 @@ void tst_AboutBox::scrolling_redrawsWhatMovedAndLeavesOkButtonAlone()
 
     // The backdrop's sunken border, which the credits pass under as they come and go.
     const QRect outer = parts.backdrop->geometry();
-    const QRegion border = QRegion(outer) - parts.backdrop->contentsRect().translated(outer.topLeft());
+    const QRegion border =
+        QRegion(outer) - parts.backdrop->contentsRect().translated(outer.topLeft());
     const auto borderPixels = [&](const QImage &image) {
         QList<QRgb> pixels;
         for (const QRect &band : border)
@@ -314,8 +317,8 @@ void tst_AboutBox::mouseClick_togglesOnlyOnCreditsAndBackdrop()
         QVERIFY(sprite);
         // Where the credits show, clear of the icon; or the icon's middle.
         where = sprite == parts.credits
-                    ? QPoint(parts.icon->geometry().right() + 10, parts.credits->y() + 4)
-                    : sprite->geometry().center();
+            ? QPoint(parts.icon->geometry().right() + 10, parts.credits->y() + 4)
+            : sprite->geometry().center();
         QCOMPARE(parts.backdrop->spriteAt(where), sprite);
     }
     // Through the window, as the pointer's clicks come, so the widget under the
@@ -422,8 +425,8 @@ void tst_AboutBox::credits_drawnOnceWithEveryLineVisible()
     QVERIFY(parts.credits->font().bold());
     QCOMPARE(parts.credits->font().pointSize(), 12);
     const QImage image = drawn.toImage().convertToFormat(QImage::Format_RGB32);
-    const int lineHeight = int(QFontMetrics(parts.credits->font()).lineSpacing()
-                               * image.devicePixelRatio());
+    const int lineHeight =
+        int(QFontMetrics(parts.credits->font()).lineSpacing() * image.devicePixelRatio());
     const int lineCount = int(box.credits().split(u'\r').size());
     QVERIFY(image.height() >= lineHeight * lineCount);
     for (int i = 0; i < lineCount; ++i) {

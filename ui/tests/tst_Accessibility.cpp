@@ -37,7 +37,8 @@ private:
     {
         QAccessibleActionInterface *actions = accessible(object)->actionInterface();
         QVERIFY(actions);
-        QVERIFY2(actions->actionNames().contains(action), qPrintable(actions->actionNames().join(u' ')));
+        QVERIFY2(actions->actionNames().contains(action),
+                 qPrintable(actions->actionNames().join(u' ')));
         actions->doAction(action);
     }
 
@@ -53,14 +54,17 @@ private slots:
             QTest::newRow(what) << window << control << name << int(role);
         };
         row("the list", u"Form1"_s, u"Combo1"_s, u"顔文字の一覧"_s, QAccessible::ComboBox);
-        row("the half-width box", u"Form1"_s, u"Check1"_s, u"全角を半角に変換する"_s, QAccessible::CheckBox);
+        row("the half-width box", u"Form1"_s, u"Check1"_s, u"全角を半角に変換する"_s,
+            QAccessible::CheckBox);
         row("the group", u"Form1"_s, u"Frame1"_s, u"ジャンル選択"_s, QAccessible::Grouping);
         row("a genre", u"Form1"_s, u"Option1"_s, u"笑い"_s, QAccessible::RadioButton);
-        row("a genre in its own font", u"Form1"_s, u"Option11"_s, u"バイバイ"_s, QAccessible::RadioButton);
-        row("the user's genre", u"Form1"_s, u"Option9"_s, u"ユーザーデータ"_s, QAccessible::RadioButton);
+        row("a genre in its own font", u"Form1"_s, u"Option11"_s, u"バイバイ"_s,
+            QAccessible::RadioButton);
+        row("the user's genre", u"Form1"_s, u"Option9"_s, u"ユーザーデータ"_s,
+            QAccessible::RadioButton);
         row("exit", u"Form1"_s, u"Option10"_s, u"終了"_s, QAccessible::Button);
-        row("the focus sink before any copy", u"Form1"_s, u"Text1"_s, u"コピーした顔文字はありません"_s,
-            QAccessible::EditableText);
+        row("the focus sink before any copy", u"Form1"_s, u"Text1"_s,
+            u"コピーした顔文字はありません"_s, QAccessible::EditableText);
         row("the register dialog's text box", u"Form2"_s, u"Text1"_s, u"登録する顔文字"_s,
             QAccessible::EditableText);
         row("the register button", u"Form2"_s, u"Command1"_s, u"登録"_s, QAccessible::Button);
@@ -103,7 +107,8 @@ private slots:
             }
             return numbers;
         };
-        QCOMPARE(options(false), (QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 12, 13, 14, 15, 16, 17}));
+        QCOMPARE(options(false),
+                 (QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 12, 13, 14, 15, 16, 17}));
         QCOMPARE(options(true), QList<int>{});
         w.showGenre(12);
         QCOMPARE(options(true), QList<int>{12});
@@ -120,7 +125,8 @@ private slots:
             QStringList seen;
             for (int i = 0; i < menu->childCount(); ++i) {
                 QAccessibleInterface *item = menu->child(i);
-                const bool checkableItem = item->role() == QAccessible::MenuItem && item->state().checkable;
+                const bool checkableItem =
+                    item->role() == QAccessible::MenuItem && item->state().checkable;
                 seen << item->text(QAccessible::Name) + (checkableItem ? QString() : u"!"_s)
                         + (item->state().checked ? u"*"_s : QString());
             }
@@ -141,7 +147,8 @@ private slots:
         QTest::newRow("as listed") << 14 << false << u"「（●＾＾●）」をコピーしました"_s;
         QTest::newRow("as converted") << 14 << true << u"「(●^^●)」をコピーしました"_s;
         QTest::newRow("leading space kept") << 31 << false << u"「 ＼(^^＼)」をコピーしました"_s;
-        QTest::newRow("nothing chosen, nothing copied") << 0 << false << u"コピーした顔文字はありません"_s;
+        QTest::newRow("nothing chosen, nothing copied")
+            << 0 << false << u"コピーした顔文字はありません"_s;
     }
     void focusSink_namedAfterTheCopy()
     {
@@ -162,7 +169,8 @@ private slots:
         emit w.list()->activated(row - 1);
         QCOMPARE(nameOnArrival, name);
         if (row > 0)
-            QCOMPARE(u"「"_s + QGuiApplication::clipboard()->text() + u"」をコピーしました"_s, name);
+            QCOMPARE(u"「"_s + QGuiApplication::clipboard()->text() + u"」をコピーしました"_s,
+                     name);
     }
 
     // Press and toggle, what a screen reader or a switch device uses, each do what a
@@ -173,7 +181,8 @@ private slots:
         QTest::addColumn<QString>("action");
         QTest::newRow("toggle shows a genre") << 12 << QAccessibleActionInterface::toggleAction();
         QTest::newRow("press shows a genre") << 12 << QAccessibleActionInterface::pressAction();
-        QTest::newRow("toggle shows the user's genre") << 9 << QAccessibleActionInterface::toggleAction();
+        QTest::newRow("toggle shows the user's genre")
+            << 9 << QAccessibleActionInterface::toggleAction();
         QTest::newRow("press on exit ends") << 10 << QAccessibleActionInterface::pressAction();
     }
     void genreButtonActions_doWhatAClickDoes()
@@ -213,7 +222,8 @@ private slots:
             + QString::number(Version::Minor);
         QCOMPARE(text.split(u'\n'),
                  (QStringList{version, u"(C) 2026 Kaopita Project"_s, u"Kaopita Project"_s,
-                              u"E-Mail: kaopita@example.org"_s, u"URL: https://kaopita.example.org/"_s}));
+                              u"E-Mail: kaopita@example.org"_s,
+                              u"URL: https://kaopita.example.org/"_s}));
         QCOMPARE(name(box.findChild<QWidget *>(u"Picture1"_s)), text);
     }
 };

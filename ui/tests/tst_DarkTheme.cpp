@@ -40,7 +40,8 @@ double inkContrast(QWidget *widget, const QRect &area)
 {
     const QImage image = widget->grab().toImage();
     const qreal ratio = image.devicePixelRatio();
-    const QRect pixels = QRectF(QPointF(area.topLeft()) * ratio, QSizeF(area.size()) * ratio).toRect()
+    const QRect pixels =
+        QRectF(QPointF(area.topLeft()) * ratio, QSizeF(area.size()) * ratio).toRect()
         & image.rect();
     double best = 1;
     for (int y = pixels.top(); y <= pixels.bottom(); ++y)
@@ -142,7 +143,8 @@ private slots:
         auto *box = form.findChild<QCheckBox *>(u"Check1"_s);
         QStyleOptionButton option;
         option.initFrom(box);
-        const QRect indicator = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box);
+        const QRect indicator =
+            box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box);
         const QImage image = box->grab().toImage();
         const QPoint centre = (QPointF(indicator.center()) * image.devicePixelRatio()).toPoint();
         QVERIFY2(luminance(image.pixelColor(centre)) < 0.1,

@@ -19,13 +19,19 @@ enum class Corner { TopLeft, BottomRight };
 QByteArray twoScreens()
 {
     const auto screen = [](const char *name, int x, int width, int height) {
-        return QJsonObject{{u"name"_s, QString::fromLatin1(name)}, {u"x"_s, x}, {u"y"_s, 0},
-                           {u"width"_s, width}, {u"height"_s, height}, {u"logicalDpi"_s, 96},
-                           {u"logicalBaseDpi"_s, 96}, {u"dpr"_s, 1}};
+        return QJsonObject{{u"name"_s, QString::fromLatin1(name)},
+                           {u"x"_s, x},
+                           {u"y"_s, 0},
+                           {u"width"_s, width},
+                           {u"height"_s, height},
+                           {u"logicalDpi"_s, 96},
+                           {u"logicalBaseDpi"_s, 96},
+                           {u"dpr"_s, 1}};
     };
-    const QJsonObject configuration{{u"windowFrameMargins"_s, true},
-                                    {u"screens"_s, QJsonArray{screen("left", 0, 1024, 768),
-                                                              screen("right", 1024, 1280, 1024)}}};
+    const QJsonObject configuration{
+        {u"windowFrameMargins"_s, true},
+        {u"screens"_s,
+         QJsonArray{screen("left", 0, 1024, 768), screen("right", 1024, 1280, 1024)}}};
     return QJsonDocument(configuration).toJson();
 }
 
@@ -40,10 +46,7 @@ class tst_DialogPlacement : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        QCOMPARE(QGuiApplication::screens().size(), 2);
-    }
+    void initTestCase() { QCOMPARE(QGuiApplication::screens().size(), 2); }
 
     void dialog_centredOnTheScreenOfTheMainWindow_data()
     {
@@ -51,8 +54,9 @@ private slots:
         QTest::addColumn<QString>("dialog");
         QTest::addColumn<int>("screen");
         QTest::addColumn<Corner>("corner");
-        const QList<std::pair<QString, QString>> dialogs = {
-            {u"mnuReg"_s, u"Form2"_s}, {u"mnuNewDic"_s, u"Form3"_s}, {u"ShowAbout"_s, u"frmAbout"_s}};
+        const QList<std::pair<QString, QString>> dialogs = {{u"mnuReg"_s, u"Form2"_s},
+                                                            {u"mnuNewDic"_s, u"Form3"_s},
+                                                            {u"ShowAbout"_s, u"frmAbout"_s}};
         for (const auto &[item, dialog] : dialogs) {
             for (const int screen : {0, 1}) {
                 for (const Corner corner : {Corner::TopLeft, Corner::BottomRight}) {
@@ -74,7 +78,8 @@ private slots:
         const QRect area = QGuiApplication::screens().at(screen)->availableGeometry();
         const QSize frame = w.form->frameGeometry().size();
         w.form->move(corner == Corner::TopLeft ? area.topLeft()
-                                               : area.bottomRight() - QPoint(frame.width(), frame.height()) + QPoint(1, 1));
+                                               : area.bottomRight()
+                             - QPoint(frame.width(), frame.height()) + QPoint(1, 1));
         QTRY_COMPARE(w.form->screen(), QGuiApplication::screens().at(screen));
         QRect placed;
         QWidget *owner = nullptr;
@@ -87,7 +92,8 @@ private slots:
         w.action(item)->trigger();
         QVERIFY_DRIVEN(driver);
         QCOMPARE(owner, w.form.get());
-        QVERIFY2(placed.width() > 0 && w.form->frameGeometry() != w.form->geometry(), "no frame to centre");
+        QVERIFY2(placed.width() > 0 && w.form->frameGeometry() != w.form->geometry(),
+                 "no frame to centre");
         QCOMPARE(placed.center(), area.center());
     }
 };

@@ -55,8 +55,9 @@ private slots:
         QVERIFY_DRIVEN(driver);
         QCOMPARE(owner, w.form.get());
         if (!controlBox)
-            QVERIFY(!(flags & (Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
-                               | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+            QVERIFY(!(flags
+                      & (Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
+                         | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
     }
 
     void windowManagerClose_answersNoOrCancel_data()
@@ -70,7 +71,8 @@ private slots:
     void windowManagerClose_answersNoOrCancel()
     {
         QFETCH(Command, command);
-        const QByteArray entries = command == Command::UserDataQuestion ? QByteArray() : "(^_^)\r\n"_ba;
+        const QByteArray entries =
+            command == Command::UserDataQuestion ? QByteArray() : "(^_^)\r\n"_ba;
         MainWindowFixture w({{u"user.dat"_s, entries}});
         if (command == Command::Delete) {
             w.showUserData();
@@ -117,7 +119,8 @@ private slots:
         }
         const QSize size = window->size();
         window->windowHandle()->setWindowStates(state);
-        QTRY_COMPARE(window->windowHandle()->windowStates() & (Qt::WindowMaximized | Qt::WindowFullScreen),
+        QTRY_COMPARE(window->windowHandle()->windowStates()
+                         & (Qt::WindowMaximized | Qt::WindowFullScreen),
                      Qt::WindowStates());
         QCOMPARE(window->size(), size);
     }
@@ -131,7 +134,8 @@ private slots:
             dialog->showMinimized();
             QTRY_VERIFY(dialog->isMinimized());
             w.form->activateWindow();
-            restored = QTest::qWaitFor([&] { return !dialog->isMinimized() && dialog->isVisible(); });
+            restored =
+                QTest::qWaitFor([&] { return !dialog->isMinimized() && dialog->isVisible(); });
             qobject_cast<QDialog *>(dialog)->reject();
         });
         w.registerEntry();

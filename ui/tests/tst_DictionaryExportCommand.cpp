@@ -59,16 +59,18 @@ private:
             // The whole path in the name box, as the user may type it. The press is queued:
             // over a file there, the dialog asks first, and the driver must be free to answer.
             dialog->findChild<QLineEdit *>(u"fileNameEdit"_s)->setText(path);
-            QMetaObject::invokeMethod(dialog, [dialog] { static_cast<QDialog *>(dialog)->accept(); },
-                                      Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                dialog, [dialog] { static_cast<QDialog *>(dialog)->accept(); },
+                Qt::QueuedConnection);
         };
     }
 
     // What the home holds, less what Qt's test mode keeps there.
     QStringList homeFiles() const
     {
-        QStringList files = QDir(m_home.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden
-                                                          | QDir::NoDotAndDotDot);
+        QStringList files =
+            QDir(m_home.path())
+                .entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
         files.removeAll(u".qttest"_s);
         return files;
     }
@@ -137,7 +139,8 @@ private slots:
         QTest::newRow("some left out")
             << 312 << 2 << u"312個の顔文字を書き出しました。2個は書き出せませんでした。"_s;
         QTest::newRow("thousands grouped")
-            << 32000 << 1234 << u"32,000個の顔文字を書き出しました。1,234個は書き出せませんでした。"_s;
+            << 32000 << 1234
+            << u"32,000個の顔文字を書き出しました。1,234個は書き出せませんでした。"_s;
     }
     void closingText()
     {

@@ -87,7 +87,8 @@ private:
         const int rowWidth = l.list->view()->viewport()->width();
         const int popupWidth = popup->width();
         l.list->hidePopup();
-        QVERIFY2(rowWidth >= needed, qPrintable(u"rows %1 < needed %2"_s.arg(rowWidth).arg(needed)));
+        QVERIFY2(rowWidth >= needed,
+                 qPrintable(u"rows %1 < needed %2"_s.arg(rowWidth).arg(needed)));
         if (popupWidth > l.list->width())
             QCOMPARE(rowWidth, needed);
         else
@@ -101,14 +102,15 @@ private slots:
         const QString wide = u"(T_T) an entry a good deal wider than the box itself"_s;
         QTest::newRow("every entry narrower than the box") << QStringList{u"(^_^)"_s, u"(T_T)"_s};
         QTest::newRow("widest first") << QStringList{wide, u"(^_^)"_s, u"(*^_^*)"_s};
-        QTest::newRow("widest last, with a scroll bar") << numbered(40, u"(^_^) %1"_s) + QStringList{wide};
-        QTest::newRow("widest among many") << numbered(500, u"(^o^)/ %1"_s) + QStringList{wide}
-                                                  + numbered(500, u"(>_<) %1"_s);
+        QTest::newRow("widest last, with a scroll bar")
+            << numbered(40, u"(^_^) %1"_s) + QStringList{wide};
+        QTest::newRow("widest among many")
+            << numbered(500, u"(^o^)/ %1"_s) + QStringList{wide} + numbered(500, u"(>_<) %1"_s);
         // A conjunct is wider than its letters added up one by one, so a line of them can
         // be the widest while a sum ranks it below many others.
         QTest::newRow("conjuncts wider than their letters")
             << numbered(40, u"(^_^) an entry of middling width, somewhat longer %1"_s)
-                   + QStringList{u"ಠ್ಠ_ಠ್ಠ ಠ್ಠ_ಠ್ಠ ಠ್ಠ_ಠ್ಠ ಠ್ಠ_ಠ್ಠ"_s};
+                + QStringList{u"ಠ್ಠ_ಠ್ಠ ಠ್ಠ_ಠ್ಠ ಠ್ಠ_ಠ್ಠ ಠ್ಠ_ಠ್ಠ"_s};
         // Many rows of such characters: each ranked by its clusters, the widest still found
         // wherever it stands, and none wider than needed.
         const QString marks = u"e\u0301\u0323"_s.repeated(60);
@@ -122,16 +124,18 @@ private slots:
         QTest::newRow("emoji, the widest after many")
             << pastWholeLayout(u"%1 "_s + emoji) + QStringList{emoji + u"😀😀😀"_s};
         QTest::newRow("emoji sequences and flags, drawn narrower than their parts")
-            << pastWholeLayout(u"%1 "_s + u"👨\u200D👩\u200D👧🇯🇵👍🏽"_s.repeated(12))
-                   + QStringList{u"(^_^) wider than any row of sequences? "_s.repeated(4)};
+            << pastWholeLayout(u"%1 "_s
+                               + u"👨\u200D👩\u200D👧🇯🇵👍🏽"_s.repeated(12))
+                + QStringList{u"(^_^) wider than any row of sequences? "_s.repeated(4)};
         QTest::newRow("conjuncts, the widest after many")
-            << pastWholeLayout(u"%1 "_s + u"ಠ್ಠ_ಠ್ಠ "_s.repeated(20)) + QStringList{u"ಠ್ಠ_ಠ್ಠ "_s.repeated(22)};
+            << pastWholeLayout(u"%1 "_s + u"ಠ್ಠ_ಠ್ಠ "_s.repeated(20))
+                + QStringList{u"ಠ್ಠ_ಠ್ಠ "_s.repeated(22)};
         QTest::newRow("joined letters, the widest after many")
             << pastWholeLayout(u"%1 "_s + u"٩(ﾟдﾟ)۶ مرحبا "_s.repeated(10))
-                   + QStringList{u"مرحبا "_s.repeated(40)};
+                + QStringList{u"مرحبا "_s.repeated(40)};
         QTest::newRow("jamo, the widest after many")
             << pastWholeLayout(u"%1 "_s + u"\u1100\u1161\u11A8"_s.repeated(40))
-                   + QStringList{u"\u1100\u1161\u11A8"_s.repeated(44)};
+                + QStringList{u"\u1100\u1161\u11A8"_s.repeated(44)};
         QTest::newRow("full-width and half-width kana")
             << QStringList{u"ｷﾀ━━━━━━(ﾟ∀ﾟ)━━━━━━!!!!"_s, u"キタ━━━━━━(゜∀゜)━━━━━━!!!!"_s};
     }
@@ -159,7 +163,8 @@ private slots:
     {
         QFETCH(int, change);
         QFETCH(bool, widthChanges);
-        List l(numbered(20, u"(^_^) %1"_s) + QStringList{u"(T_T) wider than the box, though not by much"_s});
+        List l(numbered(20, u"(^_^) %1"_s)
+               + QStringList{u"(T_T) wider than the box, though not by much"_s});
         const int before = l.openedRowWidth();
         switch (change) {
         case 0:
@@ -167,10 +172,12 @@ private slots:
             break;
         case 1:
             l.entries->insertRows(5, 1);
-            l.entries->setData(l.entries->index(5), u"(T_T) a good deal wider still than the widest was before"_s);
+            l.entries->setData(l.entries->index(5),
+                               u"(T_T) a good deal wider still than the widest was before"_s);
             break;
         case 2:
-            l.entries->setStringList({u"(T_T) another list, its widest entry wider than the first list's"_s});
+            l.entries->setStringList(
+                {u"(T_T) another list, its widest entry wider than the first list's"_s});
             break;
         case 3: {
             QFont font = l.list->font();

@@ -20,9 +20,12 @@ enum class Where { Popup, ClosedList };
 const char *sizeItem(DisplaySize size)
 {
     switch (size) {
-    case DisplaySize::Large: return "mnuUp";
-    case DisplaySize::Small: return "mnuDown";
-    case DisplaySize::Regular: break;
+    case DisplaySize::Large:
+        return "mnuUp";
+    case DisplaySize::Small:
+        return "mnuDown";
+    case DisplaySize::Regular:
+        break;
     }
     return "mnuNormal";
 }
@@ -30,9 +33,12 @@ const char *sizeItem(DisplaySize size)
 QString sizeCaption(DisplaySize size)
 {
     switch (size) {
-    case DisplaySize::Large: return u"大きく"_s;
-    case DisplaySize::Small: return u"小さく"_s;
-    case DisplaySize::Regular: break;
+    case DisplaySize::Large:
+        return u"大きく"_s;
+    case DisplaySize::Small:
+        return u"小さく"_s;
+    case DisplaySize::Regular:
+        break;
     }
     return u"ふつう"_s;
 }
@@ -47,7 +53,7 @@ struct Ink {
     int width() const { return right - left + 1; }
 };
 
-template<class IsInk>
+template <class IsInk>
 Ink inkIn(const QRect &area, IsInk isInk)
 {
     Ink ink{area.bottom() + 1, area.top() - 1, area.right() + 1, area.left() - 1};
@@ -66,8 +72,12 @@ Ink inkIn(const QRect &area, IsInk isInk)
 
 QString describe(const Ink &ink)
 {
-    return u"%1 rows (%2..%3) x %4 columns (%5..%6)"_s.arg(ink.height()).arg(ink.top).arg(ink.bottom)
-        .arg(ink.width()).arg(ink.left).arg(ink.right);
+    return u"%1 rows (%2..%3) x %4 columns (%5..%6)"_s.arg(ink.height())
+        .arg(ink.top)
+        .arg(ink.bottom)
+        .arg(ink.width())
+        .arg(ink.left)
+        .arg(ink.right);
 }
 
 // What the text needs of a plain QPainter: where it goes, and how far it is seen.
@@ -84,7 +94,8 @@ Ink plainInk(const QString &text, const Plain &plain, qreal ratio)
 {
     const QFontMetrics metrics(plain.font);
     const int room = 2 * metrics.height();
-    QImage image(QSize(metrics.horizontalAdvance(text) + 2 * room, 2 * room) * ratio, QImage::Format_RGB32);
+    QImage image(QSize(metrics.horizontalAdvance(text) + 2 * room, 2 * room) * ratio,
+                 QImage::Format_RGB32);
     image.setDevicePixelRatio(ratio);
     image.fill(plain.ground);
     QPainter painter(&image);
@@ -126,14 +137,8 @@ class tst_EntriesDrawnWhole : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        m_window = std::make_unique<MainWindowFixture>();
-    }
-    void cleanupTestCase()
-    {
-        m_window.reset();
-    }
+    void initTestCase() { m_window = std::make_unique<MainWindowFixture>(); }
+    void cleanupTestCase() { m_window.reset(); }
 
     void everyEntry_drawnWhole_data()
     {
@@ -145,12 +150,15 @@ private slots:
             for (const int genre : Catalogue::genreButtons()) {
                 const QStringList entries = Catalogue::genreList(genre);
                 for (int row = 0; row < entries.size(); ++row) {
-                    const QString name = u"%1 Option%2 row %3 %4"_s.arg(place).arg(genre).arg(row + 1).arg(entries.at(row));
+                    const QString name =
+                        u"%1 Option%2 row %3 %4"_s.arg(place).arg(genre).arg(row + 1).arg(
+                            entries.at(row));
                     QTest::newRow(name.toUtf8().constData()) << where << size << genre << row;
                 }
             }
         };
-        for (const DisplaySize size : {DisplaySize::Large, DisplaySize::Regular, DisplaySize::Small}) {
+        for (const DisplaySize size :
+             {DisplaySize::Large, DisplaySize::Regular, DisplaySize::Small}) {
             addRows(Where::Popup, size, u"popup "_s + sizeCaption(size));
             addRows(Where::ClosedList, size, u"closed list "_s + sizeCaption(size));
         }
@@ -213,7 +221,9 @@ private:
         // Only the row's own rectangle: what runs past it is cut or lands on a neighbour.
         const QRect area = onScreen(view->visualRect(index), ratio) & image.rect();
         // Each line of pixels against its own end, past the text.
-        drawn = inkIn(area, [&](int x, int y) { return image.pixel(x, y) != image.pixel(area.right(), y); });
+        drawn = inkIn(area, [&](int x, int y) {
+            return image.pixel(x, y) != image.pixel(area.right(), y);
+        });
         plain = plainInk(text,
                          {view->font(), view->palette().color(QPalette::Text),
                           QColor(image.pixel(area.right(), area.center().y()))},

@@ -22,22 +22,27 @@ private slots:
         QTest::newRow("the system's reason is passed on")
             << Result::failure(Result::Code::OpenFailed, u"Permission denied"_s, path)
             << u"Permission denied"_s;
-        QTest::newRow("not a regular file") << Result::notRegularFile(path) << u"通常のファイルではありません。"_s;
+        QTest::newRow("not a regular file")
+            << Result::notRegularFile(path) << u"通常のファイルではありません。"_s;
         QTest::newRow("too large") << Result::tooLarge(path) << u"ファイルが大きすぎます。"_s;
         QTest::newRow("busy") << Result::busy(path) << u"ほかのかおぴたがファイルを使用中です。"_s;
         QTest::newRow("another user's link")
-            << Result::linkNotOwned(path) << u"ほかのユーザーのシンボリックリンクはたどりません。"_s;
+            << Result::linkNotOwned(path)
+            << u"ほかのユーザーのシンボリックリンクはたどりません。"_s;
         QTest::newRow("another user's file")
-            << Result::failure(Result::Code::OwnedByAnother, {}, path) << u"ほかのユーザーのファイルです。"_s;
+            << Result::failure(Result::Code::OwnedByAnother, {}, path)
+            << u"ほかのユーザーのファイルです。"_s;
         QTest::newRow("a program file")
-            << Result::programFile(path) << u"このファイルはかおぴた自身が使うため、ユーザーデータにはできません。"_s;
+            << Result::programFile(path)
+            << u"このファイルはかおぴた自身が使うため、ユーザーデータにはできません。"_s;
         QTest::newRow("an unstorable character, named with the encoding")
             << Result::unstorable(0x1F600, u"CP932"_s)
             << u"「\U0001F600」(U+1F600) は CP932 のファイルには保存できません。"_s;
         QTest::newRow("a code point below U+1000 in four digits")
-            << Result::unstorable(0xE9, u"CP932"_s) << u"「é」(U+00E9) は CP932 のファイルには保存できません。"_s;
-        QTest::newRow("unencodable for no one character") << Result::failure(Result::Code::Unencodable)
-                                                          << QString();
+            << Result::unstorable(0xE9, u"CP932"_s)
+            << u"「é」(U+00E9) は CP932 のファイルには保存できません。"_s;
+        QTest::newRow("unencodable for no one character")
+            << Result::failure(Result::Code::Unencodable) << QString();
         QTest::newRow("not one line has the dialog's message alone")
             << Result::failure(Result::Code::NotOneLine) << QString();
         QTest::newRow("too many entries, the limit grouped")
@@ -49,8 +54,8 @@ private slots:
         QTest::newRow("a deletion that would change the encoding")
             << Result::failure(Result::Code::EncodingWouldChange, {}, path)
             << u"削除すると、残りの行が CP932 ではなく UTF-8 として読まれます。"_s;
-        QTest::newRow("a changed file has its own message") << Result::failure(Result::Code::ChangedOnDisk, {}, path)
-                                                           << QString();
+        QTest::newRow("a changed file has its own message")
+            << Result::failure(Result::Code::ChangedOnDisk, {}, path) << QString();
     }
 
     void reason()

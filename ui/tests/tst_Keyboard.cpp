@@ -47,7 +47,8 @@ private slots:
         QTest::newRow("right into the wide button") << 17 << int(Qt::Key_Right) << 9;
         QTest::newRow("right from the wide button to exit") << 9 << int(Qt::Key_Right) << 10;
         QTest::newRow("up from the wide button to its left half") << 9 << int(Qt::Key_Up) << 13;
-        QTest::newRow("down from its right half into the wide button") << 8 << int(Qt::Key_Down) << 9;
+        QTest::newRow("down from its right half into the wide button")
+            << 8 << int(Qt::Key_Down) << 9;
         QTest::newRow("right at the end of a row stays") << 14 << int(Qt::Key_Right) << 14;
         QTest::newRow("left at the start of a row stays") << 5 << int(Qt::Key_Left) << 5;
         QTest::newRow("up in the top row stays") << 4 << int(Qt::Key_Up) << 4;
@@ -147,14 +148,21 @@ private slots:
         QTest::addColumn<QKeySequence>("keys");
         QTest::addColumn<QString>("committed");
         QTest::addColumn<bool>("contextMenu");
-        QTest::newRow("abc typed, then Ctrl+A and Ctrl+C") << u"abc"_s << QKeySequence(u"Ctrl+A, Ctrl+C"_s) << QString() << false;
-        QTest::newRow("Shift+Home, then Ctrl+C") << QString() << QKeySequence(u"Shift+Home, Ctrl+C"_s) << QString() << false;
-        QTest::newRow("Home, Shift+End, then Ctrl+Insert") << QString() << QKeySequence(u"Home, Shift+End, Ctrl+Ins"_s) << QString() << false;
-        QTest::newRow("Ctrl+A, then Ctrl+X") << QString() << QKeySequence(u"Ctrl+A, Ctrl+X"_s) << QString() << false;
-        QTest::newRow("Ctrl+A, then Shift+Delete") << QString() << QKeySequence(u"Ctrl+A, Shift+Del"_s) << QString() << false;
-        QTest::newRow("Backspace and Delete") << QString() << QKeySequence(u"Backspace, Del"_s) << QString() << false;
+        QTest::newRow("abc typed, then Ctrl+A and Ctrl+C")
+            << u"abc"_s << QKeySequence(u"Ctrl+A, Ctrl+C"_s) << QString() << false;
+        QTest::newRow("Shift+Home, then Ctrl+C")
+            << QString() << QKeySequence(u"Shift+Home, Ctrl+C"_s) << QString() << false;
+        QTest::newRow("Home, Shift+End, then Ctrl+Insert")
+            << QString() << QKeySequence(u"Home, Shift+End, Ctrl+Ins"_s) << QString() << false;
+        QTest::newRow("Ctrl+A, then Ctrl+X")
+            << QString() << QKeySequence(u"Ctrl+A, Ctrl+X"_s) << QString() << false;
+        QTest::newRow("Ctrl+A, then Shift+Delete")
+            << QString() << QKeySequence(u"Ctrl+A, Shift+Del"_s) << QString() << false;
+        QTest::newRow("Backspace and Delete")
+            << QString() << QKeySequence(u"Backspace, Del"_s) << QString() << false;
         QTest::newRow("Ctrl+V") << QString() << QKeySequence(u"Ctrl+V"_s) << QString() << false;
-        QTest::newRow("an input method's commit") << QString() << QKeySequence() << u"かお"_s << false;
+        QTest::newRow("an input method's commit")
+            << QString() << QKeySequence() << u"かお"_s << false;
         QTest::newRow("the context menu") << QString() << QKeySequence() << QString() << true;
     }
     void focusSink_afterACopy_changesNothing()
@@ -181,7 +189,8 @@ private slots:
         }
         if (contextMenu) {
             QTest::keyClick(sink, Qt::Key_Menu);
-            QContextMenuEvent menu(QContextMenuEvent::Keyboard, QPoint(1, 1), sink->mapToGlobal(QPoint(1, 1)));
+            QContextMenuEvent menu(QContextMenuEvent::Keyboard, QPoint(1, 1),
+                                   sink->mapToGlobal(QPoint(1, 1)));
             QCoreApplication::sendEvent(sink, &menu);
             QTest::qWait(50);
             QVERIFY2(!QApplication::activePopupWidget(), "a context menu came up");
@@ -270,16 +279,26 @@ private slots:
         QTest::addColumn<bool>("taken");
         const int enter = int(Qt::Key_Return);
         const int keypad = int(Qt::Key_Enter);
-        QTest::newRow("register: text box, Enter registers") << u"Form2"_s << 0 << enter << true << true;
-        QTest::newRow("register: text box, keypad Enter registers") << u"Form2"_s << 0 << keypad << true << true;
-        QTest::newRow("register: 登録, Enter registers") << u"Form2"_s << 1 << enter << true << true;
-        QTest::newRow("register: キャンセル, Enter cancels") << u"Form2"_s << 2 << enter << true << false;
-        QTest::newRow("register: キャンセル, keypad Enter cancels") << u"Form2"_s << 2 << keypad << true << false;
-        QTest::newRow("new file: text box, Enter does nothing") << u"Form3"_s << 0 << enter << false << false;
-        QTest::newRow("new file: text box, keypad Enter does nothing") << u"Form3"_s << 0 << keypad << false << false;
-        QTest::newRow("new file: OK, Enter names the file") << u"Form3"_s << 1 << enter << true << true;
-        QTest::newRow("new file: OK, keypad Enter names the file") << u"Form3"_s << 1 << keypad << true << true;
-        QTest::newRow("new file: キャンセル, Enter cancels") << u"Form3"_s << 2 << enter << true << false;
+        QTest::newRow("register: text box, Enter registers")
+            << u"Form2"_s << 0 << enter << true << true;
+        QTest::newRow("register: text box, keypad Enter registers")
+            << u"Form2"_s << 0 << keypad << true << true;
+        QTest::newRow("register: 登録, Enter registers")
+            << u"Form2"_s << 1 << enter << true << true;
+        QTest::newRow("register: キャンセル, Enter cancels")
+            << u"Form2"_s << 2 << enter << true << false;
+        QTest::newRow("register: キャンセル, keypad Enter cancels")
+            << u"Form2"_s << 2 << keypad << true << false;
+        QTest::newRow("new file: text box, Enter does nothing")
+            << u"Form3"_s << 0 << enter << false << false;
+        QTest::newRow("new file: text box, keypad Enter does nothing")
+            << u"Form3"_s << 0 << keypad << false << false;
+        QTest::newRow("new file: OK, Enter names the file")
+            << u"Form3"_s << 1 << enter << true << true;
+        QTest::newRow("new file: OK, keypad Enter names the file")
+            << u"Form3"_s << 1 << keypad << true << true;
+        QTest::newRow("new file: キャンセル, Enter cancels")
+            << u"Form3"_s << 2 << enter << true << false;
     }
     void enter_inTheDialogs()
     {
@@ -294,7 +313,8 @@ private slots:
         QString focused;
         bool closed = false;
         driver.expectDialog(dialog, [&](QWidget *shown) {
-            QTest::keyClicks(shown->findChild<QLineEdit *>(u"Text1"_s), naming ? u"new.dat"_s : u"XY"_s);
+            QTest::keyClicks(shown->findChild<QLineEdit *>(u"Text1"_s),
+                             naming ? u"new.dat"_s : u"XY"_s);
             for (int i = 0; i < tabs; ++i)
                 QTest::keyClick(shown->focusWidget(), Qt::Key_Tab);
             focused = shown->focusWidget()->objectName();

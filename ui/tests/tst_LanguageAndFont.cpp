@@ -69,8 +69,9 @@ private:
                 continue;
             const QFontInfo info(widget->font());
             if (info.family() != family || widget->font().pointSizeF() != expected.pointSizeF())
-                found << u"%1 %2: %3 %4pt"_s.arg(QString::fromLatin1(widget->metaObject()->className()),
-                                                widget->objectName(), info.family())
+                found << u"%1 %2: %3 %4pt"_s
+                             .arg(QString::fromLatin1(widget->metaObject()->className()),
+                                  widget->objectName(), info.family())
                              .arg(widget->font().pointSizeF());
         }
         return found;
@@ -108,8 +109,9 @@ private slots:
             defaultText = box->defaultButton() ? box->defaultButton()->text() : QString();
             QTest::keyClick(box, Qt::Key_Escape);
         });
-        const bool answer = MessageBox::ask(nullptr, u"まだ登録されていません。\n新規に登録しますか。"_s,
-                                            u"新規作成"_s);
+        const bool answer =
+            MessageBox::ask(nullptr, u"まだ登録されていません。\n新規に登録しますか。"_s,
+                            u"新規作成"_s);
 
         QVERIFY_DRIVEN(driver);
         QCOMPARE(yes, u"はい(&Y)"_s);
@@ -148,15 +150,17 @@ private slots:
         QCOMPARE(title, u"開く"_s);
         QCOMPARE(labels, (QStringList{u"アドレス:"_s, u"ファイル名(&N):"_s, u"ファイルの種類:"_s}));
         QCOMPARE(buttons, (QStringList{u"開く(&O)"_s, u"キャンセル"_s}));
-        QCOMPARE(tips, (QStringList{u"戻る"_s, u"親ディレクトリ"_s, u"新しいフォルダの作成"_s,
-                                    u"一覧表示"_s, u"詳細表示"_s}));
+        QCOMPARE(tips,
+                 (QStringList{u"戻る"_s, u"親ディレクトリ"_s, u"新しいフォルダの作成"_s,
+                              u"一覧表示"_s, u"詳細表示"_s}));
     }
 
     void everyWindow_usesTheWindowFont_data()
     {
         QTest::addColumn<Shown>("shown");
         QTest::addColumn<QStringList>("ownFonts");
-        QTest::newRow("mainWindowAndMenus") << Shown::MainWindow << QStringList{u"Combo1"_s, u"Option11"_s};
+        QTest::newRow("mainWindowAndMenus")
+            << Shown::MainWindow << QStringList{u"Combo1"_s, u"Option11"_s};
         QTest::newRow("registerDialog") << Shown::RegisterDialog << QStringList();
         QTest::newRow("newFileDialog") << Shown::NewFileDialog << QStringList();
         QTest::newRow("aboutBox") << Shown::AboutBox << QStringList{u"Picture2"_s};
@@ -199,7 +203,8 @@ private slots:
                 collect(box);
                 qobject_cast<QMessageBox *>(box)->button(QMessageBox::Ok)->click();
             });
-            MessageBox::inform(&form, u"ユーザーデータが見つかりません。"_s, MessageBox::ProgramName);
+            MessageBox::inform(&form, u"ユーザーデータが見つかりません。"_s,
+                               MessageBox::ProgramName);
             break;
         case Shown::FileDialog:
             driver.expectDialog(u"CommonDialog1"_s, [&](QWidget *dialog) {

@@ -23,7 +23,7 @@ private slots:
     void loadRegisterDelete_data()
     {
         QTest::addColumn<QByteArray>("before");
-        QTest::addColumn<int>("deleted");   // the position deleted after the registration
+        QTest::addColumn<int>("deleted");      // the position deleted after the registration
         QTest::addColumn<QByteArray>("after"); // the file after the deletion
 
         const QByteArray registered = "(\x81\x4f\x81\x5b\x81\x4f)\r\n"; // (＾ー＾)
@@ -32,7 +32,9 @@ private slots:
         QByteArray manyLines;
         for (int i = 0; i < UserDataFile::MaxEntries - 1; ++i) {
             const QByteArray number = QByteArray::number(i);
-            manyLines += number + QByteArray("\x8a\xe7").repeated(UserDataFile::MaxLineLength - number.size()) + "\r\n";
+            manyLines += number
+                + QByteArray("\x8a\xe7").repeated(UserDataFile::MaxLineLength - number.size())
+                + "\r\n";
         }
         const qsizetype secondLine = manyLines.indexOf('\n') + 1;
         QTest::newRow("32766 entries at the line limit, the first deleted")
@@ -105,10 +107,10 @@ private slots:
             entries += "(^_^)" + QByteArray::number(i) + "\r\n";
         QTest::newRow("32768 entries") << entries + "a\r\n" << full << full;
         QTest::newRow("a line of 1025 characters")
-            << "(^_^)\r\n" + QByteArray("\x8a\xe7").repeated(1025) << u"1行は1,024文字までです（2行目）。"_s
-            << QString();
-        QTest::newRow("a line of 10 MB")
-            << QByteArray("<b>x</b> ").repeated(1200000) << u"1行は1,024文字までです（1行目）。"_s << QString();
+            << "(^_^)\r\n" + QByteArray("\x8a\xe7").repeated(1025)
+            << u"1行は1,024文字までです（2行目）。"_s << QString();
+        QTest::newRow("a line of 10 MB") << QByteArray("<b>x</b> ").repeated(1200000)
+                                         << u"1行は1,024文字までです（1行目）。"_s << QString();
     }
     void pastALimit_loadAndRegisterRefused()
     {
@@ -126,8 +128,9 @@ private slots:
         driver.expectMessage(QMessageBox::Ok);
         w.button(9)->click();
         QVERIFY_DRIVEN(driver);
-        QCOMPARE(driver.messages, QStringList{u"ユーザーデータを読み込めませんでした。\n"_s
-                                              + w.userDataPath() + u": "_s + loadReason});
+        QCOMPARE(driver.messages,
+                 QStringList{u"ユーザーデータを読み込めませんでした。\n"_s + w.userDataPath()
+                             + u": "_s + loadReason});
         QCOMPARE(driver.icons, QList<QMessageBox::Icon>{QMessageBox::Warning});
         QCOMPARE(w.list()->count(), 0);
         QVERIFY(w.action(u"mnuEditData"_s)->isEnabled());
@@ -149,8 +152,9 @@ private slots:
             QVERIFY(registering.messages.isEmpty());
             QVERIFY(readBytes(w.userDataPath()).startsWith(bytes));
         } else {
-            QCOMPARE(registering.messages, QStringList{u"ユーザーデータに登録できませんでした。\n"_s
-                                                       + w.userDataPath() + u": "_s + registerReason});
+            QCOMPARE(registering.messages,
+                     QStringList{u"ユーザーデータに登録できませんでした。\n"_s + w.userDataPath()
+                                 + u": "_s + registerReason});
             QCOMPARE(readBytes(w.userDataPath()), bytes);
         }
         QVERIFY(w.form->isVisible());
@@ -177,7 +181,8 @@ private slots:
         driver.expectMessage(QMessageBox::Ok);
         form.findChild<QPushButton *>(u"Option9"_s)->click();
         QVERIFY_DRIVEN(driver);
-        QCOMPARE(driver.messages, QStringList{u"ユーザーデータを読み込めませんでした。"_s + reason});
+        QCOMPARE(driver.messages,
+                 QStringList{u"ユーザーデータを読み込めませんでした。"_s + reason});
         QCOMPARE(driver.titles, QStringList{u"エラー"_s});
         QCOMPARE(form.findChild<QComboBox *>(u"Combo1"_s)->count(), 0);
 
@@ -188,7 +193,8 @@ private slots:
         registering.expectMessage(QMessageBox::Ok);
         dialog.acceptClicked();
         QVERIFY_DRIVEN(registering);
-        QCOMPARE(registering.messages, QStringList{u"ユーザーデータに登録できませんでした。"_s + reason});
+        QCOMPARE(registering.messages,
+                 QStringList{u"ユーザーデータに登録できませんでした。"_s + reason});
         QCOMPARE(QFileInfo(path).size(), size);
         QVERIFY(form.isVisible());
     }

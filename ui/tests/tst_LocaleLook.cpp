@@ -25,8 +25,8 @@ using namespace Qt::StringLiterals;
 // this executable started again with --draw, and compared here pixel for pixel.
 namespace {
 
-const QStringList Windows = {u"mainWindow"_s, u"listPopup"_s, u"registerDialog"_s, u"newFileDialog"_s,
-                             u"aboutBox"_s};
+const QStringList Windows = {u"mainWindow"_s, u"listPopup"_s, u"registerDialog"_s,
+                             u"newFileDialog"_s, u"aboutBox"_s};
 
 bool save(QWidget &window, const QString &folder, const QString &name)
 {

@@ -34,7 +34,8 @@ private:
     {
         QStringList names;
         for (QAction *action : menu->actions())
-            names << (action->isSeparator() ? u"-"_s : action->objectName() + u'=' + action->text());
+            names << (action->isSeparator() ? u"-"_s
+                                            : action->objectName() + u'=' + action->text());
         return names;
     }
 
@@ -89,14 +90,19 @@ private slots:
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QRect>("geometry");
         // Pixels at 15 twips each; genre buttons relative to the frame.
-        QTest::newRow("Check1") << u"Check1"_s << u"全角を半角に変換する"_s << QRect(160, 40, 137, 12);
+        QTest::newRow("Check1") << u"Check1"_s << u"全角を半角に変換する"_s
+                                << QRect(160, 40, 137, 12);
         QTest::newRow("Frame1") << u"Frame1"_s << u"ジャンル選択"_s << QRect(0, 56, 305, 113);
         QTest::newRow("Option1 top left") << u"Option1"_s << u"笑い"_s << QRect(8, 16, 49, 25);
-        QTest::newRow("Option14 top right") << u"Option14"_s << u"ことば"_s << QRect(248, 16, 49, 25);
+        QTest::newRow("Option14 top right")
+            << u"Option14"_s << u"ことば"_s << QRect(248, 16, 49, 25);
         QTest::newRow("Option13 middle") << u"Option13"_s << u"ふぅ～"_s << QRect(152, 48, 49, 25);
-        QTest::newRow("Option9 double width") << u"Option9"_s << u"ユーザーデータ"_s << QRect(152, 80, 97, 25);
-        QTest::newRow("Option10 bottom right") << u"Option10"_s << u"終了"_s << QRect(248, 80, 49, 25);
-        QTest::newRow("Text1 below the client area") << u"Text1"_s << QString() << QRect(32, 208, 209, 18);
+        QTest::newRow("Option9 double width")
+            << u"Option9"_s << u"ユーザーデータ"_s << QRect(152, 80, 97, 25);
+        QTest::newRow("Option10 bottom right")
+            << u"Option10"_s << u"終了"_s << QRect(248, 80, 49, 25);
+        QTest::newRow("Text1 below the client area")
+            << u"Text1"_s << QString() << QRect(32, 208, 209, 18);
     }
     void controls_arePlacedInTwips()
     {
@@ -144,11 +150,11 @@ private slots:
             while (widget->focusPolicy() == Qt::NoFocus || !widget->objectName().size())
                 widget = widget->nextInFocusChain();
         }
-        QCOMPARE(order, (QStringList{u"Combo1"_s, u"Option1"_s, u"Option2"_s, u"Option3"_s, u"Option4"_s,
-                                     u"Option5"_s, u"Option6"_s, u"Option7"_s, u"Option8"_s, u"Option9"_s,
-                                     u"Option10"_s, u"Text1"_s, u"Option11"_s, u"Option12"_s, u"Option13"_s,
-                                     u"Check1"_s, u"Option14"_s, u"Option15"_s, u"Option16"_s,
-                                     u"Option17"_s}));
+        QCOMPARE(order, (QStringList{u"Combo1"_s,   u"Option1"_s,  u"Option2"_s,  u"Option3"_s,
+                                     u"Option4"_s,  u"Option5"_s,  u"Option6"_s,  u"Option7"_s,
+                                     u"Option8"_s,  u"Option9"_s,  u"Option10"_s, u"Text1"_s,
+                                     u"Option11"_s, u"Option12"_s, u"Option13"_s, u"Check1"_s,
+                                     u"Option14"_s, u"Option15"_s, u"Option16"_s, u"Option17"_s}));
     }
 
     void genreFill_listsItsEntriesInOrder_data()
@@ -206,8 +212,10 @@ private slots:
         QTest::newRow("unchanged without the box") << 1 << 14 << false << u"（●＾＾●）"_s;
         QTest::newRow("converted with the box") << 1 << 14 << true << u"(●^^●)"_s;
         QTest::newRow("trailing space kept") << 1 << 9 << false << u"(｀▽´)/ "_s;
-        QTest::newRow("leading space kept, katakana narrowed") << 11 << 4 << true << u" (^-^)/~ ﾏﾀﾈｯ"_s;
-        QTest::newRow("tags are plain text") << 17 << 2 << false << u"<font face=wingdings>J</font> スマイリー"_s;
+        QTest::newRow("leading space kept, katakana narrowed")
+            << 11 << 4 << true << u" (^-^)/~ ﾏﾀﾈｯ"_s;
+        QTest::newRow("tags are plain text")
+            << 17 << 2 << false << u"<font face=wingdings>J</font> スマイリー"_s;
         QTest::newRow("kanji stay") << 12 << 3 << true << u"m( ..)m 反省"_s;
     }
     void copy_putsTheEntryOnTheClipboard()
@@ -333,7 +341,8 @@ private slots:
         QStyleOptionButton option;
         option.initFrom(box);
         option.text = box->text();
-        const QRect caption = box->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, box);
+        const QRect caption =
+            box->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, box);
         const QRect area(caption.topLeft() * ratio, caption.size() * ratio);
         QVERIFY(!area.isEmpty());
 
@@ -349,7 +358,8 @@ private slots:
         }
         // Most of the box is ground; the rest is the caption's ink.
         QVERIFY2(windowPixels > area.width() * area.height() / 2,
-                 qPrintable(u"%1 of %2 pixels #FFC080"_s.arg(windowPixels).arg(area.width() * area.height())));
+                 qPrintable(u"%1 of %2 pixels #FFC080"_s.arg(windowPixels)
+                                .arg(area.width() * area.height())));
         QCOMPARE(buttonPixels, 0);
     }
 
@@ -359,7 +369,8 @@ private slots:
         QTest::addColumn<QString>("shown");
         QTest::addColumn<bool>("elided");
         QTest::newRow("shortName_shownWhole") << u"user.dat"_s << u"user.dat"_s << false;
-        QTest::newRow("longName_elided") << u"お気に入りの顔文字コレクション.dat"_s << QString() << true;
+        QTest::newRow("longName_elided")
+            << u"お気に入りの顔文字コレクション.dat"_s << QString() << true;
         QTest::newRow("ampersand_shownAsCharacter") << u"a&b.dat"_s << u"a&&b.dat"_s << false;
     }
     void userDataButton_longNameElidedWholeInTooltip()
@@ -378,7 +389,8 @@ private slots:
             QVERIFY(name.startsWith(button->text().chopped(1)));
             QCOMPARE(button->toolTip(), name);
             // It fits inside the border of the button pressed in.
-            QVERIFY(QFontMetrics(button->font()).horizontalAdvance(button->text()) <= button->width() - 4);
+            QVERIFY(QFontMetrics(button->font()).horizontalAdvance(button->text())
+                    <= button->width() - 4);
         } else {
             QCOMPARE(button->text(), shown);
             QCOMPARE(button->toolTip(), QString());

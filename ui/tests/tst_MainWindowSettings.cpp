@@ -86,8 +86,9 @@ private slots:
         QCOMPARE(w.form->pos(), QPoint(0, 0));
         QCOMPARE(checkedSizes(w), QStringList{u"mnuNormal"_s});
         QCOMPARE(w.list()->font().pointSize(), 12);
-        QCOMPARE(w.captions(), (QStringList{u"ユーザーデータ"_s, u"ユーザーデータへの新規登録"_s,
-                                               u"ユーザーデータを直接編集する"_s}));
+        QCOMPARE(w.captions(),
+                 (QStringList{u"ユーザーデータ"_s, u"ユーザーデータへの新規登録"_s,
+                              u"ユーザーデータを直接編集する"_s}));
         QCOMPARE(w.form->userData().path(), path(u"user.dat"_s));
         QCOMPARE(w.action(u"mnuEditData"_s)->isEnabled(), userDataExists);
         QVERIFY(!w.action(u"mnuDel"_s)->isEnabled());
@@ -109,13 +110,15 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QByteArray, stored);
         writeBytes(path(name), "(^^)\r\n");
-        writeBytes(path(u"kaopita.ini"_s), "[Top],[Left]\r\n1500,-75\r\n[Display]\r\nLarge\r\n[UserDataFile]\r\n"
-                                               + stored + "\r\n");
+        writeBytes(path(u"kaopita.ini"_s),
+                   "[Top],[Left]\r\n1500,-75\r\n[Display]\r\nLarge\r\n[UserDataFile]\r\n" + stored
+                       + "\r\n");
         auto &w = start();
         QCOMPARE(w.form->pos(), QPoint(-5, 100));
         QCOMPARE(checkedSizes(w), QStringList{u"mnuUp"_s});
         QCOMPARE(w.list()->font().pointSize(), 14);
-        QCOMPARE(w.captions(), (QStringList{name, name + u"への新規登録"_s, name + u"を直接編集する"_s}));
+        QCOMPARE(w.captions(),
+                 (QStringList{name, name + u"への新規登録"_s, name + u"を直接編集する"_s}));
         QCOMPARE(w.form->userData().name(), name);
         QCOMPARE(w.form->userData().path(), path(name));
         QVERIFY(w.action(u"mnuEditData"_s)->isEnabled());
@@ -126,7 +129,8 @@ private slots:
         QTest::addColumn<bool>("inProgramFolder");
         QTest::addColumn<bool>("inCurrentFolder");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("beside the program, started from elsewhere") << true << false << u"mine.dat"_s;
+        QTest::newRow("beside the program, started from elsewhere")
+            << true << false << u"mine.dat"_s;
         QTest::newRow("only in the current folder") << false << true << u"user.dat"_s;
     }
     void startUp_looksTheStoredNameUpInTheProgramFolder()
@@ -148,7 +152,8 @@ private slots:
         QCOMPARE(w.action(u"mnuEditData"_s)->isEnabled(), inProgramFolder);
         w.form->close();
         QVERIFY(readBytes(path(u"kaopita.ini"_s))
-                    .endsWith(inProgramFolder ? QByteArray("\r\nmine.dat\r\n") : QByteArray("\r\nNone\r\n")));
+                    .endsWith(inProgramFolder ? QByteArray("\r\nmine.dat\r\n")
+                                              : QByteArray("\r\nNone\r\n")));
     }
 
     // The offscreen platform's one screen: a position stored for a monitor that is gone
@@ -166,7 +171,8 @@ private slots:
         QFETCH(QByteArray, position);
         QFETCH(bool, kept);
         writeBytes(path(u"kaopita.ini"_s),
-                   "[Top],[Left]\r\n" + position + "\r\n[Display]\r\nRegular\r\n[UserDataFile]\r\nNone\r\n");
+                   "[Top],[Left]\r\n" + position
+                       + "\r\n[Display]\r\nRegular\r\n[UserDataFile]\r\nNone\r\n");
         auto &w = start();
         const QList<QByteArray> parts = position.split(',');
         const QPoint stored(parts[1].toInt() / 15, parts[0].toInt() / 15);
@@ -206,7 +212,8 @@ private slots:
         if (!linkTo.isEmpty())
             QVERIFY(QFile::link(path(linkTo), path(name)));
         writeBytes(path(u"kaopita.ini"_s),
-                   "[Top],[Left]\r\n150,300\r\n[Display]\r\nSmall\r\n[UserDataFile]\r\n" + stored + "\r\n");
+                   "[Top],[Left]\r\n150,300\r\n[Display]\r\nSmall\r\n[UserDataFile]\r\n" + stored
+                       + "\r\n");
         auto &w = start();
         QCOMPARE(w.form->userData().name(), u"user.dat"_s);
         QCOMPARE(w.captions().first(), u"ユーザーデータ"_s);
@@ -219,10 +226,10 @@ private slots:
     // as the shorter line it would be cut to.
     void startUp_largeSettingsFile_readsOnlyItsStart_data()
     {
-        QTest::addColumn<bool>("atTheLimit");     // the limit falls right after `rest`
-        QTest::addColumn<QByteArray>("rest");     // what follows the stored name "mine.dat"
+        QTest::addColumn<bool>("atTheLimit");      // the limit falls right after `rest`
+        QTest::addColumn<QByteArray>("rest");      // what follows the stored name "mine.dat"
         QTest::addColumn<QByteArray>("pastLimit"); // and what follows that
-        QTest::addColumn<qint64>("zerosAfter");   // sparse, after everything
+        QTest::addColumn<qint64>("zerosAfter");    // sparse, after everything
         QTest::addColumn<QString>("taken");
         QTest::newRow("sixLinesThenTwoGiB")
             << false << "\r\n"_ba << QByteArray() << (qint64(2) << 30) << u"mine.dat"_s;
@@ -243,7 +250,8 @@ private slots:
         const QByteArray before = "[Top],[Left]\r\n150,300";
         const QByteArray after = "\r\n[Display]\r\nLarge\r\n[UserDataFile]\r\nmine.dat" + rest;
         // Blanks after the position's numbers, which the reader passes over.
-        const qint64 blanks = atTheLimit ? SettingsReader::MaxBytes - before.size() - after.size() : 0;
+        const qint64 blanks =
+            atTheLimit ? SettingsReader::MaxBytes - before.size() - after.size() : 0;
         const QByteArray lines = before + QByteArray(blanks, ' ') + after + pastLimit;
         writeBytes(path(u"kaopita.ini"_s), lines);
         {
@@ -284,9 +292,9 @@ private slots:
             QVERIFY(QFileInfo(u"/dev/null"_s).exists() && !QFileInfo(u"/dev/null"_s).isFile());
             return;
         }
-        QCOMPARE(driver.messages, QStringList{u"設定ファイルを保存できませんでした。\n"_s
-                                              + path(u"kaopita.ini"_s)
-                                              + u": 通常のファイルではありません。"_s});
+        QCOMPARE(driver.messages,
+                 QStringList{u"設定ファイルを保存できませんでした。\n"_s + path(u"kaopita.ini"_s)
+                             + u": 通常のファイルではありません。"_s});
         QVERIFY(isNonRegularFileIntact(path(u"kaopita.ini"_s), kind));
     }
 
@@ -307,7 +315,8 @@ private slots:
     {
         QFETCH(QString, target);
         QFETCH(bool, writtenThrough);
-        const QByteArray kept("#!/bin/sh\n\x7f" "ELF bytes to keep\r\n");
+        const QByteArray kept("#!/bin/sh\n\x7f"
+                              "ELF bytes to keep\r\n");
         writeBytes(path(target), kept);
         QVERIFY(QFile::link(target, path(u"kaopita.ini"_s)));
         auto &w = start();
@@ -336,8 +345,9 @@ private slots:
     void startUp_positionTheWindowCannotTake_endsTheReading()
     {
         writeBytes(path(u"user.dat"_s), "(^^)\r\n");
-        writeBytes(path(u"kaopita.ini"_s),
-                   "[Top],[Left]\r\n1e30,150\r\n[Display]\r\nLarge\r\n[UserDataFile]\r\nuser.dat\r\n");
+        writeBytes(
+            path(u"kaopita.ini"_s),
+            "[Top],[Left]\r\n1e30,150\r\n[Display]\r\nLarge\r\n[UserDataFile]\r\nuser.dat\r\n");
         auto &w = start();
         QCOMPARE(w.form->pos(), QPoint(0, 0));
         QCOMPARE(checkedSizes(w), QStringList{u"mnuNormal"_s});
@@ -362,7 +372,8 @@ private slots:
         w.action(u"mnuDown"_s)->trigger();
         w.form->close();
         QCOMPARE(readBytes(path(u"kaopita.ini"_s)),
-                 "[Top],[Left]\r\n300,-75\r\n[Display]\r\nSmall\r\n[UserDataFile]\r\n" + lastLine + "\r\n");
+                 "[Top],[Left]\r\n300,-75\r\n[Display]\r\nSmall\r\n[UserDataFile]\r\n" + lastLine
+                     + "\r\n");
     }
 
     void shutdownThenStart_comesBackAsLeft_data()
@@ -384,7 +395,8 @@ private slots:
             w.form->close();
             w.form.reset();
         }
-        QVERIFY(readBytes(path(u"kaopita.ini"_s)).endsWith(QByteArray("\r\n" + name.toUtf8() + "\r\n")));
+        QVERIFY(readBytes(path(u"kaopita.ini"_s))
+                    .endsWith(QByteArray("\r\n" + name.toUtf8() + "\r\n")));
         auto &w = start();
         QCOMPARE(w.form->pos(), QPoint(33, 44));
         QCOMPARE(checkedSizes(w), QStringList{u"mnuUp"_s});
@@ -400,7 +412,8 @@ private slots:
     void shutdownWriteFails_keepsTheOldFile()
     {
         QFETCH(bool, unattended);
-        const QByteArray old = "[Top],[Left]\r\n15,15\r\n[Display]\r\nLarge\r\n[UserDataFile]\r\nNone\r\n";
+        const QByteArray old =
+            "[Top],[Left]\r\n15,15\r\n[Display]\r\nLarge\r\n[UserDataFile]\r\nNone\r\n";
         writeBytes(path(u"kaopita.ini"_s), old);
         auto &w = start();
         w.form->show();
@@ -421,8 +434,10 @@ private slots:
             QVERIFY(driver.messages.isEmpty());
         } else {
             QVERIFY_DRIVEN(driver);
-            QVERIFY(driver.messages.first().startsWith(u"設定ファイルを保存できませんでした。\n"_s));
-            QVERIFY(driver.messages.first().size() > u"設定ファイルを保存できませんでした。\n"_s.size());
+            QVERIFY(
+                driver.messages.first().startsWith(u"設定ファイルを保存できませんでした。\n"_s));
+            QVERIFY(driver.messages.first().size()
+                    > u"設定ファイルを保存できませんでした。\n"_s.size());
             QCOMPARE(driver.titles.first(), u"かおぴた"_s);
             QCOMPARE(driver.icons.first(), QMessageBox::Warning);
         }

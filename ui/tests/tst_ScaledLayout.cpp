@@ -23,7 +23,7 @@ QImage grabbed(QWidget &window)
 }
 
 // The smallest box holding every pixel of the area that passes the test; empty for none.
-template<class Test>
+template <class Test>
 QRect inkBox(const QImage &image, const QRect &area, Test isInk)
 {
     QRect box;
@@ -69,10 +69,7 @@ class tst_ScaledLayout : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        WindowFont::applyToApplication();
-    }
+    void initTestCase() { WindowFont::applyToApplication(); }
 
     void newFileDialog_promptInsideWindow_data()
     {
@@ -114,13 +111,15 @@ private slots:
         QCOMPARE(dialog.minimumSize(), dialog.maximumSize());
         // The other controls keep their places.
         QCOMPARE(dialog.findChild<QLineEdit *>(u"Text1"_s)->geometry(), QRect(24, 40, 193, 18));
-        QCOMPARE(dialog.findChild<QPushButton *>(u"Command2"_s)->geometry(), QRect(136, 72, 73, 25));
+        QCOMPARE(dialog.findChild<QPushButton *>(u"Command2"_s)->geometry(),
+                 QRect(136, 72, 73, 25));
 
         // On the screen: the whole text, drawn as it is when nothing cuts it, and none of it
         // in the margin.
         const QImage image = grabbed(dialog);
         const qreal ratio = image.devicePixelRatio();
-        const QRect band(0, qFloor(prompt->y() * ratio), image.width(), qCeil(prompt->height() * ratio));
+        const QRect band(0, qFloor(prompt->y() * ratio), image.width(),
+                         qCeil(prompt->height() * ratio));
         const QRect ink = inkBox(image, band, isBlueInk);
         QVERIFY(!ink.isEmpty());
         QVERIFY2(ink.right() < (dialog.width() - RightMargin) * ratio,
@@ -132,8 +131,8 @@ private slots:
             QPainter painter(&alone);
             painter.setFont(prompt->font());
             painter.setPen(QColor(0x00, 0x00, 0xFF));
-            painter.drawText(QRect(QPoint(20, 20), prompt->sizeHint()), Qt::AlignLeft | Qt::AlignVCenter,
-                             prompt->text());
+            painter.drawText(QRect(QPoint(20, 20), prompt->sizeHint()),
+                             Qt::AlignLeft | Qt::AlignVCenter, prompt->text());
         }
         const QRect whole = inkBox(alone, alone.rect(), isBlueInk);
         QVERIFY(qAbs(ink.width() - whole.width()) <= 1);

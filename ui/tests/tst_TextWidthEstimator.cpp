@@ -62,7 +62,8 @@ void tst_TextWidthEstimator::estimate()
             // Kerning and joins only bring characters closer: never much below the line.
             QVERIFY2(estimate.width >= laidOut - 0.5 && estimate.width <= laidOut * 1.05 + 1,
                      qPrintable(u"estimate %1, laid out %2, round %3"_s.arg(estimate.width)
-                                    .arg(laidOut).arg(round)));
+                                    .arg(laidOut)
+                                    .arg(round)));
         }
     }
 }

@@ -119,8 +119,8 @@ private:
         QCOMPARE(driver.messages.at(i), text);
         QCOMPARE(driver.titles.at(i), title);
         QCOMPARE(driver.buttons.at(i), buttons);
-        QCOMPARE(driver.defaults.at(i), buttons.testFlag(QMessageBox::Yes) ? QMessageBox::Yes
-                                                                            : QMessageBox::Ok);
+        QCOMPARE(driver.defaults.at(i),
+                 buttons.testFlag(QMessageBox::Yes) ? QMessageBox::Yes : QMessageBox::Ok);
         QCOMPARE(driver.icons.at(i), icon);
         QCOMPARE(driver.formats.at(i), Qt::PlainText);
     }
@@ -148,8 +148,9 @@ private slots:
         Window w;
         const QString path = w.MainWindowFixture::path(name);
         writeBytes(path, bytes);
-        writeBytes(w.MainWindowFixture::path(u"kaopita.ini"_s), "[Top],[Left]\r\n0,0\r\n[Display]\r\nRegular\r\n[UserDataFile]\r\n"
-                                                 + name.toLatin1() + "\r\n");
+        writeBytes(w.MainWindowFixture::path(u"kaopita.ini"_s),
+                   "[Top],[Left]\r\n0,0\r\n[Display]\r\nRegular\r\n[UserDataFile]\r\n"
+                       + name.toLatin1() + "\r\n");
         w.start();
         ModalDriver driver;
         driver.closeUnexpected();
@@ -206,9 +207,8 @@ private slots:
         QTest::newRow("commas and quotes are ordinary")
             << QByteArray("(*^,^*)\r\n\"(^^)\",\"x\"\r\n")
             << QStringList{u"(*^,^*)"_s, u"\"(^^)\",\"x\""_s};
-        QTest::newRow("edge spaces kept")
-            << QByteArray(" (\x81\xdco\x81\xdc)\r\n(^_^) \r\n")
-            << QStringList{u" (⌒o⌒)"_s, u"(^_^) "_s};
+        QTest::newRow("edge spaces kept") << QByteArray(" (\x81\xdco\x81\xdc)\r\n(^_^) \r\n")
+                                          << QStringList{u" (⌒o⌒)"_s, u"(^_^) "_s};
         QTest::newRow("blanks only is an entry") << QByteArray("   \r\n") << QStringList{u"   "_s};
         QTest::newRow("equal entries all listed")
             << QByteArray("a\r\na\r\n") << QStringList{u"a"_s, u"a"_s};
@@ -216,8 +216,8 @@ private slots:
             << QByteArray("a\r\nb") << QStringList{u"a"_s, u"b"_s};
         QTest::newRow("bare line feeds end lines")
             << QByteArray("a\nb\n") << QStringList{u"a"_s, u"b"_s};
-        QTest::newRow("code page 932 wave dash") << QByteArray("(^_^)\x81\x60\r\n")
-                                                 << QStringList{u"(^_^)～"_s};
+        QTest::newRow("code page 932 wave dash")
+            << QByteArray("(^_^)\x81\x60\r\n") << QStringList{u"(^_^)～"_s};
         QTest::newRow("UTF-8 of 2-byte characters only")
             << u"( ͡° ͜ʖ ͡°)\n"_s.toUtf8() << QStringList{u"( ͡° ͜ʖ ͡°)"_s};
         QTest::newRow("NEC and IBM codes as Windows reads them")
@@ -285,12 +285,13 @@ private slots:
         QTest::addColumn<QByteArray>("after");
         QTest::addColumn<QStringList>("entries");
         QTest::newRow("equal entry appended again")
-            << QByteArray("a\r\n") << u"a"_s << QByteArray("a\r\na\r\n") << QStringList{u"a"_s, u"a"_s};
-        QTest::newRow("blanks only")
-            << QByteArray("a\r\n") << u"   "_s << QByteArray("a\r\n   \r\n")
-            << QStringList{u"a"_s, u"   "_s};
+            << QByteArray("a\r\n") << u"a"_s << QByteArray("a\r\na\r\n")
+            << QStringList{u"a"_s, u"a"_s};
+        QTest::newRow("blanks only") << QByteArray("a\r\n") << u"   "_s
+                                     << QByteArray("a\r\n   \r\n") << QStringList{u"a"_s, u"   "_s};
         QTest::newRow("edge spaces not trimmed")
-            << QByteArray("\x8a\xe7\r\n") << u" (⌒o⌒) "_s << QByteArray("\x8a\xe7\r\n (\x81\xdco\x81\xdc) \r\n")
+            << QByteArray("\x8a\xe7\r\n") << u" (⌒o⌒) "_s
+            << QByteArray("\x8a\xe7\r\n (\x81\xdco\x81\xdc) \r\n")
             << QStringList{u"顔"_s, u" (⌒o⌒) "_s};
         QTest::newRow("commas and quotes not quoted")
             << QByteArray("a\r\n") << u"\"(*^,^*)\""_s << QByteArray("a\r\n\"(*^,^*)\"\r\n")
@@ -298,8 +299,8 @@ private slots:
         QTest::newRow("open last line ended first")
             << QByteArray("a") << u"b"_s << QByteArray("a\r\nb\r\n") << QStringList{u"a"_s, u"b"_s};
         QTest::newRow("wave dash listed as the twin the CP932 file holds")
-            << QByteArray("\x8a\xe7\r\n") << u"(^_^)\u301C"_s << QByteArray("\x8a\xe7\r\n(^_^)\x81\x60\r\n")
-            << QStringList{u"顔"_s, u"(^_^)～"_s};
+            << QByteArray("\x8a\xe7\r\n") << u"(^_^)\u301C"_s
+            << QByteArray("\x8a\xe7\r\n(^_^)\x81\x60\r\n") << QStringList{u"顔"_s, u"(^_^)～"_s};
         // ASCII reads as UTF-8, as in the editor the direct edit opens.
         QTest::newRow("ASCII file gets its first kaomoji in UTF-8")
             << QByteArray("a\r\n") << u"(´ー`)"_s << "a\r\n" + u"(´ー`)\r\n"_s.toUtf8()
@@ -356,7 +357,8 @@ private slots:
             if (entry.named) {
                 const QString character = QString::fromUcs4(&entry.named, 1);
                 message += u"\n「%1」(U+%2) は CP932 のファイルには保存できません。"_s.arg(
-                    character, QString::number(uint(entry.named), 16).toUpper().rightJustified(4, u'0'));
+                    character,
+                    QString::number(uint(entry.named), 16).toUpper().rightJustified(4, u'0'));
             }
             QTest::newRow(entry.row) << entry.text << message;
         }
@@ -412,7 +414,9 @@ private slots:
         QCOMPARE(w.bytes(), bytes);
         QCOMPARE(w.entries(), entries);
         QVERIFY_DRIVEN(driver);
-        compareBox(driver, 0, u"ユーザーデータに登録できませんでした。\n"_s + w.path() + u": 1行は1,024文字までです。"_s,
+        compareBox(driver, 0,
+                   u"ユーザーデータに登録できませんでした。\n"_s + w.path()
+                       + u": 1行は1,024文字までです。"_s,
                    u"エラー"_s, QMessageBox::Ok, QMessageBox::Warning);
         QCOMPARE(seen, QStringList{text});
     }
@@ -472,7 +476,8 @@ private slots:
         }
         QVERIFY_DRIVEN(driver);
         QCOMPARE(driver.messages.size(), 1);
-        QVERIFY2(driver.messages.first().contains(fileTooLarge()), qPrintable(driver.messages.first()));
+        QVERIFY2(driver.messages.first().contains(fileTooLarge()),
+                 qPrintable(driver.messages.first()));
         QCOMPARE(driver.titles.first(), u"エラー"_s);
         QCOMPARE(driver.icons.first(), QMessageBox::Warning);
         QCOMPARE(w.bytes(), bytes);
@@ -559,7 +564,8 @@ private slots:
         driver.expectMessage(QMessageBox::Yes);
         w.deleteEntry();
         QVERIFY_DRIVEN(driver);
-        QCOMPARE(driver.messages.last(), u"ユーザーデータより、"_s + bear + u"を削除します。\nよろしいですか。"_s);
+        QCOMPARE(driver.messages.last(),
+                 u"ユーザーデータより、"_s + bear + u"を削除します。\nよろしいですか。"_s);
         QCOMPARE(w.entries(), QStringList());
         QCOMPARE(w.bytes(), bom + "\r\n");
     }
@@ -630,8 +636,8 @@ private slots:
         driver.expectMessage(QMessageBox::Ok);
         w.deleteEntry();
         QVERIFY_DRIVEN(driver);
-        compareBox(driver, 0, u"削除するデータが選択されていません。"_s, u"削除"_s,
-                   QMessageBox::Ok, QMessageBox::Warning);
+        compareBox(driver, 0, u"削除するデータが選択されていません。"_s, u"削除"_s, QMessageBox::Ok,
+                   QMessageBox::Warning);
         QCOMPARE(w.entries(), QStringList{u"a"_s});
         QCOMPARE(w.bytes(), QByteArray("a\r\n"));
     }
@@ -703,7 +709,8 @@ private slots:
         QTest::newRow("file gone: a message, no editor") << false << false << missing << 0 << false;
         QTest::newRow("a FIFO in its place: a message, no editor")
             << false << false << missing << 0 << true;
-        QTest::newRow("file there: the editor gets its path") << true << false << QString() << 1 << false;
+        QTest::newRow("file there: the editor gets its path")
+            << true << false << QString() << 1 << false;
         QTest::newRow("no editor starts: a message with the reason")
             << true << true << u"no editor here"_s << 1 << false;
     }
@@ -733,7 +740,8 @@ private slots:
         if (message.isEmpty()) {
             QVERIFY(driver.messages.isEmpty());
         } else if (fileThere) {
-            QVERIFY2(driver.messages.first().contains(message), qPrintable(driver.messages.first()));
+            QVERIFY2(driver.messages.first().contains(message),
+                     qPrintable(driver.messages.first()));
             QCOMPARE(driver.titles.first(), u"かおぴた"_s);
         } else {
             compareBox(driver, 0, message, u"かおぴた"_s, QMessageBox::Ok, QMessageBox::NoIcon);

@@ -54,9 +54,10 @@ private:
         {
             return QStringList{u"name="_s + form->userData().name(),
                                u"path="_s + form->userData().path()}
-                + captions() + QStringList{u"entries="_s + entries().join(u'|'),
-                                           u"mnuDel="_s + QString::number(canDelete()),
-                                           u"mnuEditData="_s + QString::number(canEdit())};
+            + captions()
+                + QStringList{u"entries="_s + entries().join(u'|'),
+                              u"mnuDel="_s + QString::number(canDelete()),
+                              u"mnuEditData="_s + QString::number(canEdit())};
         }
     };
 
@@ -135,7 +136,8 @@ private:
 
     static QString refusedCharacterText(const QString &named)
     {
-        return u"ファイル名に使えない文字が含まれています。\n"_s + named + u" はファイル名に使えません。"_s;
+        return u"ファイル名に使えない文字が含まれています。\n"_s + named
+            + u" はファイル名に使えません。"_s;
     }
 
     static bool listed(QFileDialog *dialog, const QString &name)
@@ -179,7 +181,8 @@ private slots:
         w.form->chooseFileTriggered();
         QVERIFY_DRIVEN(driver);
 
-        const QString filters = u"Data Files(*.dat)|Dic Files(*.dic)|Text FIles(*.txt)|All Files(*.*)"_s;
+        const QString filters =
+            u"Data Files(*.dat)|Dic Files(*.dic)|Text FIles(*.txt)|All Files(*.*)"_s;
         const QString folder = QDir(w.folder).absolutePath();
         QStringList shown, expected;
         for (int i = 0; i < 3; ++i) {
@@ -301,7 +304,8 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::newRow("a control character")
             << u"x\ty.dat"_s << refusedCharacterText(u"制御文字など見えない文字 (U+0009)"_s);
-        const QString ownFile = u"このファイルはかおぴた自身が使うため、ユーザーデータにはできません。"_s;
+        const QString ownFile =
+            u"このファイルはかおぴた自身が使うため、ユーザーデータにはできません。"_s;
         QTest::newRow("the settings file") << u"kaopita.ini"_s << ownFile;
         QTest::newRow("the executable") << u"kaopita"_s << ownFile;
         QTest::newRow("the clipboard keeper") << u"kaopita-clipboard"_s << ownFile;
@@ -360,8 +364,9 @@ private slots:
         w.form->chooseFileTriggered();
         QVERIFY_DRIVEN(driver);
 
-        QCOMPARE(driver.messages, QStringList{u"このファイルの名前は UTF-8 ではないため、かおぴたでは使えません。\n"
-                                              u"ファイルマネージャーなどで名前を付け直してから選んでください。"_s});
+        QCOMPARE(driver.messages,
+                 QStringList{u"このファイルの名前は UTF-8 ではないため、かおぴたでは使えません。\n"
+                             u"ファイルマネージャーなどで名前を付け直してから選んでください。"_s});
         QCOMPARE(w.state(), before);
     }
 
@@ -463,11 +468,13 @@ private slots:
                 seen.title = widget->windowTitle();
                 seen.size = widget->size();
                 seen.fixedSize = widget->minimumSize() == widget->maximumSize();
-                seen.noControlBox = !(widget->windowFlags()
-                                      & (Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
-                                         | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+                seen.noControlBox =
+                    !(widget->windowFlags()
+                      & (Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
+                         | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
                 seen.owner = widget->parentWidget();
-                seen.focus = widget->focusWidget() ? widget->focusWidget()->objectName() : QString();
+                seen.focus =
+                    widget->focusWidget() ? widget->focusWidget()->objectName() : QString();
                 auto *edit = widget->findChild<QLineEdit *>(u"Text1"_s);
                 seen.text = edit ? edit->text() : u"(no Text1)"_s;
                 // Left behind for the next opening, which must not show it.

@@ -32,11 +32,11 @@ namespace {
 enum class Fault {
     ReadOnlyFolder,
     ReadOnlyFile,
-    FolderInPlace,   // a folder, with a file in it, where the file should be
-    FifoInPlace,     // a FIFO no one writes to, where an open for reading would wait
+    FolderInPlace,     // a folder, with a file in it, where the file should be
+    FifoInPlace,       // a FIFO no one writes to, where an open for reading would wait
     DeviceLinkInPlace, // a link to /dev/null, which a replace would put a file in place of
-    DiskFull,        // the disk takes only so many bytes of what is written
-    ReplacedOnDisk,  // another program writes the file after the list was loaded
+    DiskFull,          // the disk takes only so many bytes of what is written
+    ReplacedOnDisk,    // another program writes the file after the list was loaded
 };
 
 // Where the disk fills up, counted in the bytes that this write adds.
@@ -63,11 +63,10 @@ QByteArray contentAt(const QString &path)
     return readBytes(path);
 }
 
-constexpr QFileDevice::Permissions readOnly =
-    QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup | QFileDevice::ExeGroup
-    | QFileDevice::ReadOther | QFileDevice::ExeOther;
-constexpr QFileDevice::Permissions writable =
-    readOnly | QFileDevice::WriteOwner;
+constexpr QFileDevice::Permissions readOnly = QFileDevice::ReadOwner | QFileDevice::ExeOwner
+    | QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther
+    | QFileDevice::ExeOther;
+constexpr QFileDevice::Permissions writable = readOnly | QFileDevice::WriteOwner;
 
 } // namespace
 
@@ -121,7 +120,8 @@ private:
             // Written beside it and renamed over it, the way editors save.
             writeBytes(file + u".new"_s, bytes);
             QVERIFY(::rename(QFile::encodeName(file + u".new"_s).constData(),
-                             QFile::encodeName(file).constData()) == 0);
+                             QFile::encodeName(file).constData())
+                    == 0);
             break;
         }
         case Fault::DiskFull:
@@ -138,9 +138,12 @@ private:
     static QByteArray nonRegularContent(Fault fault)
     {
         switch (fault) {
-        case Fault::FifoInPlace: return "<fifo>";
-        case Fault::DeviceLinkInPlace: return "<link to /dev/null>";
-        default: break;
+        case Fault::FifoInPlace:
+            return "<fifo>";
+        case Fault::DeviceLinkInPlace:
+            return "<link to /dev/null>";
+        default:
+            break;
         }
         return "<folder holding inside>";
     }
@@ -152,9 +155,10 @@ private:
     }
     static void addNonRegularFileRows(const char *before)
     {
-        for (const auto &[name, fault] : {std::pair{"folderInPlace", Fault::FolderInPlace},
-                                          std::pair{"fifoInPlace", Fault::FifoInPlace},
-                                          std::pair{"deviceLinkInPlace", Fault::DeviceLinkInPlace}}) {
+        for (const auto &[name, fault] :
+             {std::pair{"folderInPlace", Fault::FolderInPlace},
+              std::pair{"fifoInPlace", Fault::FifoInPlace},
+              std::pair{"deviceLinkInPlace", Fault::DeviceLinkInPlace}}) {
             if (before)
                 QTest::newRow(name) << QByteArray(before) << fault << FullAt::JustFits << false;
             else
@@ -165,10 +169,14 @@ private:
     static qint64 allowed(FullAt at, qint64 added)
     {
         switch (at) {
-        case FullAt::FirstByte: return 0;
-        case FullAt::MidLine: return 3;
-        case FullAt::LastByte: return added - 1;
-        case FullAt::JustFits: break;
+        case FullAt::FirstByte:
+            return 0;
+        case FullAt::MidLine:
+            return 3;
+        case FullAt::LastByte:
+            return added - 1;
+        case FullAt::JustFits:
+            break;
         }
         return added;
     }
@@ -185,7 +193,8 @@ private:
     // The failure was told in a warning, with the system's reason on a line of its own.
     // The message, then a line that names the file, so the user can tell what to fix, and
     // gives the system's reason.
-    static void checkNamesFileAndReason(const QString &text, const QString &message, const QString &file)
+    static void checkNamesFileAndReason(const QString &text, const QString &message,
+                                        const QString &file)
     {
         QVERIFY2(text.startsWith(message), qPrintable(text));
         const QString reasonLine = text.mid(message.size());
@@ -193,8 +202,8 @@ private:
         QVERIFY2(reasonLine.size() > file.size() + 2, "no reason given");
     }
 
-    static void checkToldOnce(const ModalDriver &driver, const QString &message, const QString &title,
-                              const QString &file)
+    static void checkToldOnce(const ModalDriver &driver, const QString &message,
+                              const QString &title, const QString &file)
     {
         QVERIFY_DRIVEN(driver);
         QCOMPARE(driver.messages.size(), 1);
@@ -251,10 +260,12 @@ private slots:
             << NoFile << Fault::ReadOnlyFolder << FullAt::JustFits << false;
         QTest::newRow("readOnlyFile") << two << Fault::ReadOnlyFile << FullAt::JustFits << false;
         addNonRegularFileRows("<no file>");
-        QTest::newRow("diskFull_atFirstByte") << two << Fault::DiskFull << FullAt::FirstByte << false;
+        QTest::newRow("diskFull_atFirstByte")
+            << two << Fault::DiskFull << FullAt::FirstByte << false;
         QTest::newRow("diskFull_midLine") << two << Fault::DiskFull << FullAt::MidLine << false;
         QTest::newRow("diskFull_atLastByte") << two << Fault::DiskFull << FullAt::LastByte << false;
-        QTest::newRow("diskFull_justFits_appended") << two << Fault::DiskFull << FullAt::JustFits << true;
+        QTest::newRow("diskFull_justFits_appended")
+            << two << Fault::DiskFull << FullAt::JustFits << true;
         // The old last line gets its end before the entry; that end goes again too.
         QTest::newRow("diskFull_afterEndingTheOpenLastLine")
             << QByteArray("(^_^)\r\n\x8A\xE7") << Fault::DiskFull << FullAt::MidLine << false;
@@ -280,7 +291,9 @@ private slots:
         applyFault(fault, userData(), {});
         if (QTest::currentTestFailed())
             return;
-        RegisterDialog dialog([&](const QString &text) { return m_window->form->registerEntry(text); });
+        RegisterDialog dialog([&](const QString &text) {
+            return m_window->form->registerEntry(text);
+        });
         dialog.show();
         dialog.findChild<QLineEdit *>(u"Text1"_s)->setText(entry);
         ModalDriver driver;
@@ -304,7 +317,8 @@ private slots:
             QCOMPARE(contentAt(userData()), after);
             QCOMPARE(listed(), listedBefore + QStringList{entry});
         } else {
-            checkToldOnce(driver, u"ユーザーデータに登録できませんでした。\n"_s, u"エラー"_s, userData());
+            checkToldOnce(driver, u"ユーザーデータに登録できませんでした。\n"_s, u"エラー"_s,
+                          userData());
             if (QTest::currentTestFailed())
                 return;
             // The dialog stays, with the text, for another try.
@@ -331,7 +345,8 @@ private slots:
         QTest::newRow("readOnlyFile") << Fault::ReadOnlyFile << FullAt::JustFits << false;
         addNonRegularFileRows(nullptr);
         addDiskFullRows(false);
-        QTest::newRow("replacedOnDisk_reloaded") << Fault::ReplacedOnDisk << FullAt::JustFits << false;
+        QTest::newRow("replacedOnDisk_reloaded")
+            << Fault::ReplacedOnDisk << FullAt::JustFits << false;
     }
     void deleteEntry()
     {
@@ -365,20 +380,22 @@ private slots:
 
         QVERIFY(m_window->form->isVisible());
         QVERIFY_DRIVEN(driver);
-        QCOMPARE(driver.messages.first(), u"ユーザーデータより、(;_;)を削除します。\nよろしいですか。"_s);
+        QCOMPARE(driver.messages.first(),
+                 u"ユーザーデータより、(;_;)を削除します。\nよろしいですか。"_s);
         const bool changedOnDisk = fault == Fault::ReplacedOnDisk;
         if (written) {
             QCOMPARE(driver.messages.size(), 1);
             QCOMPARE(contentAt(userData()), after);
         } else if (changedOnDisk) {
-            QCOMPARE(driver.messages.at(1),
-                     u"ユーザーデータが他のプログラムで変更されています。削除せずに読み込み直します。"_s);
+            QCOMPARE(
+                driver.messages.at(1),
+                u"ユーザーデータが他のプログラムで変更されています。削除せずに読み込み直します。"_s);
             QCOMPARE(driver.titles.at(1), u"削除"_s);
             QCOMPARE(contentAt(userData()), replacement);
         } else {
             QCOMPARE(driver.messages.size(), 2);
-            checkNamesFileAndReason(driver.messages.at(1), u"ユーザーデータを保存できませんでした。\n"_s,
-                                    userData());
+            checkNamesFileAndReason(driver.messages.at(1),
+                                    u"ユーザーデータを保存できませんでした。\n"_s, userData());
             if (QTest::currentTestFailed())
                 return;
             QCOMPARE(driver.titles.at(1), u"エラー"_s);
@@ -395,7 +412,8 @@ private slots:
             QCOMPARE(contentAt(userData()), before);
         checkListAndMenusAgreeWithFile();
         // No temporary file of the rewrite is left behind.
-        QCOMPARE(QDir(m_window->folder).entryList(QDir::Files | QDir::Hidden), QStringList{u"user.dat"_s});
+        QCOMPARE(QDir(m_window->folder).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{u"user.dat"_s});
     }
 
     void settingsWrite_data()
@@ -418,8 +436,10 @@ private slots:
         QFETCH(Fault, fault);
         QFETCH(FullAt, fullAt);
         QFETCH(bool, written);
-        const QByteArray before = "[Top],[Left]\r\n15,30\r\n[Display]\r\nLarge\r\n[UserDataFile]\r\nNone\r\n";
-        const QByteArray after = "[Top],[Left]\r\n15,30\r\n[Display]\r\nSmall\r\n[UserDataFile]\r\nNone\r\n";
+        const QByteArray before =
+            "[Top],[Left]\r\n15,30\r\n[Display]\r\nLarge\r\n[UserDataFile]\r\nNone\r\n";
+        const QByteArray after =
+            "[Top],[Left]\r\n15,30\r\n[Display]\r\nSmall\r\n[UserDataFile]\r\nNone\r\n";
         writeBytes(settings(), before);
         m_window->start();
         action(u"mnuDown"_s)->trigger();
@@ -446,16 +466,19 @@ private slots:
             QVERIFY(driver.messages.isEmpty());
             QCOMPARE(contentAt(settings()), after);
         } else {
-            checkToldOnce(driver, u"設定ファイルを保存できませんでした。\n"_s, u"かおぴた"_s, settings());
+            checkToldOnce(driver, u"設定ファイルを保存できませんでした。\n"_s, u"かおぴた"_s,
+                          settings());
             if (QTest::currentTestFailed())
                 return;
             if (isNonRegular(fault))
                 checkToldNotRegular(driver);
-            QCOMPARE(contentAt(settings()), isNonRegular(fault) ? nonRegularContent(fault) : before);
+            QCOMPARE(contentAt(settings()),
+                     isNonRegular(fault) ? nonRegularContent(fault) : before);
         }
         // Nothing but the settings file, or what stands in its place.
-        QCOMPARE(QDir(m_window->folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden
-                                          | QDir::NoDotAndDotDot),
+        QCOMPARE(QDir(m_window->folder)
+                     .entryList(QDir::AllEntries | QDir::System | QDir::Hidden
+                                | QDir::NoDotAndDotDot),
                  QStringList{u"kaopita.ini"_s});
     }
 };

@@ -50,7 +50,8 @@ public:
         const xcb_window_t window = xcb_generate_id(m_connection);
         const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
         xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, window, m_root, 0, 0, 1, 1, 0,
-                          XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &mask);
+                          XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK,
+                          &mask);
         xcb_flush(m_connection);
         return window;
     }
@@ -58,7 +59,8 @@ public:
     xcb_atom_t atom(const char *name)
     {
         xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(
-            m_connection, xcb_intern_atom(m_connection, 0, std::uint16_t(std::strlen(name)), name), nullptr);
+            m_connection, xcb_intern_atom(m_connection, 0, std::uint16_t(std::strlen(name)), name),
+            nullptr);
         const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_NONE);
         std::free(reply);
         return atom;
@@ -68,14 +70,16 @@ public:
     xcb_timestamp_t serverTime()
     {
         const xcb_atom_t mark = atom("KAOPITA_TEST_MARK");
-        xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, m_window, mark, XCB_ATOM_STRING, 8, 1, "x");
+        xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, m_window, mark, XCB_ATOM_STRING, 8,
+                            1, "x");
         xcb_flush(m_connection);
         for (;;) {
             xcb_generic_event_t *event = xcb_wait_for_event(m_connection);
             if (!event)
                 return XCB_CURRENT_TIME;
             const auto *notify = reinterpret_cast<xcb_property_notify_event_t *>(event);
-            const bool ours = (event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY && notify->atom == mark;
+            const bool ours =
+                (event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY && notify->atom == mark;
             const xcb_timestamp_t time = notify->time;
             std::free(event);
             if (ours)
@@ -101,10 +105,11 @@ public:
     // The property's value and type, deleted once read.
     QByteArray take(xcb_window_t window, xcb_atom_t property, xcb_atom_t *type = nullptr)
     {
-        xcb_get_property_reply_t *reply = xcb_get_property_reply(
-            m_connection,
-            xcb_get_property(m_connection, 1, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 1 << 24),
-            nullptr);
+        xcb_get_property_reply_t *reply =
+            xcb_get_property_reply(m_connection,
+                                   xcb_get_property(m_connection, 1, window, property,
+                                                    XCB_GET_PROPERTY_TYPE_ANY, 0, 1 << 24),
+                                   nullptr);
         QByteArray value;
         if (reply) {
             value = QByteArray(static_cast<const char *>(xcb_get_property_value(reply)),
@@ -119,7 +124,7 @@ public:
 
     // The next event that the predicate takes, within the deadline; the others are
     // dropped. Null at the deadline.
-    template<typename Wanted>
+    template <typename Wanted>
     xcb_generic_event_t *waitFor(Wanted wanted, int ms = 10000)
     {
         const QDeadlineTimer deadline(ms);
@@ -148,8 +153,9 @@ public:
             return (e->response_type & 0x7f) == XCB_SELECTION_NOTIFY
                 && reinterpret_cast<xcb_selection_notify_event_t *>(e)->requestor == window;
         });
-        const xcb_atom_t answered =
-            event ? reinterpret_cast<xcb_selection_notify_event_t *>(event)->property : xcb_atom_t(XCB_NONE);
+        const xcb_atom_t answered = event
+            ? reinterpret_cast<xcb_selection_notify_event_t *>(event)->property
+            : xcb_atom_t(XCB_NONE);
         std::free(event);
         return answered;
     }
@@ -178,12 +184,15 @@ public:
 
     // Answers requests for TIMESTAMP with the time of its copy, as the program's window
     // does (None without a copy), until `done` says so.
-    template<typename Done>
+    template <typename Done>
     void answerTimestamps(xcb_timestamp_t copied, Done done)
     {
         while (!done()) {
             xcb_generic_event_t *event = waitFor(
-                [](xcb_generic_event_t *e) { return (e->response_type & 0x7f) == XCB_SELECTION_REQUEST; }, 5);
+                [](xcb_generic_event_t *e) {
+                return (e->response_type & 0x7f) == XCB_SELECTION_REQUEST;
+                },
+                5);
             if (!event)
                 continue;
             const auto request = *reinterpret_cast<xcb_selection_request_event_t *>(event);
@@ -199,11 +208,12 @@ public:
             answer.notify.time = request.time;
             answer.notify.property = XCB_NONE;
             if (request.target == atom("TIMESTAMP") && copied != XCB_CURRENT_TIME) {
-                xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, request.requestor, request.property,
-                                    XCB_ATOM_INTEGER, 32, 1, &copied);
+                xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, request.requestor,
+                                    request.property, XCB_ATOM_INTEGER, 32, 1, &copied);
                 answer.notify.property = request.property;
             }
-            xcb_send_event(m_connection, 0, request.requestor, XCB_EVENT_MASK_NO_EVENT, answer.bytes);
+            xcb_send_event(m_connection, 0, request.requestor, XCB_EVENT_MASK_NO_EVENT,
+                           answer.bytes);
             xcb_flush(m_connection);
         }
     }
@@ -219,12 +229,14 @@ class Serving
 {
 public:
     Serving(const QByteArray &text, int stallMs = SelectionServer::DefaultStallMs)
-        : m_text(text), m_server(m_text.constData(), std::size_t(m_text.size()), stallMs)
+        : m_text(text)
+        , m_server(m_text.constData(), std::size_t(m_text.size()), stallMs)
     {
     }
     ~Serving()
     {
-        if (m_done.valid() && m_done.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+        if (m_done.valid()
+            && m_done.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
             Client other;
             other.setOwner(other.window(), XCB_CURRENT_TIME);
             m_done.wait();
@@ -241,7 +253,10 @@ public:
         m_done = std::async(std::launch::async, [this] { m_server.serve(); });
         return true;
     }
-    bool hasEnded(int withinMs) { return m_done.wait_for(std::chrono::milliseconds(withinMs)) == std::future_status::ready; }
+    bool hasEnded(int withinMs)
+    {
+        return m_done.wait_for(std::chrono::milliseconds(withinMs)) == std::future_status::ready;
+    }
     const SelectionServer &server() const { return m_server; }
 
 private:
@@ -281,7 +296,8 @@ private slots:
         if (m_xvfb == 0) {
             ::close(fds[0]);
             const std::string fd = std::to_string(fds[1]);
-            ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-noreset", nullptr);
+            ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-noreset",
+                     nullptr);
             ::_exit(127);
         }
         ::close(fds[1]);
@@ -348,10 +364,14 @@ private slots:
             served += outcome == SelectionServer::Taken::Serving;
             const xcb_window_t owner = other.owner();
             stolen += owner == keeper.window();
-            QVERIFY2(owner == other.window() || owner == keeper.window(), "the clipboard has an owner nobody gave it");
+            QVERIFY2(owner == other.window() || owner == keeper.window(),
+                     "the clipboard has an owner nobody gave it");
         }
-        qInfo("%d of %d rounds had the keeper serve before the other client copied", served, Rounds);
-        QVERIFY2(stolen == 0, qPrintable(u"the keeper took the newer copy in %1 of %2 rounds"_s.arg(stolen).arg(Rounds)));
+        qInfo("%d of %d rounds had the keeper serve before the other client copied", served,
+              Rounds);
+        QVERIFY2(stolen == 0,
+                 qPrintable(u"the keeper took the newer copy in %1 of %2 rounds"_s.arg(stolen).arg(
+                     Rounds)));
     }
 
     // The program's window no longer holds a copy (another program copied and it was
@@ -392,8 +412,10 @@ private slots:
         Client requestor;
         const xcb_atom_t property = requestor.atom("KAOPITA_TEST_PASTE");
         const xcb_timestamp_t owned = serving.server().ownershipTime();
-        const xcb_timestamp_t time = offset == INT_MIN ? XCB_CURRENT_TIME : xcb_timestamp_t(qint64(owned) + offset);
-        const xcb_atom_t answered = requestor.request(requestor.window(), requestor.atom("UTF8_STRING"), property, time);
+        const xcb_timestamp_t time =
+            offset == INT_MIN ? XCB_CURRENT_TIME : xcb_timestamp_t(qint64(owned) + offset);
+        const xcb_atom_t answered =
+            requestor.request(requestor.window(), requestor.atom("UTF8_STRING"), property, time);
         QCOMPARE(answered == property, served);
         if (served)
             QCOMPARE(requestor.take(requestor.window(), property), QByteArray("(^_^)"));
@@ -409,7 +431,8 @@ private slots:
         const xcb_atom_t property = requestor.atom("KAOPITA_TEST_PASTE");
         QCOMPARE(requestor.request(requestor.window(), XCB_ATOM_STRING, property), property);
         xcb_atom_t type = XCB_NONE;
-        QCOMPARE(requestor.take(requestor.window(), property, &type), QByteArray("(\xd7?\xd7?y-~~~"));
+        QCOMPARE(requestor.take(requestor.window(), property, &type),
+                 QByteArray("(\xd7?\xd7?y-~~~"));
         QCOMPARE(type, xcb_atom_t(XCB_ATOM_STRING));
     }
 
@@ -426,7 +449,7 @@ private slots:
         const xcb_atom_t second = requestor.atom("KAOPITA_TEST_SECOND");
         const xcb_atom_t third = requestor.atom("KAOPITA_TEST_THIRD");
         const xcb_atom_t pairs[] = {requestor.atom("UTF8_STRING"), first, XCB_ATOM_STRING, second,
-                                    requestor.atom("image/png"), third};
+                                    requestor.atom("image/png"),   third};
         xcb_change_property(requestor.connection(), XCB_PROP_MODE_REPLACE, window, list,
                             requestor.atom("ATOM_PAIR"), 32, 6, pairs);
         QCOMPARE(requestor.request(window, requestor.atom("MULTIPLE"), list), list);
@@ -474,7 +497,8 @@ private slots:
         const xcb_window_t window = requestor.window();
         const QDeadlineTimer deadline(5000);
         xcb_atom_t answered = XCB_NONE;
-        while ((answered = requestor.request(window, utf8, property)) == XCB_NONE && !deadline.hasExpired()) {
+        while ((answered = requestor.request(window, utf8, property)) == XCB_NONE
+               && !deadline.hasExpired()) {
         }
         QVERIFY2(answered == property, "every later large paste was refused");
         xcb_atom_t type = XCB_NONE;
